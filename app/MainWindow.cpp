@@ -1,0 +1,246 @@
+#include "MainWindow.h"
+
+#include "ErrorReport.h"
+#include "PropertyChooser.h"
+#include "SettingsStore.h"
+#include "Splash.h"
+#include "WindowRoutines.h"
+#include "extract/ResultsTable.h"
+#include "inputs/InputList.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace
+{
+QFont arialBold(double points)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+} // namespace
+
+MainWindow::MainWindow(Services services, QWidget* parent)
+    : QWidget(parent)
+    , m_services(std::move(services))
+    , m_inputList(new InputList(this))
+    , m_resultsTable(new ResultsTable(this))
+{
+    buildControls();
+    connectHandlers();
+}
+
+MainWindow::~MainWindow() = default;
+
+int MainWindow::twips(int value) const
+{
+    return twipsToPixels(this, value);
+}
+
+void MainWindow::buildControls()
+{
+    setFont(arialBold(9));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setFixedSize(twips(8040), twips(8385));
+
+    const auto place = [this](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    };
+    const auto makeList = [this](const QString& tip) {
+        auto* view = new QTreeView(this);
+        view->setRootIsDecorated(false);
+        view->setItemsExpandable(false);
+        view->setUniformRowHeights(true);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        view->header()->setStretchLastSection(false);
+        view->setToolTip(tip);
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        view->viewport()->setMouseTracking(true);
+        return view;
+    };
+    const auto makeButton = [this](const QString& caption) {
+        auto* button = new QPushButton(caption, this);
+        button->setFont(arialBold(11.25));
+        button->setMouseTracking(true);
+        button->installEventFilter(this);
+        return button;
+    };
+
+    ListView1 = makeList(QStringLiteral("Drag and drop files here. Double-click item to remove it. "
+                                        "Move bar to right and out of window to reveal full names."));
+    ListView1->setAcceptDrops(true);
+    ListView1->viewport()->setAcceptDrops(true);
+    ListView1->setDragDropMode(QAbstractItemView::DropOnly);
+    place(ListView1, 120, 120, 7800, 1815);
+
+    PushButton7 = makeButton(QStringLiteral("1. Add PDF File(s)"));
+    place(PushButton7, 120, 2040, 3840, 405);
+    PushButton4 = makeButton(QStringLiteral("1. Add All PDF File(s) In Folder"));
+    place(PushButton4, 4080, 2040, 3840, 405);
+    PushButton8 = makeButton(QStringLiteral("Clear List"));
+    place(PushButton8, 120, 2550, 3840, 405);
+    PushButton9 = makeButton(QStringLiteral("Load Sample/Example Files"));
+    place(PushButton9, 4080, 2550, 3840, 405);
+    PushButton6 = makeButton(QStringLiteral("2. Choose PDF Properties To Extract"));
+    place(PushButton6, 120, 3075, 7800, 405);
+    PushButton3 = makeButton(QStringLiteral("3. Start Extracting"));
+    place(PushButton3, 120, 3600, 7800, 405);
+
+    Frame1 = new QGroupBox(QStringLiteral("Option"), this);
+    Frame1->setMouseTracking(true);
+    Frame1->installEventFilter(this);
+    place(Frame1, 120, 4065, 7800, 735);
+    Check1 = new QCheckBox(QStringLiteral("Prompt for password because PDF files are password protected"),
+                           Frame1);
+    place(Check1, 240, 300, 6015, 255);
+
+    ListView2 = makeList(QStringLiteral("Move bar to right and out of window to reveal full names."));
+    place(ListView2, 120, 4905, 7800, 1815);
+
+    PushButton1 = makeButton(QStringLiteral("4. Save Results As Text File"));
+    place(PushButton1, 120, 6810, 3840, 405);
+    PushButton13 = makeButton(QStringLiteral("4. Save Results As Excel File"));
+    place(PushButton13, 4080, 6810, 3840, 405);
+    PushButton2 = makeButton(QStringLiteral("Copy Results To Clipboard"));
+    place(PushButton2, 120, 7335, 3840, 405);
+    PushButton5 = makeButton(QStringLiteral("Clear Results"));
+    place(PushButton5, 4080, 7335, 3840, 405);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    place(ProgressBar1, 120, 7860, 7800, 405);
+
+    ListView2->setModel(m_resultsTable);
+
+    // Tab order as designed: ListView1, PushButton7, PushButton4, PushButton6, PushButton3,
+    // ListView2, PushButton1, PushButton13, (ProgressBar1, Frame1: never focused), Check1,
+    // PushButton5, PushButton2, PushButton8, PushButton9.
+    const QList<QWidget*> order{ListView1,   PushButton7,  PushButton4, PushButton6, PushButton3,
+                                ListView2,   PushButton1,  PushButton13, Check1,     PushButton5,
+                                PushButton2, PushButton8,  PushButton9};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+
+    setMouseTracking(true);
+    installEventFilter(this);
+}
+
+void MainWindow::connectHandlers()
+{
+    connect(PushButton1, &QPushButton::clicked, this, &MainWindow::PushButton1_Click);
+    connect(PushButton2, &QPushButton::clicked, this, &MainWindow::PushButton2_Click);
+    connect(PushButton3, &QPushButton::clicked, this, &MainWindow::PushButton3_Click);
+    connect(PushButton4, &QPushButton::clicked, this, &MainWindow::PushButton4_Click);
+    connect(PushButton5, &QPushButton::clicked, this, &MainWindow::PushButton5_Click);
+    connect(PushButton6, &QPushButton::clicked, this, &MainWindow::PushButton6_Click);
+    connect(PushButton7, &QPushButton::clicked, this, &MainWindow::PushButton7_Click);
+    connect(PushButton8, &QPushButton::clicked, this, &MainWindow::PushButton8_Click);
+    connect(PushButton9, &QPushButton::clicked, this, &MainWindow::PushButton9_Click);
+    connect(PushButton13, &QPushButton::clicked, this, &MainWindow::PushButton13_Click);
+    connect(Check1, &QCheckBox::clicked, this, &MainWindow::Check1_Click);
+    connect(ListView1, &QTreeView::doubleClicked, this, &MainWindow::ListView1_DblClick);
+}
+
+void MainWindow::startUp()
+{
+    ApplySkin(this, m_services.programFolder);
+    CentreOnScreen(this);
+    setWindowTitle(QStringLiteral("Folioscope"));
+    setWindowIcon(QIcon(QStringLiteral(":/folioscope.png")));
+    m_handCursor = loadCursorFile(joinPath(m_services.programFolder, QStringLiteral("HAND-M.CUR")));
+    HomePageChance(m_services.random, m_services.desktop);
+    Splash splash(m_services.settings, m_services.programFolder);
+    splash.SplashShow();
+    ListView1->setModel(m_inputList);
+    ListView1->header()->resizeSection(0, twips(7000));
+    const std::optional<double> stored = m_services.settings.readNumber(QStringLiteral("Check1"), 0);
+    const bool ticked = stored.value_or(0) == 1;
+    if (ticked != Check1->isChecked()) {
+        Check1->setChecked(ticked);
+        Check1_Click();
+    }
+}
+
+void MainWindow::Check1_Click()
+{
+    m_services.settings.writeSetting(QStringLiteral("Check1"),
+                                     Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void MainWindow::PushButton6_Click()
+{
+    Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton6_Click"));
+    steps(100, [&] {
+        PropertyChooser chooser(m_services.settings, m_services.prompts, m_handCursor);
+        chooser.exec();
+    });
+}
+
+void MainWindow::setKind(PointerKind kind)
+{
+    m_pointerKind = kind;
+    switch (kind) {
+    case PointerKind::Busy:
+        setCursor(Qt::WaitCursor);
+        break;
+    case PointerKind::Hand:
+        setCursor(m_handCursor ? *m_handCursor : QCursor(Qt::ArrowCursor));
+        break;
+    case PointerKind::Default:
+        unsetCursor();
+        break;
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (!ListView1 || !ListView2)
+        return QWidget::eventFilter(watched, event);
+    if (type == QEvent::Enter || type == QEvent::MouseMove) {
+        if (m_pointerKind != PointerKind::Busy) {
+            const bool overButton = qobject_cast<QPushButton*>(watched) != nullptr;
+            const PointerKind wanted = overButton ? PointerKind::Hand : PointerKind::Default;
+            if (wanted != m_pointerKind)
+                setKind(wanted);
+        }
+        return false;
+    }
+    if (watched == ListView1 && type == QEvent::KeyPress) {
+        ListView1_KeyDown(static_cast<QKeyEvent*>(event));
+        return false;
+    }
+    if (watched == ListView2 && type == QEvent::KeyPress) {
+        ListView2_KeyDown(static_cast<QKeyEvent*>(event));
+        return false;
+    }
+    if (watched == ListView1->viewport()) {
+        if (type == QEvent::DragEnter || type == QEvent::DragMove) {
+            ListView1_DragOver(static_cast<QDragMoveEvent*>(event));
+            return true;
+        }
+        if (type == QEvent::Drop) {
+            ListView1_Drop(static_cast<QDropEvent*>(event));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

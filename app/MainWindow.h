@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Pointer.h"
+#include "Services.h"
+
+#include <QCursor>
+#include <QWidget>
+
+#include <optional>
+
+class InputList;
+class ResultsTable;
+class QCheckBox;
+class QDragMoveEvent;
+class QDropEvent;
+class QGroupBox;
+class QKeyEvent;
+class QProgressBar;
+class QPushButton;
+class QTreeView;
+
+// Form1, the main window. It hosts every control; each control event is one handler, named
+// control, underscore, event. Handlers gather what they need, call the logic and show results.
+// The handlers of each part of the program live in a source file of their own:
+// MainWindow.cpp (start-up, options, chooser), MainWindowInputs.cpp (the input list),
+// MainWindowExtract.cpp (the extraction run) and MainWindowOutput.cpp (the results' outputs).
+class MainWindow : public QWidget, public Pointer
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(Services services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up steps after the window is built: skin, centring, caption, icon, cursor,
+    // home page chance, splash, the input list's column and the password option.
+    void startUp();
+
+    // Pointer
+    void setKind(PointerKind kind) override;
+    PointerKind kind() const override { return m_pointerKind; }
+
+    InputList& inputList() { return *m_inputList; }
+    ResultsTable& resultsTable() { return *m_resultsTable; }
+
+    // Controls, named as the user-visible layout names them.
+    QTreeView* ListView1 = nullptr;
+    QTreeView* ListView2 = nullptr;
+    QPushButton* PushButton1 = nullptr;
+    QPushButton* PushButton2 = nullptr;
+    QPushButton* PushButton3 = nullptr;
+    QPushButton* PushButton4 = nullptr;
+    QPushButton* PushButton5 = nullptr;
+    QPushButton* PushButton6 = nullptr;
+    QPushButton* PushButton7 = nullptr;
+    QPushButton* PushButton8 = nullptr;
+    QPushButton* PushButton9 = nullptr;
+    QPushButton* PushButton13 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QCheckBox* Check1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+
+    // Handlers
+    void PushButton1_Click();   // save results as text file
+    void PushButton2_Click();   // copy results to clipboard
+    void PushButton3_Click();   // start extracting
+    void PushButton4_Click();   // add all files of a folder
+    void PushButton5_Click();   // clear results
+    void PushButton6_Click();   // choose properties
+    void PushButton7_Click();   // add files by dialog
+    void PushButton8_Click();   // clear the input list
+    void PushButton9_Click();   // load the sample files
+    void PushButton13_Click();  // export results to a spreadsheet
+    void Check1_Click();
+    void ListView1_KeyDown(QKeyEvent* event);
+    void ListView1_DblClick();
+    void ListView1_DragOver(QDragMoveEvent* event);  // drag enter and drag move
+    void ListView1_Drop(QDropEvent* event);
+    void ListView2_KeyDown(QKeyEvent* event);
+
+    // The hand cursor shown over push buttons (the default arrow when HAND-M.CUR is missing).
+    const std::optional<QCursor>& handCursor() const { return m_handCursor; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void connectHandlers();
+    void applyCursor();
+    int twips(int value) const;
+
+    Services m_services;
+    InputList* m_inputList = nullptr;
+    ResultsTable* m_resultsTable = nullptr;
+    PointerKind m_pointerKind = PointerKind::Default;
+    std::optional<QCursor> m_handCursor;
+    bool m_extracting = false;
+};

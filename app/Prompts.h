@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Every question and notice the program shows goes through this interface, so tests answer them
+// without opening a real dialog. Boxes without a title of their own show "Folioscope".
+class Prompts
+{
+public:
+    virtual ~Prompts() = default;
+
+    // A plain notice: OK only, no icon, the application's title.
+    virtual void notify(const QString& text) = 0;
+    // A warning box with an OK button and the given title.
+    virtual void warn(const QString& title, const QString& text) = 0;
+    // A Yes/No question without icon, the application's title. True means Yes.
+    virtual bool askYesNo(const QString& text) = 0;
+    // An input box; nullopt when cancelled. An empty title means the application's title.
+    virtual std::optional<QString> askText(const QString& title, const QString& prompt,
+                                           const QString& defaultText) = 0;
+    // Like askText, but the typed text is masked.
+    virtual std::optional<QString> askPassword(const QString& title, const QString& prompt) = 0;
+};

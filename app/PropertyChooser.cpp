@@ -1,0 +1,151 @@
+#include "PropertyChooser.h"
+
+#include "ErrorReport.h"
+#include "SettingsStore.h"
+#include "WindowRoutines.h"
+#include "extract/PropertyCatalogue.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace
+{
+struct BoxPlace
+{
+    int number;
+    int left, top, width, height;
+};
+
+// In tab order.
+constexpr BoxPlace kBoxes[] = {
+    {1, 225, 180, 2310, 240},   {2, 225, 540, 2310, 240},   {3, 225, 900, 2310, 240},
+    {4, 225, 1260, 2310, 240},  {5, 225, 1620, 2310, 240},  {6, 225, 1980, 1590, 240},
+    {7, 1980, 180, 1830, 240},  {8, 1980, 540, 1590, 240},  {9, 1980, 900, 1590, 240},
+    {10, 1980, 1260, 1710, 240}, {12, 1980, 1620, 1710, 240},
+};
+
+// The order in which the boxes read their keys when the window opens.
+const char* const kLoadOrder[] = {"Column1", "Column2", "Column11", "Column3", "Column4", "Column5",
+                                  "Column6", "Column7", "Column8",  "Column9", "Column10"};
+
+QString captionOfKey(const QString& key)
+{
+    for (const Property& property : kPropertyCatalogue) {
+        if (key == QLatin1String(property.key))
+            return QString::fromLatin1(property.caption);
+    }
+    return {};
+}
+
+int boxOfKey(const QString& key)
+{
+    const int column = key.mid(6).toInt();
+    return column == 1 ? 12 : column - 1;
+}
+} // namespace
+
+PropertyChooser::PropertyChooser(SettingsStore& settings, Prompts& prompts,
+                                 const std::optional<QCursor>& handCursor, QWidget* parent)
+    : QDialog(parent)
+    , m_settings(settings)
+    , m_prompts(prompts)
+    , m_handCursor(handCursor)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9);
+    font.setBold(true);
+    setFont(font);
+    setWindowTitle(QStringLiteral("PDF Properties"));
+    setWindowIcon(QIcon(QStringLiteral(":/folioscope.png")));
+    setFixedSize(twipsToPixels(this, 3960), twipsToPixels(this, 2880));
+    // The designed white gives way to the system's button face, as for any dialog.
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+
+    const auto place = [this](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(twipsToPixels(this, left), twipsToPixels(this, top),
+                       twipsToPixels(this, width), twipsToPixels(this, height));
+    };
+    QWidget* previous = nullptr;
+    for (const BoxPlace& b : kBoxes) {
+        auto* check = new QCheckBox(captionOfKey(keyOfBox(b.number)), this);
+        check->setObjectName(QStringLiteral("Check%1").arg(b.number));
+        place(check, b.left, b.top, b.width, b.height);
+        connect(check, &QCheckBox::clicked, this, [this, n = b.number] { boxClicked(n); });
+        m_boxes[b.number] = check;
+        if (previous)
+            setTabOrder(previous, check);
+        previous = check;
+    }
+    m_boxes[6]->installEventFilter(this);
+
+    PushButton11 = new QPushButton(QStringLiteral("Close"), this);
+    PushButton11->setObjectName(QStringLiteral("PushButton11"));
+    place(PushButton11, 120, 2340, 3720, 405);
+    PushButton11->installEventFilter(this);
+    setTabOrder(previous, PushButton11);
+    connect(PushButton11, &QPushButton::clicked, this, &PropertyChooser::Pushbutton11_Click);
+    installEventFilter(this);
+
+    CentreOnScreen(this);
+    load();
+}
+
+QString PropertyChooser::keyOfBox(int number)
+{
+    if (number == 12)
+        return QStringLiteral("Column1");
+    if (number >= 1 && number <= 10)
+        return QStringLiteral("Column%1").arg(number + 1);
+    return {};
+}
+
+QCheckBox* PropertyChooser::box(int number) const
+{
+    const auto found = m_boxes.find(number);
+    return found == m_boxes.end() ? nullptr : found->second;
+}
+
+void PropertyChooser::load()
+{
+    for (const char* key : kLoadOrder) {
+        const int number = boxOfKey(QString::fromLatin1(key));
+        QCheckBox* check = box(number);
+        const bool ticked = m_settings.readSetting(QString::fromLatin1(key), QStringLiteral("1"))
+            == QLatin1String("1");
+        if (ticked == check->isChecked())
+            continue;
+        check->setChecked(ticked);
+        // A box that turns on while loading stores its key, as a click would.
+        if (ticked)
+            boxClicked(number);
+    }
+}
+
+void PropertyChooser::boxClicked(int number)
+{
+    m_settings.writeSetting(keyOfBox(number),
+                            box(number)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void PropertyChooser::Pushbutton11_Click()
+{
+    Steps steps(m_prompts, QStringLiteral("Form2.Pushbutton11_Click"));
+    steps(100, [&] { accept(); });
+}
+
+bool PropertyChooser::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::Enter || event->type() == QEvent::MouseMove)
+        && QApplication::overrideCursor() == nullptr) {
+        if (watched == PushButton11)
+            setCursor(m_handCursor ? *m_handCursor : QCursor(Qt::ArrowCursor));
+        else if (watched == this || watched == m_boxes[6])
+            unsetCursor();
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,111 @@
+#include "QtServices.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace
+{
+const QString kTitle = QStringLiteral("Folioscope");
+
+std::optional<QString> inputBox(QWidget* owner, const QString& title, const QString& prompt,
+                                const QString& defaultText, QLineEdit::EchoMode echo)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(owner, title.isEmpty() ? kTitle : title, prompt,
+                                               echo, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+} // namespace
+
+void QtPrompts::notify(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok, m_owner);
+    box.exec();
+}
+
+void QtPrompts::warn(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, m_owner);
+    box.exec();
+}
+
+bool QtPrompts::askYesNo(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Yes | QMessageBox::No, m_owner);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> QtPrompts::askText(const QString& title, const QString& prompt,
+                                          const QString& defaultText)
+{
+    return inputBox(m_owner, title, prompt, defaultText, QLineEdit::Normal);
+}
+
+std::optional<QString> QtPrompts::askPassword(const QString& title, const QString& prompt)
+{
+    return inputBox(m_owner, title, prompt, QString(), QLineEdit::Password);
+}
+
+QString qtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        // Qt reads the patterns from the parentheses of the shown name; use the real ones.
+        QString name = parts.at(i);
+        const int open = int(name.lastIndexOf(QLatin1Char('(')));
+        if (open >= 0)
+            name = name.left(open).trimmed();
+        entries.append(name + QStringLiteral(" (") + QString(parts.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' '))
+                       + QLatin1Char(')'));
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+QStringList QtFileDialogs::openFiles(const QString& title, const QString& filter)
+{
+    const QStringList chosen = QFileDialog::getOpenFileNames(m_owner, title, QString(), qtFilter(filter));
+    if (chosen.size() <= 1)
+        return chosen;
+    // The form the handler expects: the folder, then the names.
+    QStringList result{QFileInfo(chosen.first()).absolutePath()};
+    for (const QString& path : chosen)
+        result.append(QFileInfo(path).fileName());
+    return result;
+}
+
+QString QtFileDialogs::saveFile(const QString& title, const QString& initialName, const QString& filter)
+{
+    QFileDialog dialog(m_owner, title, QString(), qtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(initialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+QString QtFileDialogs::browseFolder(const QString& title)
+{
+    return QFileDialog::getExistingDirectory(m_owner, title);
+}
+
+bool QtDesktop::openUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+void QtDesktop::setClipboardText(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Desktop.h"
+#include "FileDialogs.h"
+#include "Prompts.h"
+
+class QWidget;
+
+// The real dialogs, boxes and desktop behind the program's interfaces.
+class QtPrompts : public Prompts
+{
+public:
+    void setOwner(QWidget* owner) { m_owner = owner; }
+
+    void notify(const QString& text) override;
+    void warn(const QString& title, const QString& text) override;
+    bool askYesNo(const QString& text) override;
+    std::optional<QString> askText(const QString& title, const QString& prompt,
+                                   const QString& defaultText) override;
+    std::optional<QString> askPassword(const QString& title, const QString& prompt) override;
+
+private:
+    QWidget* m_owner = nullptr;
+};
+
+class QtFileDialogs : public FileDialogs
+{
+public:
+    void setOwner(QWidget* owner) { m_owner = owner; }
+
+    QStringList openFiles(const QString& title, const QString& filter) override;
+    QString saveFile(const QString& title, const QString& initialName, const QString& filter) override;
+    QString browseFolder(const QString& title) override;
+
+private:
+    QWidget* m_owner = nullptr;
+};
+
+class QtDesktop : public Desktop
+{
+public:
+    bool openUrl(const QUrl& url) override;
+    void setClipboardText(const QString& text) override;
+};
+
+// Turns a filter in the "Text Files (*.txt)|*.txt|All Files (*.*)|*.*|" form into Qt's
+// "Text Files (*.txt);;All Files (*.*)" form, keeping the shown names.
+QString qtFilter(const QString& filter);

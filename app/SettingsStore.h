@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+// The per-user store of the program's choices: text values under organisation "Quorvane",
+// application "Folioscope", section "Folioscope". Nothing is cached: every read goes to the
+// store and every write is saved at once.
+class SettingsStore
+{
+public:
+    // The user's own store (the registry on Windows, ~/.config/Quorvane/Folioscope.conf here).
+    SettingsStore();
+    // A store in an INI file at the given path (used by tests and tools).
+    explicit SettingsStore(const QString& iniPath);
+    ~SettingsStore();
+
+    QString readSetting(const QString& key, const QString& defaultValue) const;
+    void writeSetting(const QString& key, const QString& value);
+
+    // Reads a key as a number. An absent key gives the default; a stored text that is not a
+    // number gives nullopt, so the caller decides what that means.
+    std::optional<double> readNumber(const QString& key, double defaultValue) const;
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};
+
+// Converts a stored text to a number: surrounding blanks allowed, decimal point, nothing else.
+std::optional<double> settingToNumber(const QString& text);

@@ -1,0 +1,118 @@
+#include "ResultsTable.h"
+
+void ResultsTable::removeAllColumns()
+{
+    beginResetModel();
+    m_data.headers.clear();
+    for (ResultRow& row : m_data.rows)
+        row.cells = row.cells.mid(0, 1);
+    endResetModel();
+}
+
+void ResultsTable::addColumn(const QString& header)
+{
+    const int column = m_data.columnCount();
+    beginInsertColumns({}, column, column);
+    m_data.headers.append(header);
+    endInsertColumns();
+}
+
+int ResultsTable::appendRow(const QString& path)
+{
+    const int row = m_data.rowCount();
+    beginInsertRows({}, row, row);
+    ResultRow added;
+    added.cells.append(path);
+    m_data.rows.push_back(std::move(added));
+    endInsertRows();
+    return row;
+}
+
+void ResultsTable::setSubItem(int row, int index, const QString& value)
+{
+    QStringList& cells = m_data.rows.at(size_t(row)).cells;
+    while (cells.size() <= index)
+        cells.append(QString());
+    cells[index] = value;
+    const QModelIndex changed = this->index(row, index);
+    Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
+}
+
+void ResultsTable::setTicked(int row, bool ticked)
+{
+    m_data.rows.at(size_t(row)).ticked = ticked;
+    const QModelIndex changed = index(row, 0);
+    Q_EMIT dataChanged(changed, changed, {Qt::CheckStateRole});
+}
+
+void ResultsTable::tickAll()
+{
+    for (ResultRow& row : m_data.rows)
+        row.ticked = true;
+    if (!m_data.rows.empty())
+        Q_EMIT dataChanged(index(0, 0), index(m_data.rowCount() - 1, 0), {Qt::CheckStateRole});
+}
+
+bool ResultsTable::removeRowAt(int row)
+{
+    if (m_locked || row < 0 || row >= m_data.rowCount())
+        return false;
+    beginRemoveRows({}, row, row);
+    m_data.rows.erase(m_data.rows.begin() + row);
+    endRemoveRows();
+    return true;
+}
+
+bool ResultsTable::removeAllRows()
+{
+    if (m_locked)
+        return false;
+    beginResetModel();
+    m_data.rows.clear();
+    endResetModel();
+    return true;
+}
+
+int ResultsTable::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_data.rowCount();
+}
+
+int ResultsTable::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_data.columnCount();
+}
+
+QVariant ResultsTable::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_data.rowCount())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return m_data.cell(index.row(), index.column());
+    if (role == Qt::CheckStateRole && index.column() == 0)
+        return m_data.rows.at(size_t(index.row())).ticked ? Qt::Checked : Qt::Unchecked;
+    return {};
+}
+
+bool ResultsTable::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.column() != 0 || role != Qt::CheckStateRole)
+        return false;
+    setTicked(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags ResultsTable::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == 0)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+QVariant ResultsTable::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_data.columnCount())
+        return m_data.headers.at(section);
+    return {};
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ResultsData.h"
+
+#include <QAbstractTableModel>
+
+// The results table: the one store of results, shown by the window's results view and read by
+// the outputs. Column 0 carries the row's tick box.
+//
+// While an extraction run fills the table it is locked: commands that would remove rows (clear,
+// delete) are refused then, so the run never writes into a row that vanished. Renderings work on
+// a copy of the data taken when they start.
+class ResultsTable : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    const ResultsData& contents() const { return m_data; }
+    ResultsData snapshot() const { return m_data; }
+
+    // Columns
+    void removeAllColumns();
+    void addColumn(const QString& header);
+    int subItemIndexOf(const QString& header) const { return m_data.subItemIndexOf(header); }
+
+    // Rows. Row numbers count from 0.
+    int appendRow(const QString& path);
+    // Sets sub-item `index` (1 for the second column, ...) of a row.
+    void setSubItem(int row, int index, const QString& value);
+    void setTicked(int row, bool ticked);
+    void tickAll();
+    // Refused (false) while the table is locked.
+    bool removeRowAt(int row);
+    bool removeAllRows();
+
+    void setLocked(bool locked) { m_locked = locked; }
+    bool isLocked() const { return m_locked; }
+
+    // QAbstractItemModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    ResultsData m_data;
+    bool m_locked = false;
+};

@@ -1,0 +1,1 @@
+// The results outputs live here.

@@ -1,0 +1,61 @@
+#pragma once
+
+// A main window wired to scripted prompts, dialogs and desktop, with a private program folder
+// and settings file, for tests that drive the window's handlers.
+
+#include "Fakes.h"
+#include "MainWindow.h"
+#include "SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class WindowFixture : public ::testing::Test
+{
+protected:
+    QTemporaryDir temp;
+    ScriptedPrompts prompts;
+    ScriptedFileDialogs dialogs;
+    FakeDesktop desktop;
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<MainWindow> window;
+    double nextRandom = 0.5;
+
+    // The program folder the window looks in; empty of optional files until a test adds them.
+    QString programFolder() const { return temp.filePath(QStringLiteral("program")); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        QDir().mkpath(programFolder());
+        settings = std::make_unique<SettingsStore>(temp.filePath(QStringLiteral("settings.ini")));
+    }
+
+    // Builds the window; start-up runs unless told otherwise. No splash is shown unless the
+    // test put a picture into Splash/.
+    MainWindow& makeWindow(bool startUp = true)
+    {
+        Services services{prompts, dialogs, desktop, *settings, programFolder(),
+                          [this] { return nextRandom; }, {}};
+        window = std::make_unique<MainWindow>(services);
+        if (startUp)
+            window->startUp();
+        return *window;
+    }
+
+    // Writes a file below the program folder (folders made as needed).
+    QString writeProgramFile(const QString& relative, const QByteArray& bytes)
+    {
+        const QString path = programFolder() + QLatin1Char('/') + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+};
