@@ -25,6 +25,8 @@ protected:
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<MainWindow> window;
     double nextRandom = 0.5;
+    // What a results export writes into; set before makeWindow().
+    std::function<std::unique_ptr<Spreadsheet>()> makeSpreadsheet;
 
     // The program folder the window looks in; empty of optional files until a test adds them.
     QString programFolder() const { return temp.filePath(QStringLiteral("program")); }
@@ -41,7 +43,7 @@ protected:
     MainWindow& makeWindow(bool startUp = true)
     {
         Services services{prompts, dialogs, desktop, *settings, programFolder(),
-                          [this] { return nextRandom; }, {}};
+                          [this] { return nextRandom; }, makeSpreadsheet};
         window = std::make_unique<MainWindow>(services);
         if (startUp)
             window->startUp();
