@@ -246,6 +246,7 @@ TEST_F(Extracting, CommandsDuringTheRunCannotDisturbIt)
     int interruptions = 0;
     const auto interrupt = [&] {
         ++interruptions;
+        EXPECT_EQ(window->kind(), PointerKind::Busy);
         window->PushButton3->click();  // ignored while running
         EXPECT_FALSE(window->resultsTable().removeAllRows());
         EXPECT_FALSE(window->resultsTable().removeRowAt(0));
