@@ -109,7 +109,8 @@ DocumentInfo readDocumentInfo(const QString& path)
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processFile(QFile::encodeName(path).constData());
+        const QByteArray fileName = QFile::encodeName(path);
+        pdf.processFile(fileName.constData());
         QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
         if (!info.isDictionary())
             return {};

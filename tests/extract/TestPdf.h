@@ -22,7 +22,9 @@ inline void writeTestPdf(const QString& path, const std::map<std::string, std::s
     for (const auto& [key, value] : info)
         dictionary.replaceKey(key, QPDFObjectHandle::newUnicodeString(value));
     pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(dictionary));
-    QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+    // The writer keeps the file name until it writes.
+    const QByteArray fileName = QFile::encodeName(path);
+    QPDFWriter writer(pdf, fileName.constData());
     if (!userPassword)
         writer.setStaticID(true);
     else
