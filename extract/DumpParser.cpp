@@ -1,0 +1,65 @@
+#include "DumpParser.h"
+
+#include "PropertyCatalogue.h"
+
+namespace
+{
+struct InfoKey
+{
+    QString marker;
+    const QString& header;
+    int step;
+};
+
+QString valueOf(QString line, const QString& marker)
+{
+    return trimSpaces(line.remove(marker));
+}
+} // namespace
+
+QString trimSpaces(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+QStringList dumpLines(const QByteArray& dump)
+{
+    QStringList lines = QString::fromUtf8(dump).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return lines;
+}
+
+std::vector<DumpValue> parseDump(const QStringList& lines)
+{
+    static const QString kInfoValue = QStringLiteral("InfoValue:");
+    static const QString kPages = QStringLiteral("NumberOfPages:");
+    const InfoKey keys[] = {
+        {QStringLiteral("InfoKey: Creator"), Header::Creator, 278},
+        {QStringLiteral("InfoKey: Producer"), Header::Producer, 286},
+        {QStringLiteral("InfoKey: Title"), Header::Title, 294},
+        {QStringLiteral("InfoKey: Author"), Header::Author, 302},
+    };
+    std::vector<DumpValue> values;
+    for (qsizetype j = 0; j < lines.size(); ++j) {
+        const QString& line = lines.at(j);
+        for (const InfoKey& key : keys) {
+            if (!line.contains(key.marker))
+                continue;
+            std::optional<QString> value;
+            if (j + 1 < lines.size())
+                value = valueOf(lines.at(j + 1), kInfoValue);
+            values.push_back({key.header, value, key.step});
+        }
+        if (line.contains(kPages))
+            values.push_back({Header::NumberOfPages, valueOf(line, kPages), 310});
+    }
+    return values;
+}

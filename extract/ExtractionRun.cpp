@@ -1,0 +1,221 @@
+#include "ExtractionRun.h"
+
+#include "DumpParser.h"
+#include "FileDetails.h"
+#include "FilePath.h"
+#include "Pointer.h"
+#include "PdfVersion.h"
+#include "Prompts.h"
+#include "PropertyCatalogue.h"
+#include "ResultColumns.h"
+#include "ResultsTable.h"
+#include "ToolCommand.h"
+#include "ToolRunner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+
+// A folder's listing, made once per run: a folder of many files costs one listing, not one per
+// file. Items are found by their lower-case name; every item of that name counts, in listing
+// order (letter case ignored, ties broken by case).
+struct ExtractionRun::Folder
+{
+    QString failure;  // why the folder could not be opened; empty when it was
+    QStringList columnNames;
+    QHash<QString, QStringList> itemsByLowerName;
+};
+
+namespace
+{
+// The file details that feed a results column: the detail's column name is the column's header.
+const QStringList kDetailHeaders{Header::Title,        Header::Author,      Header::Subject,
+                                 Header::Keywords,     Header::DateModified, Header::DateCreated,
+                                 Header::DateAccessed};
+
+// Keeps rows from being removed while the run writes into them.
+class TableLock
+{
+public:
+    explicit TableLock(ResultsTable& table)
+        : m_table(table)
+    {
+        m_table.setLocked(true);
+    }
+    ~TableLock() { m_table.setLocked(false); }
+    TableLock(const TableLock&) = delete;
+    TableLock& operator=(const TableLock&) = delete;
+
+private:
+    ResultsTable& m_table;
+};
+
+QString passwordPrompt(const QString& path)
+{
+    return QStringLiteral("Enter password for file (") + path + QStringLiteral("): \r\n")
+        + QStringLiteral("Note: Leave this box blank if file is not password protected");
+}
+
+QString dumpFolderBase()
+{
+    const QString temp = qEnvironmentVariable("TEMP");
+    return temp.isEmpty() ? QDir::tempPath() : temp;
+}
+} // namespace
+
+ExtractionRun::ExtractionRun(ExtractionSetup setup)
+    : m_setup(std::move(setup))
+    , m_report(m_setup.prompts, QStringLiteral("Form1.PushButton3_Click"))
+{
+}
+
+ExtractionRun::~ExtractionRun() = default;
+
+void ExtractionRun::run()
+{
+    if (m_setup.paths.isEmpty()) {
+        m_setup.prompts.notify(QStringLiteral("No files added."));
+        return;
+    }
+    m_report(102, [&] { m_setup.pointer.setKind(PointerKind::Busy); });
+    RebuildResultColumns(m_setup.table, m_setup.settings, m_report);
+    m_report(138, [&] { m_setup.table.removeAllRows(); });
+    {
+        const TableLock lock(m_setup.table);
+        makeDumpFolder();
+        for (int i = 0; i < m_setup.paths.size(); ++i)
+            extractFile(i + 1, m_setup.paths.at(i));
+        m_report.setPath(QString());
+        m_dumpFolder.reset();
+        m_report(334, [&] { m_setup.progress(0); });
+        m_report(336, [&] { m_setup.pointer.setKind(PointerKind::Default); });
+        m_report(340, [&] { m_setup.table.tickAll(); });
+    }
+    m_setup.prompts.notify(QStringLiteral("Done."));
+}
+
+// The dump goes into a folder of the run's own that only this user can enter, so no one else can
+// plant or link a file where the dump is read.
+void ExtractionRun::makeDumpFolder()
+{
+    m_dumpFolder = std::make_unique<QTemporaryDir>(dumpFolderBase() + QStringLiteral("/folioscope-XXXXXX"));
+    if (!m_dumpFolder->isValid()) {
+        m_report.setPath(m_setup.paths.first());
+        m_report.fail(240, m_dumpFolder->errorString());
+        return;
+    }
+    m_dumpPath = m_dumpFolder->filePath(QStringLiteral("result.txt"));
+}
+
+void ExtractionRun::extractFile(int number, const QString& path)
+{
+    m_report.setPath(path);
+    m_report(144, [] { QCoreApplication::processEvents(); });
+    const QString name = FileNameOfPath(path);
+    const QString folder = trimSpaces(FolderPathOf(path));
+    const Folder& listing = openFolder(folder);
+    if (!listing.failure.isEmpty())
+        m_report.fail(164, listing.failure);
+    int row = -1;
+    m_report(172, [&] { row = m_setup.table.appendRow(path); });
+    if (row < 0)
+        return;
+    if (listing.failure.isEmpty())
+        m_report(180, [&] { copyFileDetails(row, folder, listing, name); });
+    runTool(row, path);
+    readVersion(row, path);
+    m_report(330, [&] {
+        m_setup.progress(int(std::nearbyint(double(number) / double(m_setup.paths.size()) * 100)));
+    });
+}
+
+const ExtractionRun::Folder& ExtractionRun::openFolder(const QString& folder)
+{
+    std::shared_ptr<Folder>& cached = m_folders[folder];
+    if (cached)
+        return *cached;
+    cached = std::make_shared<Folder>();
+    try {
+        DetailFolder opened = m_setup.details.openFolder(folder);
+        cached->columnNames = std::move(opened.columnNames);
+        for (const QString& item : std::as_const(opened.itemNames))
+            cached->itemsByLowerName[item.toLower()].append(item);
+        for (QStringList& names : cached->itemsByLowerName)
+            std::sort(names.begin(), names.end());
+    } catch (const std::exception& e) {
+        cached->failure = describeFailure(e);
+    }
+    return *cached;
+}
+
+void ExtractionRun::copyFileDetails(int row, const QString& folder, const Folder& listing,
+                                    const QString& name)
+{
+    const QStringList items = listing.itemsByLowerName.value(name.toLower());
+    for (const QString& item : items) {
+        const QStringList details = m_setup.details.detailsOf(folder, item);
+        const int columns = int(std::min(details.size(), listing.columnNames.size()));
+        for (int j = 0; j < std::min(columns, int(FileDetails::kColumns)); ++j) {
+            if (!details.at(j).isEmpty() && kDetailHeaders.contains(listing.columnNames.at(j)))
+                writeCell(m_setup.table, row, listing.columnNames.at(j), details.at(j));
+        }
+    }
+}
+
+void ExtractionRun::runTool(int row, const QString& path)
+{
+    const bool haveDump = !m_dumpPath.isEmpty();
+    if (haveDump && QFile::exists(m_dumpPath))
+        DeleteFileQuietly(m_dumpPath);
+    QString password;
+    m_report(244, [&] {
+        if (m_setup.askPasswords())
+            password = passwordFor(path);
+    });
+    m_report(258, [&] {
+        m_setup.tool.run(toolProgram(m_setup.programFolder), toolArguments(path, password, m_dumpPath));
+    });
+    if (!haveDump || !QFile::exists(m_dumpPath))
+        return;
+    QByteArray dump;
+    const bool read = m_report(262, [&] {
+        QFile file(m_dumpPath);
+        if (!file.open(QIODevice::ReadOnly))
+            throw StepFailure(262, file.errorString());
+        dump = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw StepFailure(264, file.errorString());
+    });
+    if (read)
+        copyDumpValues(row, dump);
+    DeleteFileQuietly(m_dumpPath);
+}
+
+QString ExtractionRun::passwordFor(const QString& path)
+{
+    return m_setup.prompts.askPassword(QStringLiteral("Input Password"), passwordPrompt(path)).value_or(QString());
+}
+
+void ExtractionRun::copyDumpValues(int row, const QByteArray& dump)
+{
+    for (const DumpValue& value : parseDump(dumpLines(dump))) {
+        m_report(value.step, [&] {
+            if (m_setup.table.subItemIndexOf(value.header) <= 0)
+                return;
+            if (!value.value)
+                throw Failure(QStringLiteral("The dump ends without a value for \"%1\"").arg(value.header));
+            writeCell(m_setup.table, row, value.header, *value.value);
+        });
+    }
+}
+
+void ExtractionRun::readVersion(int row, const QString& path)
+{
+    if (m_setup.table.subItemIndexOf(Header::PdfVersion) <= 0)
+        return;
+    m_report(320, [&] { writeCell(m_setup.table, row, Header::PdfVersion, readPdfVersion(path)); });
+}

@@ -1,0 +1,31 @@
+#include "FilePath.h"
+
+namespace
+{
+bool isSeparator(QChar c)
+{
+#ifdef Q_OS_WIN
+    if (c == QLatin1Char('\\'))
+        return true;
+#endif
+    return c == QLatin1Char('/');
+}
+
+int lastSeparator(const QString& path)
+{
+    for (int i = int(path.size()) - 1; i >= 0; --i)
+        if (isSeparator(path.at(i)))
+            return i;
+    return -1;
+}
+} // namespace
+
+QString FileNameOfPath(const QString& path)
+{
+    return path.mid(lastSeparator(path) + 1);
+}
+
+QString FolderPathOf(const QString& path)
+{
+    return path.left(lastSeparator(path) + 1);
+}

@@ -1,0 +1,122 @@
+#include "LocalFileDetails.h"
+
+#include "Failure.h"
+
+#include <qpdf/QPDF.hh>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cerrno>
+#include <cstring>
+
+namespace
+{
+enum Column
+{
+    Name = 0,
+    Size = 1,
+    Modified = 3,
+    Created = 4,
+    Accessed = 5,
+    Title = 6,
+    Author = 7,
+    Subject = 8,
+    Keywords = 9,
+};
+
+QString systemMessage(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString shortDate(const QDateTime& time)
+{
+    return time.isValid() ? QLocale().toString(time, QLocale::ShortFormat) : QString();
+}
+
+// A large file that is not a PDF would make qpdf's recovery scan all of it.
+bool looksLikePdf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(1024).contains("%PDF-");
+}
+
+QString infoText(QPDFObjectHandle info, const char* key)
+{
+    QPDFObjectHandle value = info.getKey(key);
+    return value.isString() ? QString::fromStdString(value.getUTF8Value()) : QString();
+}
+} // namespace
+
+QStringList localDetailColumns()
+{
+    QStringList names(FileDetails::kColumns, QStringLiteral("Others"));
+    names[Name] = QStringLiteral("Name");
+    names[Size] = QStringLiteral("Size");
+    names[Modified] = QStringLiteral("Date Modified");
+    names[Created] = QStringLiteral("Date Created");
+    names[Accessed] = QStringLiteral("Date Accessed");
+    names[Title] = QStringLiteral("Title");
+    names[Author] = QStringLiteral("Author");
+    names[Subject] = QStringLiteral("Subject");
+    names[Keywords] = QStringLiteral("Keywords");
+    return names;
+}
+
+DetailFolder LocalFileDetails::openFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.exists())
+        throw Failure(systemMessage(ENOENT));
+    if (!info.isDir())
+        throw Failure(systemMessage(ENOTDIR));
+    if (!info.isReadable() || !info.isExecutable())
+        throw Failure(systemMessage(EACCES));
+    const QDir::Filters filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    return {localDetailColumns(), QDir(folder).entryList(filter, QDir::Unsorted)};
+}
+
+QStringList LocalFileDetails::detailsOf(const QString& folder, const QString& itemName)
+{
+    QStringList details(kColumns);
+    const QFileInfo info(QDir(folder).filePath(itemName));
+    details[Name] = itemName;
+    if (!info.exists())
+        return details;
+    if (info.isFile())
+        details[Size] = QLocale().formattedDataSize(info.size());
+    details[Modified] = shortDate(info.lastModified());
+    details[Created] = shortDate(info.birthTime());
+    details[Accessed] = shortDate(info.lastRead());
+    if (info.isFile()) {
+        const DocumentInfo document = readDocumentInfo(info.filePath());
+        details[Title] = document.title;
+        details[Author] = document.author;
+        details[Subject] = document.subject;
+        details[Keywords] = document.keywords;
+    }
+    return details;
+}
+
+DocumentInfo readDocumentInfo(const QString& path)
+{
+    if (!looksLikePdf(path))
+        return {};
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        const QByteArray fileName = QFile::encodeName(path);
+        pdf.processFile(fileName.constData());
+        QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+        if (!info.isDictionary())
+            return {};
+        return {infoText(info, "/Title"), infoText(info, "/Author"), infoText(info, "/Subject"),
+                infoText(info, "/Keywords")};
+    } catch (const std::exception&) {
+        return {};
+    }
+}

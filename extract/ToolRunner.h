@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Runs the metadata dump program. Tests and benchmarks pass their own.
+class ToolRunner
+{
+public:
+    virtual ~ToolRunner() = default;
+
+    // Starts the program with the arguments and returns when it has ended: its exit code, or the
+    // start error's code as RunAndWait gives it.
+    virtual int run(const QString& program, const QStringList& arguments) = 0;
+};
+
+// The real runner: RunAndWait.
+class ProcessToolRunner : public ToolRunner
+{
+public:
+    int run(const QString& program, const QStringList& arguments) override;
+};
+
+// The value RunAndWait adds to a start error's number.
+inline constexpr int kStartErrorBase = -2147221504;  // 0x80040000
+
+// Starts the program with an argument list (no shell, nothing re-parsed), its input the null
+// device and its output discarded, and waits in a local event loop until it ends, however long
+// that takes. Window events are delivered meanwhile, so the caller must be ready for commands to
+// run inside this call. Returns the exit code, or kStartErrorBase plus the error's number when the
+// program could not be started. Reports nothing.
+int RunAndWait(const QString& program, const QStringList& arguments);
+
+// Deletes the file; every failure is ignored.
+void DeleteFileQuietly(const QString& path);

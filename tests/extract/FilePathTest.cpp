@@ -1,0 +1,23 @@
+#include "extract/FilePath.h"
+
+#include <gtest/gtest.h>
+
+TEST(FilePath, NameAndFolderSplitAtTheLastSeparator)
+{
+    EXPECT_EQ(FileNameOfPath("/docs/a.pdf"), "a.pdf");
+    EXPECT_EQ(FolderPathOf("/docs/a.pdf"), "/docs/");
+    EXPECT_EQ(FileNameOfPath("/a.pdf"), "a.pdf");
+    EXPECT_EQ(FolderPathOf("/a.pdf"), "/");
+}
+
+TEST(FilePath, PathWithoutSeparatorIsAllName)
+{
+    EXPECT_EQ(FileNameOfPath("a.pdf"), "a.pdf");
+    EXPECT_EQ(FolderPathOf("a.pdf"), "");
+}
+
+TEST(FilePath, PathEndingInSeparatorHasNoName)
+{
+    EXPECT_EQ(FileNameOfPath("/docs/"), "");
+    EXPECT_EQ(FolderPathOf("/docs/"), "/docs/");
+}

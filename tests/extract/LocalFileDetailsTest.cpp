@@ -1,0 +1,79 @@
+#include "extract/LocalFileDetails.h"
+#include "Failure.h"
+
+#include "TestPdf.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace
+{
+QString detail(const QStringList& details, const QString& column)
+{
+    return details.value(int(localDetailColumns().indexOf(column)));
+}
+} // namespace
+
+TEST(LocalFileDetails, FolderNamesItsColumnsAndItems)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("b.pdf"), "x");
+    writeBytes(dir.filePath(".hidden.pdf"), "x");
+    QDir(dir.path()).mkdir("sub");
+    LocalFileDetails details;
+    const DetailFolder folder = details.openFolder(dir.path() + "/");
+    ASSERT_EQ(folder.columnNames.size(), FileDetails::kColumns);
+    for (const char* name : {"Title", "Author", "Subject", "Keywords", "Date Modified", "Date Created",
+                             "Date Accessed"})
+        EXPECT_EQ(folder.columnNames.count(name), 1) << name;
+    EXPECT_EQ(folder.columnNames.last(), "Others");
+    QStringList items = folder.itemNames;
+    items.sort();
+    EXPECT_EQ(items, (QStringList{".hidden.pdf", "b.pdf", "sub"}));
+}
+
+TEST(LocalFileDetails, FolderThatCannotBeOpenedFails)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("file"), "x");
+    LocalFileDetails details;
+    EXPECT_THROW(details.openFolder(dir.filePath("gone/")), Failure);
+    EXPECT_THROW(details.openFolder(dir.filePath("file")), Failure);
+    EXPECT_THROW(details.openFolder(""), Failure);
+}
+
+TEST(LocalFileDetails, PdfGivesItsDocumentInformationAndDates)
+{
+    QTemporaryDir dir;
+    writeTestPdf(dir.filePath("a.pdf"), {{"/Title", "Jahresbericht \xc3\xbc\xe2\x82\xac"},
+                                         {"/Author", "Ann"},
+                                         {"/Subject", "Sales"},
+                                         {"/Keywords", "q1, q2"}});
+    LocalFileDetails details;
+    const QStringList texts = details.detailsOf(dir.path() + "/", "a.pdf");
+    ASSERT_EQ(texts.size(), FileDetails::kColumns);
+    EXPECT_EQ(detail(texts, "Title"), QString::fromUtf8("Jahresbericht \xc3\xbc\xe2\x82\xac"));
+    EXPECT_EQ(detail(texts, "Author"), "Ann");
+    EXPECT_EQ(detail(texts, "Subject"), "Sales");
+    EXPECT_EQ(detail(texts, "Keywords"), "q1, q2");
+    const QFileInfo info(dir.filePath("a.pdf"));
+    EXPECT_EQ(detail(texts, "Date Modified"), QLocale().toString(info.lastModified(), QLocale::ShortFormat));
+    EXPECT_FALSE(detail(texts, "Date Accessed").isEmpty());
+}
+
+TEST(LocalFileDetails, FilesThatAreNoReadablePdfHaveNoDocumentDetails)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("text.pdf"), "Title (not a pdf)");
+    writeBytes(dir.filePath("broken.pdf"), "%PDF-1.4\n%garbage without objects\n");
+    writeTestPdf(dir.filePath("locked.pdf"), {{"/Title", "Secret"}}, "pw");
+    LocalFileDetails details;
+    for (const char* name : {"text.pdf", "broken.pdf", "locked.pdf", "missing.pdf"}) {
+        const QStringList texts = details.detailsOf(dir.path(), name);
+        EXPECT_EQ(detail(texts, "Title"), "") << name;
+        EXPECT_EQ(detail(texts, "Author"), "") << name;
+    }
+    EXPECT_FALSE(detail(details.detailsOf(dir.path(), "text.pdf"), "Date Modified").isEmpty());
+    EXPECT_EQ(readDocumentInfo(dir.filePath("locked.pdf")).title, "");
+}

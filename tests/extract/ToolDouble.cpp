@@ -1,0 +1,61 @@
+// Stands in for the dump program in tests and benchmarks. Beside itself it
+// - appends its arguments to calls.log, one a line, each call ended by a line "--";
+// - reads its standard input to the end when a file "stdin" exists (hangs unless it is empty);
+// - sleeps for the milliseconds written in "sleep-ms" when that file exists;
+// - writes the dump: the bytes of "<input path>.dump" when that file exists, else of "dump.txt"
+//   when that exists, else nothing. The dump path is the last argument.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string inputPath(int argc, char** argv)
+{
+    std::string path = argc > 1 ? argv[1] : "";
+    if (argc == 7 && path.rfind("A=", 0) == 0)
+        path.erase(0, 2);
+    return path;
+}
+
+void copyFile(const fs::path& from, const std::string& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    out << in.rdbuf();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const fs::path dir = fs::path(argv[0]).parent_path();
+    {
+        std::ofstream log(dir / "calls.log", std::ios::app | std::ios::binary);
+        for (int i = 1; i < argc; ++i)
+            log << argv[i] << '\n';
+        log << "--\n";
+    }
+    if (fs::exists(dir / "stdin"))
+        std::string rest{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    if (fs::exists(dir / "sleep-ms")) {
+        int ms = 0;
+        std::ifstream(dir / "sleep-ms") >> ms;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    if (argc < 2)
+        return 2;
+    const std::string output = argv[argc - 1];
+    const fs::path own = inputPath(argc, argv) + ".dump";
+    std::error_code error;
+    if (fs::exists(own, error))
+        copyFile(own, output);
+    else if (fs::exists(dir / "dump.txt"))
+        copyFile(dir / "dump.txt", output);
+    return 0;
+}
