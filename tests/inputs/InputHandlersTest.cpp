@@ -1,4 +1,5 @@
 #include "TempTree.h"
+#include "Failure.h"
 #include "WindowFixture.h"
 #include "inputs/EventPump.h"
 #include "inputs/InputList.h"
@@ -312,4 +313,37 @@ TEST_F(InputHandlers, MissingSampleFolderStillAsksButOpensNothing)
     EXPECT_EQ(prompts.asked(QStringLiteral("yesno")).size(), 1u);
     EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_TRUE(prompts.errors().isEmpty());
+}
+
+namespace
+{
+// Dialogs that fail the way a broken platform dialog would.
+class FailingDialogs : public FileDialogs
+{
+public:
+    QStringList openFiles(const QString&, const QString&) override { throw Failure("no open dialog"); }
+    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString browseFolder(const QString&) override { throw Failure("no folder browser"); }
+};
+} // namespace
+
+TEST_F(InputHandlers, FailingDialogsAreReportedWithTheirStepAndTheHandlerGoesOn)
+{
+    FailingDialogs failing;
+    Services services{prompts, failing, desktop, *settings, programFolder(), [] { return 0.5; }, {}};
+    MainWindow w(services);
+    w.startUp();
+    w.PushButton7->click();
+    prompts.answerText(QStringLiteral("pdf"));
+    w.PushButton4->click();
+    const QStringList errors = prompts.errors();
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors.at(0).startsWith("no open dialog\r\n"));
+    EXPECT_TRUE(errors.at(0).contains("Form1.PushButton7_Click at line 108\r\r"));
+    EXPECT_TRUE(errors.at(1).startsWith("no folder browser\r\n"));
+    EXPECT_TRUE(errors.at(1).contains("Form1.PushButton4_Click at line 106\r\r"));
+    // The scan stopped at the empty folder: nothing added, the pointer never left the arrow.
+    EXPECT_EQ(w.inputList().count(), 0);
+    EXPECT_EQ(w.kind(), PointerKind::Default);
+    EXPECT_EQ(settings->readSetting(QStringLiteral("Extension"), {}), "pdf");
 }
