@@ -56,37 +56,13 @@ int selectedRow(const QTreeView* view)
     const QModelIndexList rows = selection->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
-} // namespace
 
-void MainWindow::PushButton4_Click()
+// The folder scan's listing: the files of each folder that match the pattern, names beginning
+// with "~" left out, as the scan's numbered steps.
+void appendFilesOfFolders(Steps& steps, const QStringList& folders, const QString& pattern,
+                          RowBatch& rows, EventPump& pump)
 {
-    // One walk at a time: a scan asked for while another walks (from the events the walk lets
-    // run) is ignored, so the rows of the two never interleave.
-    if (m_walking)
-        return;
-    Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton4_Click"));
-    std::optional<QString> extension;
-    steps(100, [&] { extension = m_services.prompts.askText({}, kExtensionPrompt, QStringLiteral("pdf")); });
-    bool stop = true;
-    steps(102, [&] { stop = !extension || extension->isEmpty(); });
-    if (stop)
-        return;
-    steps(104, [&] { m_services.settings.writeSetting(QStringLiteral("Extension"), *extension); });
-    QString folder;
-    steps(106, [&] { folder = BrowseForFolder(m_services.dialogs, QStringLiteral("Please select folder:")); });
-    steps(108, [&] { stop = folder.isEmpty(); });
-    if (stop)
-        return;
-    const WalkFlag walking(m_walking);
-    steps(110, [&] { setKind(PointerKind::Busy); });
-    EventPump pump;
-    RowBatch rows(*m_inputList, pump);
-    QStringList folders;
-    steps(112, [&] { folders = QStringList{folderEntry(folder)}; });
-    steps(114, [&] { CollectSubfolders(folders, true, pump); });
-    const QString pattern = QStringLiteral("*.") + *extension;
-    for (const QString& entry : std::as_const(folders)) {
-        steps(116, [] {});
+    for (const QString& entry : folders) {
         QStringList names;
         steps(120, [&] { names = ListFilesInFolder(entry, pattern); });
         for (const QString& name : std::as_const(names)) {
@@ -101,6 +77,40 @@ void MainWindow::PushButton4_Click()
         steps(130, [&] { pump(); });
     }
     steps(128, [&] { rows.flush(); });
+}
+} // namespace
+
+void MainWindow::PushButton4_Click()
+{
+    // One walk at a time: a scan asked for while another walks (from the events the walk lets
+    // run) is ignored, so the rows of the two never interleave.
+    if (m_walking)
+        return;
+    Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton4_Click"));
+    std::optional<QString> extension;
+    steps(100, [&] {
+        extension = m_services.prompts.askText({}, kExtensionPrompt, QStringLiteral("pdf"));
+    });
+    bool stop = true;
+    steps(102, [&] { stop = !extension || extension->isEmpty(); });
+    if (stop)
+        return;
+    steps(104, [&] { m_services.settings.writeSetting(QStringLiteral("Extension"), *extension); });
+    QString folder;
+    steps(106, [&] {
+        folder = BrowseForFolder(m_services.dialogs, QStringLiteral("Please select folder:"));
+    });
+    steps(108, [&] { stop = folder.isEmpty(); });
+    if (stop)
+        return;
+    const WalkFlag walking(m_walking);
+    steps(110, [&] { setKind(PointerKind::Busy); });
+    EventPump pump;
+    RowBatch rows(*m_inputList, pump);
+    QStringList folders;
+    steps(112, [&] { folders = QStringList{folderEntry(folder)}; });
+    steps(114, [&] { CollectSubfolders(folders, true, pump); });
+    appendFilesOfFolders(steps, folders, QStringLiteral("*.") + *extension, rows, pump);
     steps(132, [&] { setKind(PointerKind::Default); });
 }
 
