@@ -64,7 +64,7 @@ void appendFilesOfFolders(Steps& steps, const QStringList& folders, const QStrin
 {
     for (const QString& entry : folders) {
         QStringList names;
-        steps(120, [&] { names = ListFilesInFolder(entry, pattern); });
+        steps(120, [&] { names = ListFilesInFolder(entry, pattern, &pump); });
         for (const QString& name : std::as_const(names)) {
             bool skip = false;
             steps(124, [&] { skip = name.startsWith(QLatin1Char('~')); });

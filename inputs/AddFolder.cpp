@@ -20,8 +20,7 @@ bool endsWithSeparator(const QString& path)
 QStringList newSubfolders(const QString& entry, QSet<QString>& taken, EventPump& pump)
 {
     QStringList names;
-    for (DirectoryEntry& found : readDirectory(entry, EntryFilter::Folders)) {
-        pump();
+    for (DirectoryEntry& found : readDirectory(entry, EntryFilter::Folders, &pump)) {
         if (!found.hidden)
             names.append(std::move(found.name));
     }
@@ -73,9 +72,9 @@ void CollectSubfolders(QStringList& folders, bool recurse, EventPump& pump)
     folders += found;
 }
 
-QStringList ListFilesInFolder(const QString& folder, const QString& pattern)
+QStringList ListFilesInFolder(const QString& folder, const QString& pattern, EventPump* pump)
 {
-    return listFilesInFolder(folder, pattern, Hidden::Included);
+    return listFilesInFolder(folder, pattern, Hidden::Included, pump);
 }
 
 void addFolderTree(const QString& folder, const QString& pattern, const AddRow& add,
@@ -84,9 +83,10 @@ void addFolderTree(const QString& folder, const QString& pattern, const AddRow& 
     QStringList folders{folderEntry(folder)};
     CollectSubfolders(folders, true, pump);
     for (const QString& entry : std::as_const(folders)) {
-        for (const QString& name : ListFilesInFolder(entry, pattern)) {
+        for (const QString& name : ListFilesInFolder(entry, pattern, &pump)) {
             if (!name.startsWith(QLatin1Char('~')))
                 add(entry + name);
+            pump();
         }
         pump();
     }

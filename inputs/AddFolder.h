@@ -32,8 +32,10 @@ QString joinFolderAndName(const QString& folder, const QString& name);
 void CollectSubfolders(QStringList& folders, bool recurse, EventPump& pump);
 
 // The names of the folder's files that match the pattern (see WildcardPattern), hidden files
-// included, folders never, in listing order. The folder may end with a separator or not.
-QStringList ListFilesInFolder(const QString& folder, const QString& pattern);
+// included, folders never, in listing order. The folder may end with a separator or not. Calls
+// the pump, when given, at every entry.
+QStringList ListFilesInFolder(const QString& folder, const QString& pattern,
+                              EventPump* pump = nullptr);
 
 // Takes one row for the input list.
 using AddRow = std::function<void(const QString& path)>;

@@ -1,5 +1,7 @@
 #include "DirectoryReader.h"
 
+#include "EventPump.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -58,7 +60,8 @@ struct DirCloser
 };
 } // namespace
 
-std::vector<DirectoryEntry> readDirectory(const QString& folder, EntryFilter filter)
+std::vector<DirectoryEntry> readDirectory(const QString& folder, EntryFilter filter,
+                                          EventPump* pump)
 {
     std::vector<DirectoryEntry> entries;
     const std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
@@ -66,6 +69,8 @@ std::vector<DirectoryEntry> readDirectory(const QString& folder, EntryFilter fil
         return entries;
     const EntryKind wanted = filter == EntryFilter::Files ? EntryKind::File : EntryKind::Folder;
     while (const dirent* entry = readdir(dir.get())) {
+        if (pump)
+            (*pump)();
         if (isDotOrDotDot(entry->d_name))
             continue;
         if (kindOf(dir.get(), entry) != wanted)
@@ -86,7 +91,8 @@ QString folderIdentity(const QString& folder)
 
 #else
 
-std::vector<DirectoryEntry> readDirectory(const QString& folder, EntryFilter filter)
+std::vector<DirectoryEntry> readDirectory(const QString& folder, EntryFilter filter,
+                                          EventPump* pump)
 {
     std::vector<DirectoryEntry> entries;
     const QDir::Filters kinds = filter == EntryFilter::Files ? QDir::Files : QDir::Dirs;
@@ -94,6 +100,8 @@ std::vector<DirectoryEntry> readDirectory(const QString& folder, EntryFilter fil
     const EntryKind wanted = filter == EntryFilter::Files ? EntryKind::File : EntryKind::Folder;
     while (it.hasNext()) {
         it.next();
+        if (pump)
+            (*pump)();
         const QFileInfo info = it.fileInfo();
         if (info.isSymLink() && !info.exists())
             continue;

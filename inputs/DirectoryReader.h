@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class EventPump;
+
 // What a directory entry is once links are followed. A link to a folder is a Folder, a link to a
 // file a File; a dangling or looping link, a device, a pipe or a socket is Other.
 enum class EntryKind
@@ -33,8 +35,10 @@ enum class EntryFilter
 // Reads one folder's entries, "." and ".." left out, in the order the file system gives them.
 // A folder that cannot be read (missing, not a folder, no permission) gives no entries. On
 // POSIX systems the listing reads the entry type from the directory itself and asks the file
-// system only about links and entries of unknown type.
-std::vector<DirectoryEntry> readDirectory(const QString& folder, EntryFilter filter);
+// system only about links and entries of unknown type. Calls the pump, when given, at every
+// entry, so that reading a huge folder does not freeze the window.
+std::vector<DirectoryEntry> readDirectory(const QString& folder, EntryFilter filter,
+                                          EventPump* pump = nullptr);
 
 // A key that is the same for every path that reaches one folder (through links or not) and
 // differs between folders; empty when the folder cannot be reached.

@@ -40,11 +40,12 @@ void sortAsListed(QStringList& names)
     std::sort(names.begin(), names.end(), listedBefore);
 }
 
-QStringList listFilesInFolder(const QString& folder, const QString& pattern, Hidden hidden)
+QStringList listFilesInFolder(const QString& folder, const QString& pattern, Hidden hidden,
+                              EventPump* pump)
 {
     const WildcardPattern wildcard(pattern);
     QStringList names;
-    for (DirectoryEntry& entry : readDirectory(folder, EntryFilter::Files)) {
+    for (DirectoryEntry& entry : readDirectory(folder, EntryFilter::Files, pump)) {
         if (entry.hidden && hidden == Hidden::Excluded)
             continue;
         if (wildcard.matches(entry.name))

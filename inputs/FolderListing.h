@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class EventPump;
+
 enum class Hidden
 {
     Included,
@@ -22,5 +24,6 @@ void sortAsListed(QStringList& names);
 // The names (without folder) of the folder's files that match the pattern, in listing order.
 // Folders are never returned; a link counts as what it points to, and a dangling or looping link
 // is not a file. The folder may end with a separator or not. A folder that cannot be read gives
-// an empty list.
-QStringList listFilesInFolder(const QString& folder, const QString& pattern, Hidden hidden);
+// an empty list. Calls the pump, when given, at every entry.
+QStringList listFilesInFolder(const QString& folder, const QString& pattern, Hidden hidden,
+                              EventPump* pump = nullptr);

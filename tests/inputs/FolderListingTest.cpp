@@ -1,6 +1,9 @@
 #include "TempTree.h"
 #include "inputs/AddFolder.h"
+#include "inputs/EventPump.h"
 #include "inputs/FolderListing.h"
+
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -54,4 +57,18 @@ TEST_F(FolderListing, OddNamesComeThroughExactly)
     QStringList expected = odd;
     sortAsListed(expected);
     EXPECT_EQ(ListFilesInFolder(tree.root(), QStringLiteral("*.pdf")), expected);
+}
+
+TEST_F(FolderListing, ListingLetsEventsRunWhenGivenAPump)
+{
+    tree.make({"a.pdf", "b.pdf"});
+    EventPump pump(0);
+    int fired = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++fired; });
+    timer.start(0);
+    EXPECT_EQ(ListFilesInFolder(tree.root(), QStringLiteral("*.pdf")).size(), 2);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(ListFilesInFolder(tree.root(), QStringLiteral("*.pdf"), &pump).size(), 2);
+    EXPECT_GT(fired, 0);
 }
