@@ -15,12 +15,23 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace
 {
+// CPU time (user and system) in milliseconds: wall time on a busy machine says little.
+qint64 cpuMilliseconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 constexpr int kTopFolders = 50;
 constexpr int kSubfolders = 99;  // 50 + 50 * 99 = 5,000 folders
 constexpr int kFilesPerFolder = 20;
@@ -49,6 +60,7 @@ void makeTree(const QString& root)
 struct WalkResult
 {
     qint64 milliseconds = 0;
+    qint64 cpu = 0;
     int rows = 0;
     int eventRounds = 0;
     qint64 longestGap = 0;  // the longest time the event loop did not run, in ms
@@ -67,6 +79,7 @@ WalkResult walkOnce(const QString& root, QTreeView& view, InputList& list)
     ticker.start(0);
     QElapsedTimer clock;
     clock.start();
+    const qint64 cpuBefore = cpuMilliseconds(RUSAGE_SELF);
     sinceEvents.start();
     {
         EventPump pump;
@@ -77,6 +90,7 @@ WalkResult walkOnce(const QString& root, QTreeView& view, InputList& list)
     view.scrollToBottom();
     QCoreApplication::processEvents();
     result.milliseconds = clock.elapsed();
+    result.cpu = cpuMilliseconds(RUSAGE_SELF) - cpuBefore;
     result.longestGap = std::max(result.longestGap, sinceEvents.elapsed());
     result.rows = list.count();
     return result;
@@ -85,6 +99,7 @@ WalkResult walkOnce(const QString& root, QTreeView& view, InputList& list)
 struct FindResult
 {
     qint64 milliseconds = 0;
+    qint64 cpu = 0;
     int lines = 0;
 };
 
@@ -92,11 +107,12 @@ FindResult findOnce(const QString& root)
 {
     QElapsedTimer clock;
     clock.start();
+    const qint64 cpuBefore = cpuMilliseconds(RUSAGE_CHILDREN);
     QProcess find;
     find.start(QStringLiteral("find"), {root, QStringLiteral("-iname"), QStringLiteral("*.pdf")});
     find.waitForFinished(-1);
     const QByteArray out = find.readAllStandardOutput();
-    return {clock.elapsed(), int(out.count('\n'))};
+    return {clock.elapsed(), cpuMilliseconds(RUSAGE_CHILDREN) - cpuBefore, int(out.count('\n'))};
 }
 
 template <typename T>
@@ -129,7 +145,7 @@ int main(int argc, char** argv)
 
     constexpr int kRounds = 7;
     findOnce(root);  // warm the cache
-    std::vector<qint64> walkTimes, findTimes;
+    std::vector<qint64> walkTimes, findTimes, walkCpu, findCpu;
     WalkResult walk;
     FindResult find;
     for (int i = 0; i < kRounds; ++i) {
@@ -137,14 +153,19 @@ int main(int argc, char** argv)
         find = findOnce(root);
         walkTimes.push_back(walk.milliseconds);
         findTimes.push_back(find.milliseconds);
-        std::printf("round %d: walk %lld ms (%d rows, events ran %d times, longest gap %lld ms), "
-                    "find %lld ms (%d lines)\n",
-                    i + 1, qint64(walk.milliseconds), walk.rows, walk.eventRounds,
-                    qint64(walk.longestGap), qint64(find.milliseconds), find.lines);
+        walkCpu.push_back(walk.cpu);
+        findCpu.push_back(find.cpu);
+        std::printf("round %d: walk %lld ms, cpu %lld ms (%d rows, events ran %d times, longest "
+                    "gap %lld ms); find %lld ms, cpu %lld ms (%d lines)\n",
+                    i + 1, qint64(walk.milliseconds), qint64(walk.cpu), walk.rows,
+                    walk.eventRounds, qint64(walk.longestGap), qint64(find.milliseconds),
+                    qint64(find.cpu), find.lines);
     }
-    const qint64 walkMedian = median(walkTimes);
-    const qint64 findMedian = median(findTimes);
-    std::printf("median: walk + rows %lld ms, find %lld ms, ratio %.2f\n", qint64(walkMedian),
-                qint64(findMedian), findMedian > 0 ? double(walkMedian) / double(findMedian) : 0.0);
+    const auto report = [](const char* what, qint64 walkMs, qint64 findMs) {
+        std::printf("median %s: walk + rows %lld ms, find %lld ms, ratio %.2f\n", what,
+                    qint64(walkMs), qint64(findMs), findMs > 0 ? double(walkMs) / double(findMs) : 0.0);
+    };
+    report("wall", median(walkTimes), median(findTimes));
+    report("cpu", median(walkCpu), median(findCpu));
     return walk.rows == find.lines ? 0 : 1;
 }
