@@ -95,5 +95,6 @@ private:
     ResultsTable* m_resultsTable = nullptr;
     PointerKind m_pointerKind = PointerKind::Default;
     std::optional<QCursor> m_handCursor;
+    bool m_walking = false;  // a folder scan or a dropped folder is being walked
     bool m_extracting = false;
 };

@@ -1,21 +1,211 @@
 // Handlers of the input list: adding files, folders, drops and samples; removing rows.
 #include "MainWindow.h"
 
+#include "Desktop.h"
+#include "ErrorReport.h"
+#include "FileDialogs.h"
+#include "SettingsStore.h"
+#include "inputs/AddFolder.h"
+#include "inputs/DroppedFiles.h"
+#include "inputs/EventPump.h"
+#include "inputs/InputList.h"
+#include "inputs/RowBatch.h"
+
+#include <QDir>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QTreeView>
 
-void MainWindow::PushButton4_Click() {}
-void MainWindow::PushButton7_Click() {}
-void MainWindow::PushButton8_Click() {}
-void MainWindow::PushButton9_Click() {}
-void MainWindow::ListView1_KeyDown(QKeyEvent*) {}
-void MainWindow::ListView1_DblClick() {}
+#include <utility>
+
+namespace
+{
+const QString kExtensionPrompt = QStringLiteral(
+    "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
+    "files, etc.)");
+const QString kSampleQuestion = QStringLiteral(
+    "Would you like this software to open the folder where these sample files are stored (so "
+    "that you can view them before working with them)?");
+
+// Marks a walk as running for as long as it lives.
+class WalkFlag
+{
+public:
+    explicit WalkFlag(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~WalkFlag() { m_flag = false; }
+    WalkFlag(const WalkFlag&) = delete;
+    WalkFlag& operator=(const WalkFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+// The row the user selected, or -1.
+int selectedRow(const QTreeView* view)
+{
+    const QItemSelectionModel* selection = view->selectionModel();
+    if (!selection)
+        return -1;
+    const QModelIndexList rows = selection->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+// The folder scan's listing: the files of each folder that match the pattern, names beginning
+// with "~" left out, as the scan's numbered steps.
+void appendFilesOfFolders(Steps& steps, const QStringList& folders, const QString& pattern,
+                          RowBatch& rows, EventPump& pump)
+{
+    for (const QString& entry : folders) {
+        QStringList names;
+        steps(120, [&] { names = ListFilesInFolder(entry, pattern, &pump); });
+        for (const QString& name : std::as_const(names)) {
+            bool skip = false;
+            steps(124, [&] { skip = name.startsWith(QLatin1Char('~')); });
+            if (skip)
+                continue;
+            QString path;
+            steps(126, [&] { path = entry + name; });
+            steps(128, [&] { rows.add(path); });
+        }
+        steps(130, [&] { pump(); });
+    }
+    steps(128, [&] { rows.flush(); });
+}
+} // namespace
+
+void MainWindow::PushButton4_Click()
+{
+    // One walk at a time: a scan asked for while another walks (from the events the walk lets
+    // run) is ignored, so the rows of the two never interleave.
+    if (m_walking)
+        return;
+    Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton4_Click"));
+    std::optional<QString> extension;
+    steps(100, [&] {
+        extension = m_services.prompts.askText({}, kExtensionPrompt, QStringLiteral("pdf"));
+    });
+    bool stop = true;
+    steps(102, [&] { stop = !extension || extension->isEmpty(); });
+    if (stop)
+        return;
+    steps(104, [&] { m_services.settings.writeSetting(QStringLiteral("Extension"), *extension); });
+    QString folder;
+    steps(106, [&] {
+        folder = BrowseForFolder(m_services.dialogs, QStringLiteral("Please select folder:"));
+    });
+    steps(108, [&] { stop = folder.isEmpty(); });
+    if (stop)
+        return;
+    const WalkFlag walking(m_walking);
+    steps(110, [&] { setKind(PointerKind::Busy); });
+    EventPump pump;
+    RowBatch rows(*m_inputList, pump);
+    QStringList folders;
+    steps(112, [&] { folders = QStringList{folderEntry(folder)}; });
+    steps(114, [&] { CollectSubfolders(folders, true, pump); });
+    appendFilesOfFolders(steps, folders, QStringLiteral("*.") + *extension, rows, pump);
+    steps(132, [&] { setKind(PointerKind::Default); });
+}
+
+void MainWindow::PushButton7_Click()
+{
+    Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton7_Click"));
+    QString title;
+    QString filter;
+    QStringList parts;
+    // Each use starts without a chosen name: the dialog keeps no selection between uses.
+    steps(104, [&] { title = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"); });
+    steps(106, [&] { filter = QStringLiteral("All Files (*.pdf)|*.pdf|"); });
+    steps(108, [&] { parts = m_services.dialogs.openFiles(title, filter); });
+    bool stop = true;
+    steps(110, [&] { stop = parts.isEmpty(); });
+    if (stop)
+        return;
+    bool single = false;
+    steps(114, [&] { single = parts.size() == 1; });
+    if (single) {
+        steps(118, [&] { m_inputList->append(parts.first()); });
+        return;
+    }
+    for (int i = 1; i < parts.size(); ++i) {
+        QString path;
+        steps(128, [&] { path = joinFolderAndName(parts.first(), parts.at(i)); });
+        steps(132, [&] { m_inputList->append(path); });
+    }
+}
+
+void MainWindow::PushButton8_Click()
+{
+    Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton8_Click"));
+    steps(100, [&] { m_inputList->clear(); });
+}
+
+void MainWindow::PushButton9_Click()
+{
+    Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton9_Click"));
+    const QString samples = joinFolderAndName(m_services.programFolder, QStringLiteral("Samples"));
+    QStringList names;
+    steps(100, [&] { names = ListFilesInFolder(samples, QStringLiteral("*.*")); });
+    QStringList paths;
+    steps(102, [&] {
+        for (const QString& name : std::as_const(names))
+            paths.append(joinFolderAndName(samples, name));
+    });
+    steps(104, [&] { m_inputList->append(paths); });
+    bool open = false;
+    steps(106, [&] { open = m_services.prompts.askYesNo(kSampleQuestion); });
+    if (!open)
+        return;
+    // A missing folder opens nothing, rather than leaving the desktop to complain about it.
+    steps(108, [&] {
+        if (QDir(samples).exists())
+            m_services.desktop.openUrl(QUrl::fromLocalFile(folderEntry(samples)));
+    });
+}
+
+void MainWindow::ListView1_KeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete)
+        ListView1_DblClick();
+}
+
+void MainWindow::ListView1_DblClick()
+{
+    m_inputList->removeAt(selectedRow(ListView1));
+}
+
 void MainWindow::ListView1_DragOver(QDragMoveEvent* event)
 {
-    event->ignore();
+    const QMimeData* data = event->mimeData();
+    if (m_walking || !data || !offersLocalFiles(*data)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
 }
+
 void MainWindow::ListView1_Drop(QDropEvent* event)
 {
-    event->ignore();
+    const QMimeData* data = event->mimeData();
+    if (m_walking || !data || !offersLocalFiles(*data)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    const QList<QUrl> urls = data->urls();
+    const WalkFlag walking(m_walking);
+    EventPump pump;
+    RowBatch rows(*m_inputList, pump);
+    // A drop has no error report of its own: whatever fails leaves the rows gathered so far.
+    try {
+        addDroppedUrls(urls, [&](const QString& path) { rows.add(path); }, pump);
+    } catch (...) {
+    }
 }

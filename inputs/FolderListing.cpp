@@ -1,38 +1,56 @@
 #include "FolderListing.h"
 
-#include <QDir>
-#include <QRegularExpression>
+#include "DirectoryReader.h"
+#include "WildcardPattern.h"
+
+#include <algorithm>
+
+namespace
+{
+int compareUpperCase(const QString& a, const QString& b)
+{
+    const qsizetype length = std::min(a.size(), b.size());
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    for (qsizetype i = 0; i < length; ++i) {
+        if (x[i] == y[i])
+            continue;
+        const char16_t upperX = x[i].toUpper().unicode();
+        const char16_t upperY = y[i].toUpper().unicode();
+        if (upperX != upperY)
+            return upperX < upperY ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+} // namespace
 
 bool matchesPattern(const QString& name, const QString& pattern)
 {
-    if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
-        return true;
-    const QRegularExpression expression(
-        QRegularExpression::wildcardToRegularExpression(pattern, QRegularExpression::UnanchoredWildcardConversion),
-        QRegularExpression::CaseInsensitiveOption);
-    return QRegularExpression(QRegularExpression::anchoredPattern(expression.pattern()),
-                              QRegularExpression::CaseInsensitiveOption)
-        .match(name)
-        .hasMatch();
+    return WildcardPattern(pattern).matches(name);
+}
+
+bool listedBefore(const QString& a, const QString& b)
+{
+    const int folded = compareUpperCase(a, b);
+    return folded != 0 ? folded < 0 : a < b;
 }
 
 void sortAsListed(QStringList& names)
 {
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
+    std::sort(names.begin(), names.end(), listedBefore);
 }
 
-QStringList listFilesInFolder(const QString& folder, const QString& pattern, Hidden hidden)
+QStringList listFilesInFolder(const QString& folder, const QString& pattern, Hidden hidden,
+                              EventPump* pump)
 {
-    QDir::Filters filters = QDir::Files | QDir::System;
-    if (hidden == Hidden::Included)
-        filters |= QDir::Hidden;
-    QStringList names = QDir(folder).entryList(filters, QDir::Unsorted);
-    names.erase(std::remove_if(names.begin(), names.end(),
-                               [&](const QString& name) { return !matchesPattern(name, pattern); }),
-                names.end());
+    const WildcardPattern wildcard(pattern);
+    QStringList names;
+    for (DirectoryEntry& entry : readDirectory(folder, EntryFilter::Files, pump)) {
+        if (entry.hidden && hidden == Hidden::Excluded)
+            continue;
+        if (wildcard.matches(entry.name))
+            names.append(std::move(entry.name));
+    }
     sortAsListed(names);
     return names;
 }

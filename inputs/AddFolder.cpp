@@ -1,0 +1,93 @@
+#include "AddFolder.h"
+
+#include "DirectoryReader.h"
+#include "EventPump.h"
+#include "FileDialogs.h"
+#include "FolderListing.h"
+
+#include <QDir>
+#include <QSet>
+
+namespace
+{
+bool endsWithSeparator(const QString& path)
+{
+    return path.endsWith(QLatin1Char('/')) || path.endsWith(QDir::separator());
+}
+
+// The subfolders of one folder that a walk enters, in listing order, as folder-list entries.
+// Folders already taken (by identity) are left out; those taken here are added to `taken`.
+QStringList newSubfolders(const QString& entry, QSet<QString>& taken, EventPump& pump)
+{
+    QStringList names;
+    for (DirectoryEntry& found : readDirectory(entry, EntryFilter::Folders, &pump)) {
+        if (!found.hidden)
+            names.append(std::move(found.name));
+    }
+    sortAsListed(names);
+    QStringList folders;
+    for (const QString& name : names) {
+        const QString path = entry + name + QLatin1Char('/');
+        const QString identity = folderIdentity(path);
+        if (identity.isEmpty() || taken.contains(identity))
+            continue;
+        taken.insert(identity);
+        folders.append(path);
+    }
+    return folders;
+}
+} // namespace
+
+QString BrowseForFolder(FileDialogs& dialogs, const QString& title)
+{
+    return dialogs.browseFolder(title);
+}
+
+QString folderEntry(const QString& folder)
+{
+    return endsWithSeparator(folder) ? folder : folder + QLatin1Char('/');
+}
+
+QString joinFolderAndName(const QString& folder, const QString& name)
+{
+    return folderEntry(folder) + name;
+}
+
+void CollectSubfolders(QStringList& folders, bool recurse, EventPump& pump)
+{
+    QSet<QString> taken;
+    for (const QString& folder : std::as_const(folders))
+        taken.insert(folderIdentity(folder));
+    QStringList level = folders;
+    QStringList found;
+    do {
+        QStringList next;
+        for (const QString& entry : std::as_const(level)) {
+            pump();
+            next += newSubfolders(folderEntry(entry), taken, pump);
+        }
+        found += next;
+        level.swap(next);
+    } while (recurse && !level.isEmpty());
+    folders += found;
+}
+
+QStringList ListFilesInFolder(const QString& folder, const QString& pattern, EventPump* pump)
+{
+    return listFilesInFolder(folder, pattern, Hidden::Included, pump);
+}
+
+void addFolderTree(const QString& folder, const QString& pattern, const AddRow& add,
+                   EventPump& pump)
+{
+    QStringList folders{folderEntry(folder)};
+    CollectSubfolders(folders, true, pump);
+    for (const QString& entry : std::as_const(folders)) {
+        for (const QString& name : ListFilesInFolder(entry, pattern, &pump)) {
+            if (!name.startsWith(QLatin1Char('~')))
+                add(entry + name);
+            pump();
+        }
+        pump();
+    }
+}

@@ -1,0 +1,33 @@
+#include "DroppedFiles.h"
+
+#include <QFileInfo>
+#include <QMimeData>
+
+#include <algorithm>
+
+bool offersLocalFiles(const QMimeData& data)
+{
+    const QList<QUrl> urls = data.urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+void addDroppedUrls(const QList<QUrl>& urls, const AddRow& add, EventPump& pump)
+{
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        const QFileInfo info(path);
+        if (info.isDir())
+            addFolderTree(path, QStringLiteral("*.*"), add, pump);
+        else if (info.isFile())
+            add(path);
+    }
+}
+
+QStringList droppedPaths(const QList<QUrl>& urls, EventPump& pump)
+{
+    QStringList paths;
+    addDroppedUrls(urls, [&](const QString& path) { paths.append(path); }, pump);
+    return paths;
+}

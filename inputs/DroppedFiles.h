@@ -1,0 +1,22 @@
+#pragma once
+
+#include "AddFolder.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+class EventPump;
+class QMimeData;
+
+// True when dragged data carries local files or folders, the only thing the input list takes.
+bool offersLocalFiles(const QMimeData& data);
+
+// Adds what a drop of these URLs brings to the input list, in the order dropped: a file exactly
+// as dropped (any name, "~" included); for a folder, every file of its tree (addFolderTree with
+// "*.*"). URLs that are not local files add nothing, nor do paths that no longer exist or are
+// neither file nor folder (a dangling link, a pipe).
+void addDroppedUrls(const QList<QUrl>& urls, const AddRow& add, EventPump& pump);
+
+// The paths a drop of these URLs adds, in order.
+QStringList droppedPaths(const QList<QUrl>& urls, EventPump& pump);

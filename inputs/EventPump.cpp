@@ -1,0 +1,38 @@
+#include "EventPump.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+int standardInterval = 20;
+} // namespace
+
+EventPump::EventPump()
+    : EventPump(standardInterval)
+{
+}
+
+void EventPump::setStandardInterval(int milliseconds)
+{
+    standardInterval = milliseconds;
+}
+
+EventPump::EventPump(int intervalMilliseconds)
+    : m_interval(intervalMilliseconds)
+{
+    m_sinceLast.start();
+}
+
+void EventPump::operator()()
+{
+    if (m_sinceLast.elapsed() >= m_interval)
+        pumpNow();
+}
+
+void EventPump::pumpNow()
+{
+    if (beforeEvents)
+        beforeEvents();
+    QCoreApplication::processEvents();
+    m_sinceLast.restart();
+}
