@@ -7,7 +7,7 @@
 #include "SettingsStore.h"
 #include "inputs/AddFolder.h"
 #include "inputs/DroppedFiles.h"
-#include "inputs/EventPump.h"
+#include "EventPump.h"
 #include "inputs/InputList.h"
 #include "inputs/RowBatch.h"
 

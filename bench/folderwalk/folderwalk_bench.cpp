@@ -3,7 +3,7 @@
 //
 //   folderwalk_bench [TREE]    (TREE is made when missing: 5,000 folders, 100,000 files)
 #include "inputs/AddFolder.h"
-#include "inputs/EventPump.h"
+#include "EventPump.h"
 #include "inputs/InputList.h"
 #include "inputs/RowBatch.h"
 

@@ -1,7 +1,7 @@
 #include "Fakes.h"
 #include "TempTree.h"
 #include "inputs/AddFolder.h"
-#include "inputs/EventPump.h"
+#include "EventPump.h"
 
 #include <gtest/gtest.h>
 

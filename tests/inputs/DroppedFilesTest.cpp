@@ -1,6 +1,6 @@
 #include "TempTree.h"
 #include "inputs/DroppedFiles.h"
-#include "inputs/EventPump.h"
+#include "EventPump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TempTree.h"
 #include "inputs/AddFolder.h"
-#include "inputs/EventPump.h"
+#include "EventPump.h"
 #include "inputs/FolderListing.h"
 
 #include <QTimer>

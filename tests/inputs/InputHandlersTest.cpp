@@ -1,7 +1,7 @@
 #include "TempTree.h"
 #include "Failure.h"
 #include "WindowFixture.h"
-#include "inputs/EventPump.h"
+#include "EventPump.h"
 #include "inputs/InputList.h"
 
 #include <QAbstractItemModelTester>

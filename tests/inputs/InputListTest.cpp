@@ -1,4 +1,4 @@
-#include "inputs/EventPump.h"
+#include "EventPump.h"
 #include "inputs/InputList.h"
 #include "inputs/RowBatch.h"
 

@@ -12,7 +12,11 @@ class EventPump
 public:
     // Uses the standard interval: 20 ms unless changed.
     EventPump();
+    // A negative interval never lets events run.
     explicit EventPump(int intervalMilliseconds);
+
+    // A pump for callers without a window: events never run.
+    static EventPump never() { return EventPump(-1); }
 
     // Sets the interval of pumps made from now on without one of their own. Tests set 0, so that
     // events run at every call and commands can be issued in the middle of a short walk.

@@ -25,12 +25,14 @@ EventPump::EventPump(int intervalMilliseconds)
 
 void EventPump::operator()()
 {
-    if (m_sinceLast.elapsed() >= m_interval)
+    if (m_interval >= 0 && m_sinceLast.elapsed() >= m_interval)
         pumpNow();
 }
 
 void EventPump::pumpNow()
 {
+    if (m_interval < 0)
+        return;
     if (beforeEvents)
         beforeEvents();
     QCoreApplication::processEvents();
