@@ -12,6 +12,8 @@
 
 namespace
 {
+const QString kEmpty;
+
 bool isControl(char16_t u)
 {
     return u < 0x20 || u == 0x7F;
@@ -23,9 +25,31 @@ qsizetype escapeGrowth(char16_t u)
     return u < 10 ? 3 : u < 100 ? 4 : 5;
 }
 
+// The scans below are written without early exits so that the compiler can vectorise them:
+// the common cell holds neither control characters nor anything but ASCII.
+bool hasControl(QStringView text)
+{
+    const char16_t* units = text.utf16();
+    unsigned found = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        found |= unsigned(units[i] < 0x20) | unsigned(units[i] == 0x7F);
+    return found != 0;
+}
+
+bool isPrintableAscii(QStringView text)
+{
+    const char16_t* units = text.utf16();
+    unsigned outside = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        outside |= unsigned(char16_t(units[i] - 0x20) >= 0x5F);
+    return outside == 0;
+}
+
 qsizetype writtenLength(QStringView text)
 {
     qsizetype length = text.size();
+    if (Q_LIKELY(!hasControl(text)))
+        return length;
     for (const QChar c : text) {
         if (isControl(c.unicode()))
             length += escapeGrowth(c.unicode());
@@ -81,23 +105,22 @@ public:
 private:
     static constexpr qsizetype kChunk = 1 << 20;
 
-    // Appends the text as written and returns its length in UTF-16 code units. Plain ASCII is
-    // copied byte for byte; anything else goes through the escaping and Qt's UTF-8 encoder.
+    // Appends the text as written and returns its length in UTF-16 code units. Printable ASCII
+    // is copied byte for byte; anything else goes through the escaping and Qt's UTF-8 encoder.
     qsizetype text(QStringView text)
     {
         const qsizetype size = text.size();
-        const char16_t* units = text.utf16();
-        char* out = space(size);
-        qsizetype i = 0;
-        for (; i < size && units[i] >= 0x20 && units[i] < 0x7F; ++i)
-            out[i] = char(units[i]);
-        if (i == size)
+        if (Q_LIKELY(isPrintableAscii(text))) {
+            const char16_t* units = text.utf16();
+            char* out = space(size);
+            for (qsizetype i = 0; i < size; ++i)
+                out[i] = char(units[i]);
             return size;
-        m_used -= size - i;
-        const QString rest = escapeControlCharacters(text.mid(i));
-        const QByteArray utf8 = rest.toUtf8();
+        }
+        const QString written = escapeControlCharacters(text);
+        const QByteArray utf8 = written.toUtf8();
         std::memcpy(space(utf8.size()), utf8.constData(), size_t(utf8.size()));
-        return i + rest.size();
+        return written.size();
     }
 
     // Reserves n bytes at the end of the buffer and returns where they start.
@@ -118,22 +141,44 @@ private:
     qsizetype m_used = 0;
 };
 
-void appendPadded(QString& out, const QString& text, qsizetype width)
+// Appends the cell as written; returns its length.
+qsizetype appendWritten(QString& out, const QString& text)
 {
+    if (writtenLength(text) == text.size()) {
+        out += text;
+        return text.size();
+    }
     const QString written = escapeControlCharacters(text);
     out += written;
-    out += QString(std::max<qsizetype>(0, width - written.size()), QLatin1Char(' '));
+    return written.size();
+}
+
+void appendPadded(QString& out, const QString& text, qsizetype width)
+{
+    const qsizetype written = appendWritten(out, text);
+    out.resize(out.size() + std::max<qsizetype>(0, width - written), QLatin1Char(' '));
     out += QLatin1Char('\t');
 }
 
 void appendTrimmed(QString& out, const QString& text)
 {
-    QString written = escapeControlCharacters(text);
-    qsizetype end = written.size();
-    while (end > 0 && written.at(end - 1) == QLatin1Char(' '))
+    const qsizetype start = out.size();
+    appendWritten(out, text);
+    qsizetype end = out.size();
+    while (end > start && out.at(end - 1) == QLatin1Char(' '))
         --end;
-    written.truncate(end);
-    out += written;
+    out.truncate(end);
+}
+
+// Room for the clipboard layout: every ticked row at its full width.
+qsizetype clipboardCapacity(const ResultsData& data, const std::vector<qsizetype>& widths)
+{
+    qsizetype line = 2;
+    for (const qsizetype width : widths)
+        line += width + 1;
+    const auto ticked = std::count_if(data.rows.begin(), data.rows.end(),
+                                      [](const ResultRow& row) { return row.ticked; });
+    return line * qsizetype(ticked);
 }
 } // namespace
 
@@ -187,11 +232,13 @@ QString renderClipboardLayout(const ResultsData& data, EventPump pump)
     const std::vector<qsizetype> widths = columnWidths(data, false, pump);
     const int columns = data.columnCount();
     QString text;
+    text.reserve(clipboardCapacity(data, widths));
     for (int r = 0; r < data.rowCount(); ++r) {
         if (!data.rows[size_t(r)].ticked)
             continue;
+        const QStringList& cells = data.rows[size_t(r)].cells;
         for (int c = 0; c < columns; ++c) {
-            const QString cell = data.cell(r, c);
+            const QString& cell = c < cells.size() ? cells.at(c) : kEmpty;
             if (c + 1 < columns)
                 appendPadded(text, cell, widths[size_t(c)]);
             else
