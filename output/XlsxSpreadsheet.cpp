@@ -117,6 +117,9 @@ bool XlsxSpreadsheet::setCellText(int row, int column, const QString& text)
     checkPlace(row, column);
     const QStringView kept = fitted(text);
     m_utf8 = kept.toUtf8();
+    // The library takes C strings: a NUL would end the cell early, so it is left out.
+    if (Q_UNLIKELY(m_utf8.contains('\0')))
+        m_utf8.replace(QByteArrayView("\0", 1), QByteArrayView());
     const lxw_error error = worksheet_write_string(m_sheet, lxw_row_t(row - 1),
                                                    lxw_col_t(column - 1), m_utf8.constData(), nullptr);
     if (error != LXW_NO_ERROR)

@@ -32,6 +32,7 @@ TEST_F(XlsxSpreadsheetTest, WritesTextCellsAndOpensTheNewFile)
     EXPECT_TRUE(sheet.setCellText(2, 2, "0012"));
     EXPECT_TRUE(sheet.setCellText(4, 2, "line one\nline two\ttab \x01 end  "));
     EXPECT_TRUE(sheet.setCellText(4, 3, QStringLiteral("r\u00e9sum\u00e9 \U0001F600")));
+    EXPECT_TRUE(sheet.setCellText(4, 4, QString::fromUtf16(u"before\0after", 12)));
     sheet.fitColumns();
     sheet.makeVisible();
 
@@ -48,13 +49,14 @@ TEST_F(XlsxSpreadsheetTest, WritesTextCellsAndOpensTheNewFile)
         {{2, 1}, "/docs/a & <b>.pdf"},
         {{2, 2}, "0012"},
         {{4, 2}, "line one\nline two\ttab \x01 end  "},
-        {{4, 3}, QStringLiteral("r\u00e9sum\u00e9 \U0001F600")}};
+        {{4, 3}, QStringLiteral("r\u00e9sum\u00e9 \U0001F600")},
+        {{4, 4}, "beforeafter"}};
     EXPECT_EQ(contents.cells, expected);
     // Every cell is text, none a number.
     EXPECT_FALSE(contents.cellTypes.contains(QStringLiteral("n")));
     EXPECT_FALSE(contents.cellTypes.contains(QString()));
     // Columns fitted to their longest text, a line break starting a new line.
-    ASSERT_EQ(contents.widths.size(), 3u);
+    ASSERT_EQ(contents.widths.size(), 4u);
     EXPECT_GT(contents.widths.at(1), 17);
     EXPECT_GT(contents.widths.at(2), 20);
     EXPECT_LT(contents.widths.at(2), 30);
