@@ -161,6 +161,12 @@ TEST(Layouts, ControlCharactersBecomeCharacterReferences)
     EXPECT_EQ(escapeControlCharacters(u"plain & simple"), QStringLiteral("plain & simple"));
 }
 
+TEST(FileLayout, HeadersAreEscapedToo)
+{
+    EXPECT_EQ(fileText(table({"File\nname", "T"}, {row({"/a", "b"})})),
+              "File&#10;name\tT\t\r\n/a           \tb\t\r\n\r\n");
+}
+
 TEST(Layouts, EveryRowIsOneLineWithOneTabPerColumn)
 {
     const ResultsData data = table({"Filename", "Title", "Author"},
