@@ -10,8 +10,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace
 {
@@ -238,6 +240,7 @@ private:
     qint64 m_room;
 };
 
+#ifdef Q_OS_UNIX
 // Limits the size of files this process may write; writes beyond it fail with EFBIG.
 class FileSizeLimit
 {
@@ -260,6 +263,7 @@ private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
 };
+#endif
 
 QByteArray readAll(const QString& path)
 {
@@ -298,6 +302,7 @@ TEST(ResultsFile, ReplacesAnExistingFileWhole)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"results"});
 }
 
+#ifdef Q_OS_UNIX
 TEST(ResultsFile, FailedWriteLeavesTheExistingFileUntouched)
 {
     QTemporaryDir dir;
@@ -318,6 +323,7 @@ TEST(ResultsFile, FailedWriteLeavesTheExistingFileUntouched)
     EXPECT_EQ(readAll(path), "what the user had");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"output.txt"});
 }
+#endif
 
 TEST(ResultsFile, FolderThatCannotHoldTheFileIsReported)
 {
