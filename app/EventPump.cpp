@@ -25,7 +25,13 @@ EventPump::EventPump(int intervalMilliseconds)
 
 void EventPump::operator()()
 {
-    if (m_interval >= 0 && m_sinceLast.elapsed() >= m_interval)
+    if (m_interval < 0)
+        return;
+    // Reading the clock at every cell of a large table costs more than the cell; with an
+    // interval, looking every few calls is as good.
+    if (m_interval > 0 && (++m_calls & 15u) != 0)
+        return;
+    if (m_sinceLast.elapsed() >= m_interval)
         pumpNow();
 }
 

@@ -31,5 +31,6 @@ public:
 
 private:
     int m_interval;
+    unsigned m_calls = 0;
     QElapsedTimer m_sinceLast;
 };

@@ -1,10 +1,91 @@
 // Handlers of the results' outputs: text file, spreadsheet, clipboard, clearing and removing.
+//
+// Every output renders from a snapshot of the results taken when it starts. The renderings let
+// window events run, so "Clear Results", Delete or a new extraction may change the table in the
+// middle of one; the output then still shows the table as it was when the command was given.
 #include "MainWindow.h"
 
-#include <QKeyEvent>
+#include "Desktop.h"
+#include "ErrorReport.h"
+#include "Failure.h"
+#include "FileDialogs.h"
+#include "Prompts.h"
+#include "extract/ResultsTable.h"
+#include "output/ResultsExport.h"
+#include "output/ResultsText.h"
+#include "output/Spreadsheet.h"
 
-void MainWindow::PushButton1_Click() {}
-void MainWindow::PushButton2_Click() {}
-void MainWindow::PushButton5_Click() {}
-void MainWindow::PushButton13_Click() {}
-void MainWindow::ListView2_KeyDown(QKeyEvent*) {}
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QTreeView>
+
+void MainWindow::PushButton1_Click()
+{
+    Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton1_Click"));
+    QString path;
+    steps(108, [&] {
+        path = m_services.dialogs.saveFile(QStringLiteral("Save"), QStringLiteral("output.txt"),
+                                           QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*|"));
+    });
+    if (path.isEmpty())
+        return;
+    steps(114, [&] { setKind(PointerKind::Busy); });
+    steps(116, [&] { WriteResultsFile(m_resultsTable->snapshot(), path, EventPump()); });
+    steps(118, [&] { setKind(PointerKind::Default); });
+}
+
+void MainWindow::PushButton2_Click()
+{
+    Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton2_Click"));
+    steps(100, [&] {
+        CopyResultsToClipboard(m_resultsTable->snapshot(), m_services.desktop, EventPump());
+    });
+    steps(102, [&] {
+        m_services.prompts.notify(QStringLiteral("Results have been copied to the clipboard.\r\r"
+                                                 "Click a text area where you normally type and press "
+                                                 "Ctrl+V to paste the clipboard."));
+    });
+}
+
+void MainWindow::PushButton5_Click()
+{
+    Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton5_Click"));
+    steps(100, [&] {
+        if (!m_resultsTable->removeAllRows())
+            throw Failure(QStringLiteral("The results cannot be cleared while an extraction is running."));
+    });
+}
+
+void MainWindow::PushButton13_Click()
+{
+    Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton13_Click"));
+    if (m_resultsTable->rowCount() == 0)
+        return;
+    const ResultsData data = m_resultsTable->snapshot();
+    std::unique_ptr<Spreadsheet> sheet;
+    const bool made = steps(102, [&] {
+        if (m_services.makeSpreadsheet)
+            sheet = m_services.makeSpreadsheet();
+        if (!sheet)
+            throw Failure(QStringLiteral("No spreadsheet application is available."));
+    });
+    if (!made)
+        return;
+    const std::optional<int> cut = exportResults(data, *sheet, steps, EventPump());
+    if (cut.value_or(0) > 0) {
+        m_services.prompts.notify(
+            QStringLiteral("%1 value(s) were longer than the 32,767 characters a spreadsheet cell "
+                           "holds; only their start was exported.")
+                .arg(*cut));
+    }
+}
+
+// Removes the selected row silently; nothing while an extraction fills the table.
+void MainWindow::ListView2_KeyDown(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Delete)
+        return;
+    const QModelIndexList selected = ListView2->selectionModel()->selectedRows();
+    if (!selected.isEmpty())
+        m_resultsTable->removeRowAt(selected.first().row());
+}

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "QtServices.h"
 #include "SettingsStore.h"
+#include "output/XlsxSpreadsheet.h"
 
 #include <QApplication>
 #include <QRandomGenerator>
@@ -24,7 +25,7 @@ int main(int argc, char* argv[])
                       settings,
                       QCoreApplication::applicationDirPath(),
                       [&random] { return random.generateDouble(); },
-                      {}};
+                      [&desktop] { return std::make_unique<XlsxSpreadsheet>(desktop); }};
 
     MainWindow window(services);
     prompts.setOwner(&window);

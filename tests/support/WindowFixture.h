@@ -3,6 +3,7 @@
 // A main window wired to scripted prompts, dialogs and desktop, with a private program folder
 // and settings file, for tests that drive the window's handlers.
 
+#include "EventPump.h"
 #include "Fakes.h"
 #include "MainWindow.h"
 #include "SettingsStore.h"
@@ -36,7 +37,12 @@ protected:
         ASSERT_TRUE(temp.isValid());
         QDir().mkpath(programFolder());
         settings = std::make_unique<SettingsStore>(temp.filePath(QStringLiteral("settings.ini")));
+        // Long loops let events run at every step, so a test can issue commands in the middle
+        // of a short one.
+        EventPump::setStandardInterval(0);
     }
+
+    void TearDown() override { EventPump::setStandardInterval(20); }
 
     // Builds the window; start-up runs unless told otherwise. No splash is shown unless the
     // test put a picture into Splash/.

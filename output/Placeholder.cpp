@@ -1,1 +1,0 @@
-// The results outputs live here.

@@ -1,0 +1,73 @@
+#include "ResultsExport.h"
+
+#include "ErrorReport.h"
+#include "Spreadsheet.h"
+
+namespace
+{
+struct Export
+{
+    const ResultsData& data;
+    Spreadsheet& sheet;
+    Steps& steps;
+    EventPump& pump;
+    int cut = 0;
+
+    bool cell(int step, int row, int column, const QString& text)
+    {
+        pump();
+        return steps(step, [&] {
+            if (!sheet.setCellText(row, column, text))
+                ++cut;
+        });
+    }
+
+    bool headers()
+    {
+        for (int x = 0; x < data.columnCount(); ++x) {
+            if (!cell(x == 0 ? 116 : 120, 1, x + 1, data.headers.at(x)))
+                return false;
+        }
+        return true;
+    }
+
+    bool rows()
+    {
+        for (int x = 0; x < data.rowCount(); ++x) {
+            pump();
+            if (data.rows[size_t(x)].ticked && !row(x))
+                return false;
+        }
+        return true;
+    }
+
+    bool row(int x)
+    {
+        const int sheetRow = x + 2;
+        for (int y = 0; y < data.columnCount(); ++y) {
+            const bool written = y == 0 ? cell(142, sheetRow, 1, data.cell(x, 0))
+                                        : cell(146, sheetRow, y + 1, withoutEqualsSigns(data.cell(x, y)));
+            if (!written)
+                return false;
+        }
+        return true;
+    }
+};
+} // namespace
+
+QString withoutEqualsSigns(QString value)
+{
+    return value.remove(QLatin1Char('='));
+}
+
+std::optional<int> exportResults(const ResultsData& data, Spreadsheet& sheet, Steps& steps,
+                                 EventPump pump)
+{
+    Export run{data, sheet, steps, pump};
+    const bool done = steps(104, [&] { sheet.addWorkbook(); }) && run.headers() && run.rows()
+                      && steps(156, [&] { sheet.fitColumns(); })
+                      && steps(158, [&] { sheet.makeVisible(); });
+    if (!done)
+        return std::nullopt;
+    return run.cut;
+}

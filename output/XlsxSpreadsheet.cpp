@@ -1,0 +1,169 @@
+#include "XlsxSpreadsheet.h"
+
+#include "Desktop.h"
+#include "Failure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+
+namespace
+{
+// The widest column a sheet allows, in characters.
+constexpr double kWidestColumn = 255;
+
+QString lxwMessage(lxw_error error)
+{
+    return QString::fromUtf8(lxw_strerror(error));
+}
+
+// The text cut to what a cell holds, without splitting a surrogate pair.
+QStringView fitted(QStringView text)
+{
+    if (text.size() <= XlsxSpreadsheet::kCellLimit)
+        return text;
+    qsizetype keep = XlsxSpreadsheet::kCellLimit;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep);
+}
+
+qsizetype longestLine(QStringView text)
+{
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = text.size();
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    return longest;
+}
+} // namespace
+
+XlsxSpreadsheet::XlsxSpreadsheet(Desktop& desktop, QString folder)
+    : m_desktop(desktop)
+    , m_folder(folder.isEmpty() ? QDir::tempPath() : std::move(folder))
+{
+}
+
+XlsxSpreadsheet::~XlsxSpreadsheet()
+{
+    discard();
+}
+
+// A workbook that was never completed leaves no file behind.
+void XlsxSpreadsheet::discard()
+{
+    if (!m_workbook)
+        return;
+    lxw_workbook_free(m_workbook);
+    m_workbook = nullptr;
+    m_sheet = nullptr;
+    QFile::remove(m_path);
+}
+
+void XlsxSpreadsheet::addWorkbook()
+{
+    discard();
+    QTemporaryFile reserved(QDir(m_folder).filePath(QStringLiteral("Folioscope-XXXXXX.xlsx")));
+    reserved.setAutoRemove(false);
+    if (!reserved.open())
+        throw Failure(QStringLiteral("The workbook could not be made in %1: %2")
+                          .arg(QDir::toNativeSeparators(m_folder), reserved.errorString()));
+    m_path = reserved.fileName();
+    reserved.close();
+
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    m_workbook = workbook_new_opt(QFile::encodeName(m_path).constData(), &options);
+    if (m_workbook)
+        m_sheet = workbook_add_worksheet(m_workbook, nullptr);
+    if (!m_sheet) {
+        discard();
+        QFile::remove(m_path);
+        throw Failure(QStringLiteral("The workbook could not be made: out of memory or no room "
+                                     "for temporary files."));
+    }
+    m_lastRow = 0;
+    m_widths.clear();
+}
+
+void XlsxSpreadsheet::checkPlace(int row, int column) const
+{
+    if (!m_sheet)
+        throw Failure(QStringLiteral("No workbook is open."));
+    if (row > kRowLimit)
+        throw Failure(QStringLiteral("Row %1 does not fit in a sheet, which holds %2 rows.")
+                          .arg(row)
+                          .arg(kRowLimit));
+    if (column > kColumnLimit)
+        throw Failure(QStringLiteral("Column %1 does not fit in a sheet, which holds %2 columns.")
+                          .arg(column)
+                          .arg(kColumnLimit));
+    if (row < 1 || column < 1 || row < m_lastRow)
+        throw Failure(QStringLiteral("Cell (%1, %2) is out of order.").arg(row).arg(column));
+}
+
+bool XlsxSpreadsheet::setCellText(int row, int column, const QString& text)
+{
+    checkPlace(row, column);
+    const QStringView kept = fitted(text);
+    m_utf8 = kept.toUtf8();
+    // The library takes C strings: a NUL would end the cell early, so it is left out.
+    if (Q_UNLIKELY(m_utf8.contains('\0')))
+        m_utf8.replace(QByteArrayView("\0", 1), QByteArrayView());
+    const lxw_error error = worksheet_write_string(m_sheet, lxw_row_t(row - 1),
+                                                   lxw_col_t(column - 1), m_utf8.constData(), nullptr);
+    if (error != LXW_NO_ERROR)
+        throw Failure(QStringLiteral("Cell (%1, %2): %3").arg(row).arg(column).arg(lxwMessage(error)));
+    m_lastRow = row;
+    noteWidth(column, kept);
+    return kept.size() == text.size();
+}
+
+void XlsxSpreadsheet::noteWidth(int column, QStringView text)
+{
+    if (m_widths.size() < size_t(column))
+        m_widths.resize(size_t(column), 0);
+    qsizetype& width = m_widths[size_t(column - 1)];
+    if (text.size() > width)
+        width = std::max(width, longestLine(text));
+}
+
+void XlsxSpreadsheet::fitColumns()
+{
+    if (!m_sheet)
+        throw Failure(QStringLiteral("No workbook is open."));
+    for (size_t c = 0; c < m_widths.size(); ++c) {
+        if (m_widths[c] == 0)
+            continue;
+        const double width = std::min(kWidestColumn, double(m_widths[c]) + 1);
+        worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr);
+    }
+}
+
+void XlsxSpreadsheet::makeVisible()
+{
+    if (!m_workbook)
+        throw Failure(QStringLiteral("No workbook is open."));
+    const lxw_error error = workbook_close(m_workbook);
+    m_workbook = nullptr;
+    m_sheet = nullptr;
+    const QString shown = QDir::toNativeSeparators(m_path);
+    if (error != LXW_NO_ERROR) {
+        QFile::remove(m_path);
+        throw Failure(QStringLiteral("The workbook could not be written to %1: %2")
+                          .arg(shown, lxwMessage(error)));
+    }
+    if (!m_desktop.openUrl(QUrl::fromLocalFile(m_path)))
+        throw Failure(QStringLiteral("No application could open the workbook. It is saved as %1")
+                          .arg(shown));
+}

@@ -1,0 +1,318 @@
+#include "RecordingSpreadsheet.h"
+#include "SheetReader.h"
+#include "WindowFixture.h"
+#include "extract/ResultsTable.h"
+#include "output/ResultsText.h"
+#include "output/XlsxSpreadsheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+
+namespace
+{
+class OutputWindowTest : public WindowFixture
+{
+protected:
+    SpreadsheetLog sheetLog;
+    int sheetsMade = 0;
+
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        makeSpreadsheet = [this] {
+            ++sheetsMade;
+            return std::make_unique<RecordingSpreadsheet>(sheetLog);
+        };
+    }
+
+    ResultsTable& results() { return window->resultsTable(); }
+
+    // Columns "Filename", "Title"; rows as given, every one ticked.
+    void fill(const std::vector<std::pair<QString, QString>>& rows)
+    {
+        results().removeAllColumns();
+        results().addColumn(QStringLiteral("Filename"));
+        results().addColumn(QStringLiteral("Title"));
+        for (const auto& [path, title] : rows) {
+            const int row = results().appendRow(path);
+            results().setSubItem(row, 1, title);
+        }
+        results().tickAll();
+    }
+
+    // Enough rows for a rendering to pump events several times.
+    void fillMany()
+    {
+        std::vector<std::pair<QString, QString>> rows;
+        for (int i = 0; i < 3000; ++i)
+            rows.emplace_back(QStringLiteral("/folder/file%1.pdf").arg(i), QStringLiteral("Title %1").arg(i));
+        fill(rows);
+    }
+
+    void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(window->ListView2, &press);
+    }
+
+    void select(int row)
+    {
+        window->ListView2->selectionModel()->select(results().index(row, 0),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+};
+
+const QString kCopied = QStringLiteral("Results have been copied to the clipboard.\r\r"
+                                       "Click a text area where you normally type and press Ctrl+V to "
+                                       "paste the clipboard.");
+} // namespace
+
+TEST_F(OutputWindowTest, SaveAsksWhereAndWritesTheFileLayout)
+{
+    makeWindow();
+    fill({{"/a.pdf", "Report"}, {"/docs/b.pdf", "x=y"}});
+    results().setTicked(1, false);
+    const QString path = temp.filePath(QStringLiteral("results"));
+    dialogs.answer({path});
+    window->PushButton1->click();
+
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    const DialogCall& call = dialogs.calls().front();
+    EXPECT_EQ(call.kind, "save");
+    EXPECT_EQ(call.title, "Save");
+    EXPECT_EQ(call.initialName, "output.txt");
+    EXPECT_EQ(call.filter, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*|");
+    EXPECT_EQ(readFile(path), "Filename   \tTitle \t\r\n/a.pdf     \tReport\t\r\n\r\n");
+    EXPECT_TRUE(prompts.asked().empty());
+    EXPECT_EQ(window->kind(), PointerKind::Default);
+}
+
+TEST_F(OutputWindowTest, SaveBeforeAnyExtractionWritesFourBytesAndCancelWritesNothing)
+{
+    makeWindow();
+    const QStringList files = QDir(temp.path()).entryList(QDir::Files);
+    dialogs.answer({});
+    window->PushButton1_Click();
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), files);
+
+    const QString path = temp.filePath(QStringLiteral("output.txt"));
+    dialogs.answer({path});
+    window->PushButton1_Click();
+    EXPECT_EQ(readFile(path), "\r\n\r\n");
+    EXPECT_TRUE(prompts.asked().empty());
+}
+
+TEST_F(OutputWindowTest, FailedSaveIsReportedAndThePointerRestored)
+{
+    makeWindow();
+    fill({{"/a.pdf", "Report"}});
+    dialogs.answer({temp.filePath(QStringLiteral("no/such/folder/output.txt"))});
+    window->PushButton1_Click();
+    ASSERT_EQ(prompts.errors().size(), 1);
+    EXPECT_TRUE(prompts.errors().front().contains("Form1.PushButton1_Click at line 116\r\r"));
+    EXPECT_TRUE(prompts.errors().front().contains("no/such/folder/output.txt"));
+    EXPECT_EQ(window->kind(), PointerKind::Default);
+}
+
+TEST_F(OutputWindowTest, CopyPutsTheClipboardLayoutThereAndAlwaysSaysSo)
+{
+    makeWindow();
+    desktop.clipboard = QStringLiteral("before");
+    window->PushButton2->click();
+    EXPECT_EQ(desktop.clipboard, QStringLiteral("before"));
+    EXPECT_EQ(prompts.notices(), QStringList{kCopied});
+
+    fill({{"/a.pdf", "Report  "}, {"/docs/b.pdf", ""}});
+    window->PushButton2_Click();
+    EXPECT_EQ(desktop.clipboard, QStringLiteral("/a.pdf     \tReport\r\n/docs/b.pdf\t\r\n"));
+    EXPECT_EQ(prompts.notices(), (QStringList{kCopied, kCopied}));
+    ASSERT_EQ(prompts.asked().back().kind, "notify");
+}
+
+TEST_F(OutputWindowTest, ClearRemovesRowsButKeepsColumns)
+{
+    makeWindow();
+    fill({{"/a.pdf", "Report"}, {"/b.pdf", "B"}});
+    window->PushButton5->click();
+    EXPECT_EQ(results().rowCount(), 0);
+    EXPECT_EQ(results().contents().headers, (QStringList{"Filename", "Title"}));
+    EXPECT_TRUE(prompts.asked().empty());
+
+    // While an extraction fills the table, clearing is refused and the user told.
+    fill({{"/a.pdf", "Report"}});
+    results().setLocked(true);
+    window->PushButton5_Click();
+    EXPECT_EQ(results().rowCount(), 1);
+    ASSERT_EQ(prompts.errors().size(), 1);
+    EXPECT_TRUE(prompts.errors().front().contains("Form1.PushButton5_Click at line 100\r\r"));
+}
+
+TEST_F(OutputWindowTest, DeleteRemovesTheSelectedRowWhateverTheModifiers)
+{
+    makeWindow();
+    fill({{"/a.pdf", "A"}, {"/b.pdf", "B"}, {"/c.pdf", "C"}, {"/d.pdf", "D"}});
+    results().setTicked(3, false);
+
+    pressKey(Qt::Key_Delete);  // nothing selected
+    EXPECT_EQ(results().rowCount(), 4);
+
+    select(1);
+    pressKey(Qt::Key_Backspace);
+    EXPECT_EQ(results().rowCount(), 4);
+    pressKey(Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(results().rowCount(), 3);
+    EXPECT_EQ(results().contents().cell(1, 0), "/c.pdf");
+    // The others keep their ticks.
+    EXPECT_TRUE(results().contents().rows.at(0).ticked);
+    EXPECT_FALSE(results().contents().rows.at(2).ticked);
+
+    select(0);
+    results().setLocked(true);
+    pressKey(Qt::Key_Delete);
+    EXPECT_EQ(results().rowCount(), 3);
+    EXPECT_TRUE(prompts.asked().empty());
+}
+
+TEST_F(OutputWindowTest, ExportWritesTheSheetLayout)
+{
+    makeWindow();
+    window->PushButton13->click();  // empty table: no spreadsheet at all
+    EXPECT_EQ(sheetsMade, 0);
+
+    fill({{"/a=1.pdf", "a=b=c"}, {"/b.pdf", "skipped"}, {"/c.pdf", "=x"}});
+    results().setTicked(1, false);
+    window->PushButton13->click();
+    EXPECT_EQ(sheetsMade, 1);
+    EXPECT_EQ(sheetLog.calls, (QStringList{"add", "cell 1 1", "cell 1 2", "cell 2 1", "cell 2 2",
+                                           "cell 4 1", "cell 4 2", "fit", "show"}));
+    const std::map<std::pair<int, int>, QString> expected{
+        {{1, 1}, "Filename"}, {{1, 2}, "Title"}, {{2, 1}, "/a=1.pdf"},
+        {{2, 2}, "abc"},      {{4, 1}, "/c.pdf"}, {{4, 2}, "x"}};
+    EXPECT_EQ(sheetLog.cells, expected);
+    EXPECT_TRUE(prompts.asked().empty());
+}
+
+TEST_F(OutputWindowTest, ExportReportsAFailureOnceAndStops)
+{
+    makeSpreadsheet = [this] {
+        auto sheet = std::make_unique<RecordingSpreadsheet>(sheetLog);
+        sheet->failAt = QStringLiteral("add");
+        return sheet;
+    };
+    makeWindow();
+    fill({{"/a.pdf", "A"}, {"/b.pdf", "B"}});
+    window->PushButton13_Click();
+    ASSERT_EQ(prompts.errors().size(), 1);
+    EXPECT_TRUE(prompts.errors().front().contains("Form1.PushButton13_Click at line 104\r\r"));
+    EXPECT_EQ(sheetLog.calls, QStringList{"add"});
+}
+
+TEST_F(OutputWindowTest, ExportIntoARealWorkbook)
+{
+    const QString folder = temp.filePath(QStringLiteral("sheets"));
+    QDir().mkpath(folder);
+    makeSpreadsheet = [this, folder] { return std::make_unique<XlsxSpreadsheet>(desktop, folder); };
+    makeWindow();
+    fill({{"/a=1.pdf", "1=2"}, {"/b.pdf", "unticked"}, {"/c.pdf", "two\nlines"}});
+    results().setTicked(1, false);
+    window->PushButton13_Click();
+    window->PushButton13_Click();
+    ASSERT_EQ(desktop.opened.size(), 2);
+    EXPECT_NE(desktop.opened.at(0), desktop.opened.at(1));
+    const SheetContents sheet = readSheet(desktop.opened.at(0).toLocalFile());
+    const std::map<std::pair<int, int>, QString> expected{
+        {{1, 1}, "Filename"}, {{1, 2}, "Title"},  {{2, 1}, "/a=1.pdf"},
+        {{2, 2}, "12"},       {{4, 1}, "/c.pdf"}, {{4, 2}, "two\nlines"}};
+    EXPECT_EQ(sheet.cells, expected);
+    EXPECT_TRUE(prompts.asked().empty());
+}
+
+TEST_F(OutputWindowTest, ValuesCutToFitACellAreSaidOnce)
+{
+    makeSpreadsheet = [this] {
+        auto sheet = std::make_unique<RecordingSpreadsheet>(sheetLog);
+        sheet->cellLimit = 5;
+        return sheet;
+    };
+    makeWindow();
+    fill({{"/a.pdf", "long title"}, {"/b.pdf", "short"}});
+    window->PushButton13_Click();
+    EXPECT_EQ(prompts.notices().size(), 1);
+    EXPECT_TRUE(prompts.notices().front().startsWith("4 value(s)"));  // "Filename", two paths, the title
+    EXPECT_TRUE(prompts.errors().isEmpty());
+}
+
+// The outputs render the table as it was when they were asked for; commands that run while
+// they pump events change the table but not what is being written.
+TEST_F(OutputWindowTest, ClearingDuringASaveDoesNotDisturbIt)
+{
+    makeWindow();
+    fillMany();
+    const QByteArray before = renderFileLayout(results().snapshot());
+    const QString path = temp.filePath(QStringLiteral("output.txt"));
+    dialogs.answer({path});
+    bool cleared = false;
+    PointerKind during = PointerKind::Default;
+    QTimer::singleShot(0, [&] {
+        during = window->kind();
+        window->PushButton5_Click();
+        cleared = true;
+    });
+    window->PushButton1_Click();
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(during, PointerKind::Busy);
+    EXPECT_EQ(results().rowCount(), 0);
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_TRUE(prompts.asked().empty());
+}
+
+TEST_F(OutputWindowTest, DeletingDuringACopyDoesNotDisturbIt)
+{
+    makeWindow();
+    fillMany();
+    const QString before = renderClipboardLayout(results().snapshot());
+    select(0);
+    int deleted = 0;
+    QTimer::singleShot(0, [&] {
+        for (int i = 0; i < 5; ++i) {
+            select(0);
+            pressKey(Qt::Key_Delete);
+            ++deleted;
+        }
+    });
+    window->PushButton2_Click();
+    EXPECT_EQ(deleted, 5);
+    EXPECT_EQ(results().rowCount(), 2995);
+    EXPECT_EQ(desktop.clipboard, before);
+}
+
+TEST_F(OutputWindowTest, ANewRunDuringAnExportDoesNotDisturbIt)
+{
+    makeWindow();
+    fillMany();
+    bool rebuilt = false;
+    QTimer::singleShot(0, [&] {
+        // What a new extraction does first: new columns, no rows.
+        results().removeAllColumns();
+        results().addColumn(QStringLiteral("Filename"));
+        results().removeAllRows();
+        rebuilt = true;
+    });
+    window->PushButton13_Click();
+    EXPECT_TRUE(rebuilt);
+    EXPECT_EQ(sheetLog.calls.size(), 1 + 2 + 3000 * 2 + 2);
+    EXPECT_EQ(sheetLog.cells.at({3001, 2}), "Title 2999");
+    EXPECT_TRUE(prompts.asked().empty());
+}

@@ -1,0 +1,140 @@
+#include "output/XlsxSpreadsheet.h"
+
+#include "Failure.h"
+#include "Fakes.h"
+#include "SheetReader.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace
+{
+class XlsxSpreadsheetTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir folder;
+    FakeDesktop desktop;
+
+    QStringList files() const { return QDir(folder.path()).entryList(QDir::Files); }
+};
+} // namespace
+
+TEST_F(XlsxSpreadsheetTest, WritesTextCellsAndOpensTheNewFile)
+{
+    XlsxSpreadsheet sheet(desktop, folder.path());
+    sheet.addWorkbook();
+    EXPECT_TRUE(sheet.setCellText(1, 1, "Filename"));
+    EXPECT_TRUE(sheet.setCellText(1, 2, "Pages"));
+    EXPECT_TRUE(sheet.setCellText(2, 1, "/docs/a & <b>.pdf"));
+    EXPECT_TRUE(sheet.setCellText(2, 2, "0012"));
+    EXPECT_TRUE(sheet.setCellText(4, 2, "line one\nline two\ttab \x01 end  "));
+    EXPECT_TRUE(sheet.setCellText(4, 3, QStringLiteral("r\u00e9sum\u00e9 \U0001F600")));
+    EXPECT_TRUE(sheet.setCellText(4, 4, QString::fromUtf16(u"before\0after", 12)));
+    sheet.fitColumns();
+    sheet.makeVisible();
+
+    ASSERT_EQ(desktop.opened.size(), 1);
+    const QString path = desktop.opened.front().toLocalFile();
+    EXPECT_EQ(path, sheet.path());
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
+    EXPECT_TRUE(path.endsWith(".xlsx"));
+
+    const SheetContents contents = readSheet(path);
+    const std::map<std::pair<int, int>, QString> expected{
+        {{1, 1}, "Filename"},
+        {{1, 2}, "Pages"},
+        {{2, 1}, "/docs/a & <b>.pdf"},
+        {{2, 2}, "0012"},
+        {{4, 2}, "line one\nline two\ttab \x01 end  "},
+        {{4, 3}, QStringLiteral("r\u00e9sum\u00e9 \U0001F600")},
+        {{4, 4}, "beforeafter"}};
+    EXPECT_EQ(contents.cells, expected);
+    // Every cell is text, none a number.
+    EXPECT_FALSE(contents.cellTypes.contains(QStringLiteral("n")));
+    EXPECT_FALSE(contents.cellTypes.contains(QString()));
+    // Columns fitted to their longest text, a line break starting a new line.
+    ASSERT_EQ(contents.widths.size(), 4u);
+    EXPECT_GT(contents.widths.at(1), 17);
+    EXPECT_GT(contents.widths.at(2), 20);
+    EXPECT_LT(contents.widths.at(2), 30);
+}
+
+TEST_F(XlsxSpreadsheetTest, TwoWorkbooksAreTwoFiles)
+{
+    for (int i = 0; i < 2; ++i) {
+        XlsxSpreadsheet sheet(desktop, folder.path());
+        sheet.addWorkbook();
+        sheet.setCellText(1, 1, QString::number(i));
+        sheet.fitColumns();
+        sheet.makeVisible();
+    }
+    ASSERT_EQ(desktop.opened.size(), 2);
+    EXPECT_NE(desktop.opened.at(0), desktop.opened.at(1));
+    EXPECT_EQ(readSheet(desktop.opened.at(0).toLocalFile()).cells.at({1, 1}), "0");
+    EXPECT_EQ(readSheet(desktop.opened.at(1).toLocalFile()).cells.at({1, 1}), "1");
+}
+
+TEST_F(XlsxSpreadsheetTest, LongTextIsCutToWhatACellHolds)
+{
+    XlsxSpreadsheet sheet(desktop, folder.path());
+    sheet.addWorkbook();
+    EXPECT_TRUE(sheet.setCellText(1, 1, QString(XlsxSpreadsheet::kCellLimit, QLatin1Char('a'))));
+    EXPECT_FALSE(sheet.setCellText(2, 1, QString(40000, QLatin1Char('b'))));
+    // A surrogate pair straddling the limit is dropped whole.
+    const QString pairs = QString(XlsxSpreadsheet::kCellLimit - 1, QLatin1Char('c')) + QStringLiteral("\U0001F600");
+    EXPECT_FALSE(sheet.setCellText(3, 1, pairs));
+    sheet.makeVisible();
+    const SheetContents contents = readSheet(sheet.path());
+    EXPECT_EQ(contents.cells.at({1, 1}).size(), XlsxSpreadsheet::kCellLimit);
+    EXPECT_EQ(contents.cells.at({2, 1}), QString(XlsxSpreadsheet::kCellLimit, QLatin1Char('b')));
+    EXPECT_EQ(contents.cells.at({3, 1}), QString(XlsxSpreadsheet::kCellLimit - 1, QLatin1Char('c')));
+}
+
+TEST_F(XlsxSpreadsheetTest, FailureToOpenNamesTheFileAndKeepsIt)
+{
+    desktop.openSucceeds = false;
+    XlsxSpreadsheet sheet(desktop, folder.path());
+    sheet.addWorkbook();
+    sheet.setCellText(1, 1, "x");
+    try {
+        sheet.makeVisible();
+        FAIL() << "no failure";
+    } catch (const Failure& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(sheet.path())) << e.what();
+    }
+    EXPECT_TRUE(QFileInfo::exists(sheet.path()));
+}
+
+TEST_F(XlsxSpreadsheetTest, FolderThatCannotHoldAWorkbookIsReported)
+{
+    XlsxSpreadsheet sheet(desktop, folder.filePath("missing"));
+    EXPECT_THROW(sheet.addWorkbook(), Failure);
+    EXPECT_THROW(sheet.setCellText(1, 1, "x"), Failure);
+    EXPECT_THROW(sheet.makeVisible(), Failure);
+    EXPECT_TRUE(desktop.opened.isEmpty());
+}
+
+TEST_F(XlsxSpreadsheetTest, CellsOutsideTheSheetOrOutOfOrderAreRefused)
+{
+    XlsxSpreadsheet sheet(desktop, folder.path());
+    sheet.addWorkbook();
+    sheet.setCellText(3, 1, "x");
+    EXPECT_THROW(sheet.setCellText(2, 1, "earlier row"), Failure);
+    EXPECT_THROW(sheet.setCellText(XlsxSpreadsheet::kRowLimit + 1, 1, "x"), Failure);
+    EXPECT_THROW(sheet.setCellText(4, XlsxSpreadsheet::kColumnLimit + 1, "x"), Failure);
+    EXPECT_NO_THROW(sheet.setCellText(XlsxSpreadsheet::kRowLimit, 1, "last row"));
+}
+
+TEST_F(XlsxSpreadsheetTest, AnUnfinishedWorkbookLeavesNoFile)
+{
+    {
+        XlsxSpreadsheet sheet(desktop, folder.path());
+        sheet.addWorkbook();
+        sheet.setCellText(1, 1, "x");
+        EXPECT_EQ(files().size(), 1);
+    }
+    EXPECT_TRUE(files().isEmpty());
+}
