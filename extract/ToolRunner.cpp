@@ -9,19 +9,22 @@ int ProcessToolRunner::run(const QString& program, const QStringList& arguments)
     return RunAndWait(program, arguments);
 }
 
-int RunAndWait(const QString& program, const QStringList& arguments)
+int RunAndWait(const QString& program, const QStringList& arguments, QByteArray* errorOutput)
 {
     QProcess process;
     // A program that asks for a password on its console would otherwise wait for ever.
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!errorOutput)
+        process.setStandardErrorFile(QProcess::nullDevice());
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     process.start(program, arguments);
     while (process.state() != QProcess::NotRunning)
         loop.exec();
+    if (errorOutput)
+        *errorOutput = process.readAllStandardError();
     if (process.error() == QProcess::FailedToStart)
         return kStartErrorBase + int(QProcess::FailedToStart);
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

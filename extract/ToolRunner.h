@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -28,8 +29,10 @@ inline constexpr int kStartErrorBase = -2147221504;  // 0x80040000
 // device and its output discarded, and waits in a local event loop until it ends, however long
 // that takes. Window events are delivered meanwhile, so the caller must be ready for commands to
 // run inside this call. Returns the exit code, or kStartErrorBase plus the error's number when the
-// program could not be started. Reports nothing.
-int RunAndWait(const QString& program, const QStringList& arguments);
+// program could not be started. Reports nothing. When `errorOutput` is given, it receives what
+// the program wrote on its standard error.
+int RunAndWait(const QString& program, const QStringList& arguments,
+               QByteArray* errorOutput = nullptr);
 
 // Deletes the file; every failure is ignored.
 void DeleteFileQuietly(const QString& path);

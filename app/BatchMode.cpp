@@ -1,0 +1,320 @@
+#include "BatchMode.h"
+
+#include "EventPump.h"
+#include "ErrorReport.h"
+#include "Failure.h"
+#include "Pointer.h"
+#include "Prompts.h"
+#include "Desktop.h"
+#include "SettingsStore.h"
+#include "extract/ExtractionRun.h"
+#include "extract/LocalFileDetails.h"
+#include "extract/PropertyCatalogue.h"
+#include "extract/ResultsTable.h"
+#include "extract/ToolRunner.h"
+#include "inputs/AddFolder.h"
+#include "output/ResultsExport.h"
+#include "output/ResultsText.h"
+#include "output/XlsxSpreadsheet.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace
+{
+// Answers the run's questions without a window: the password from the password file, and every
+// report kept for the caller, which prints them with the file they belong to.
+class BatchPrompts : public Prompts
+{
+public:
+    explicit BatchPrompts(QString password)
+        : m_password(std::move(password))
+    {
+    }
+    void notify(const QString&) override {}
+    void warn(const QString&, const QString& text) override { reports.append(text); }
+    bool askYesNo(const QString&) override { return false; }
+    std::optional<QString> askText(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> askPassword(const QString&, const QString&) override
+    {
+        return m_password;
+    }
+
+    QStringList reports;
+
+private:
+    QString m_password;
+};
+
+class NoPointer : public Pointer
+{
+public:
+    void setKind(PointerKind) override {}
+    PointerKind kind() const override { return PointerKind::Default; }
+};
+
+// A workbook written by the batch mode is only saved, never opened.
+class NoDesktop : public Desktop
+{
+public:
+    bool openUrl(const QUrl&) override { return true; }
+    void setClipboardText(const QString&) override {}
+};
+
+// Runs the dump program like the window does, and keeps what it said about each file it could
+// not read.
+class ReportingToolRunner : public ToolRunner
+{
+public:
+    int run(const QString& program, const QStringList& arguments) override
+    {
+        QByteArray errorOutput;
+        const int code = RunAndWait(program, arguments, &errorOutput);
+        if (code != 0) {
+            QString message = QString::fromUtf8(errorOutput).trimmed();
+            if (code < 0 && message.isEmpty())
+                message = QStringLiteral("%1 could not be started").arg(program);
+            else if (message.isEmpty())
+                message = QStringLiteral("exit code %1").arg(code);
+            failures.push_back({inputOf(arguments), message.split(QLatin1Char('\n')).constFirst()});
+        }
+        return code;
+    }
+
+    std::vector<std::pair<QString, QString>> failures;  // path, message, in run order
+
+private:
+    static QString inputOf(const QStringList& arguments)
+    {
+        const QString first = arguments.value(0);
+        return first.startsWith(QLatin1String("A=")) ? first.mid(2) : first;
+    }
+};
+
+QString whatFailed(int step)
+{
+    if (step < 140)
+        return QStringLiteral("property selection");
+    if (step < 240)
+        return QStringLiteral("file details");
+    if (step < 316)
+        return QStringLiteral("metadata dump");
+    if (step < 330)
+        return QStringLiteral("PDF version");
+    return QStringLiteral("extraction");
+}
+
+void printLine(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+// A line's text with its control characters made visible, so one failure stays on one line.
+QString oneLine(const QString& text)
+{
+    return escapeControlCharacters(text);
+}
+
+QStringList collectInputs(const BatchOptions& options)
+{
+    const QString pattern = options.extension == QLatin1String("*")
+        ? QStringLiteral("*.*")
+        : QStringLiteral("*.") + options.extension;
+    QStringList paths;
+    EventPump pump = EventPump::never();
+    for (const QString& path : options.paths) {
+        if (QFileInfo(path).isDir())
+            addFolderTree(path, pattern, [&](const QString& file) { paths.append(file); }, pump);
+        else
+            paths.append(path);
+    }
+    return paths;
+}
+
+// Shows files done, speed and time left on a terminal, at most ten times a second.
+class ProgressLine
+{
+public:
+    ProgressLine(std::FILE* stream, int total)
+        : m_stream(stream)
+        , m_total(total)
+    {
+#ifdef Q_OS_UNIX
+        m_enabled = isatty(fileno(stream)) != 0;
+#endif
+        m_clock.start();
+    }
+    ~ProgressLine()
+    {
+        if (m_shown)
+            std::fputs("\r\033[K", m_stream);
+    }
+
+    void fileDone()
+    {
+        ++m_done;
+        if (!m_enabled || (m_lastShown >= 0 && m_clock.elapsed() - m_lastShown < 100 && m_done < m_total))
+            return;
+        m_lastShown = m_clock.elapsed();
+        const double seconds = std::max(0.001, m_clock.elapsed() / 1000.0);
+        const double rate = m_done / seconds;
+        const int left = rate > 0 ? int((m_total - m_done) / rate + 0.5) : 0;
+        std::fprintf(m_stream, "\r\033[K%d/%d files, %.0f files/s, %d:%02d left", m_done, m_total,
+                     rate, left / 60, left % 60);
+        std::fflush(m_stream);
+        m_shown = true;
+    }
+
+private:
+    std::FILE* m_stream;
+    int m_total;
+    int m_done = 0;
+    bool m_enabled = false;
+    bool m_shown = false;
+    qint64 m_lastShown = -1;
+    QElapsedTimer m_clock;
+};
+
+std::optional<QString> readPassword(const QString& path, std::FILE* err)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        printLine(err, QStringLiteral("folioscope: %1: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    QByteArray line = file.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+bool writeWorkbook(const ResultsData& data, const QString& path, BatchPrompts& prompts)
+{
+    NoDesktop desktop;
+    const QString folder = QFileInfo(path).absolutePath();
+    XlsxSpreadsheet sheet(desktop, folder);
+    Steps steps(prompts, QStringLiteral("Form1.PushButton13_Click"));
+    if (!exportResults(data, sheet, steps, EventPump::never()))
+        return false;
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(sheet.path()).toStdString(),
+                            QFile::encodeName(path).toStdString(), error);
+    if (error) {
+        QFile::remove(sheet.path());
+        prompts.reports.append(QString::fromStdString(error.message()));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+int runBatch(const BatchOptions& options, const QString& programFolder, std::FILE* out,
+             std::FILE* err)
+{
+    QString password;
+    if (!options.passwordFile.isEmpty()) {
+        const std::optional<QString> read = readPassword(options.passwordFile, err);
+        if (!read)
+            return 2;
+        password = *read;
+    }
+
+    // The run reads its columns from a settings store: give it one of its own that holds the
+    // chosen properties, so the user's window settings are neither read nor changed.
+    QTemporaryDir scratch;
+    SettingsStore settings(scratch.filePath(QStringLiteral("batch.ini")));
+    for (const Property& property : kPropertyCatalogue) {
+        const bool wanted = options.properties.contains(QString::fromLatin1(property.header));
+        settings.writeSetting(QString::fromLatin1(property.key),
+                              wanted ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+
+    const QStringList paths = collectInputs(options);
+    BatchPrompts prompts(password);
+    NoPointer pointer;
+    ResultsTable table;
+    LocalFileDetails details;
+    ReportingToolRunner tool;
+    int exitCode = 0;
+    {
+        ProgressLine progress(err, int(paths.size()));
+        ExtractionSetup setup{paths,
+                              table,
+                              settings,
+                              prompts,
+                              pointer,
+                              [&progress](int value) {
+                                  if (value > 0)
+                                      progress.fileDone();
+                              },
+                              [&password] { return !password.isEmpty(); },
+                              programFolder,
+                              details,
+                              tool};
+        ExtractionRun run(std::move(setup));
+        if (!paths.isEmpty())
+            run.run();
+        // One line per failure, file by file in list order.
+        QHash<QString, int> order;
+        for (int i = int(paths.size()) - 1; i >= 0; --i)
+            order.insert(paths.at(i), i);
+        std::vector<std::pair<int, QString>> lines;
+        for (const RunFailure& failure : run.failures()) {
+            const QString where = failure.path.isEmpty() ? QStringLiteral("folioscope") : failure.path;
+            lines.emplace_back(order.value(failure.path, -1),
+                               QStringLiteral("%1: %2: %3").arg(where, whatFailed(failure.step), failure.message));
+        }
+        for (const auto& [path, message] : tool.failures)
+            lines.emplace_back(order.value(path, -1), QStringLiteral("%1: metadata dump: %2").arg(path, message));
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& line : lines)
+            printLine(err, oneLine(line.second));
+        if (!lines.empty())
+            exitCode = 1;
+    }
+
+    const ResultsData& data = table.contents();
+    prompts.reports.clear();
+    try {
+        if (!options.xlsxFile.isEmpty()) {
+            if (!writeWorkbook(data, options.xlsxFile, prompts))
+                throw Failure(prompts.reports.value(0, QStringLiteral("the workbook could not be written"))
+                                  .section(QStringLiteral("\r\n"), 0, 0));
+        } else if (!options.outputFile.isEmpty()) {
+            WriteResultsFile(data, options.outputFile, EventPump::never());
+        } else {
+            const QByteArray text = renderFileLayout(data, EventPump::never());
+            if (std::fwrite(text.constData(), 1, size_t(text.size()), out) != size_t(text.size())
+                || std::fflush(out) != 0)
+                throw Failure(QStringLiteral("standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        }
+    } catch (const std::exception& e) {
+        const QString target = !options.xlsxFile.isEmpty() ? options.xlsxFile : options.outputFile;
+        printLine(err, oneLine(QStringLiteral("%1: writing the results: %2")
+                                   .arg(target.isEmpty() ? QStringLiteral("folioscope") : target,
+                                        describeFailure(e))));
+        return 1;
+    }
+    return exitCode;
+}
