@@ -96,8 +96,27 @@ std::array<std::optional<std::string>, 2> readIds(QPDFObjectHandle id)
     return ids;
 }
 
-// The root's /Count, when nothing contradicts it: at least one page per kid of the root, and
-// no more pages than the file has objects.
+// A small root's kids are looked at too: their pages must add up to the root's count.
+const int kidsChecked = 64;
+
+std::optional<long long> pagesOfKids(QPDFObjectHandle kids)
+{
+    long long total = 0;
+    for (int i = 0; i < kids.getArrayNItems(); ++i) {
+        QPDFObjectHandle kid = kids.getArrayItem(i);
+        QPDFObjectHandle type = kid.getKey("/Type");
+        if (type.isNameAndEquals("/Page"))
+            total += 1;
+        else if (type.isNameAndEquals("/Pages") && kid.getKey("/Count").isInteger())
+            total += kid.getKey("/Count").getIntValue();
+        else
+            return std::nullopt;
+    }
+    return total;
+}
+
+// The root's /Count, when nothing contradicts it: at least one page per kid of the root, no
+// more pages than the file has objects, and for a small root the sum of its kids' pages.
 std::optional<long long> declaredPageCount(QPDF& pdf)
 {
     QPDFObjectHandle pages = pdf.getTrailer().getKey("/Root").getKey("/Pages");
@@ -108,6 +127,8 @@ std::optional<long long> declaredPageCount(QPDF& pdf)
         return std::nullopt;
     const long long n = count.getIntValue();
     if (n < kids.getArrayNItems() || n > size.getIntValue())
+        return std::nullopt;
+    if (kids.getArrayNItems() <= kidsChecked && pagesOfKids(kids) != n)
         return std::nullopt;
     return n;
 }
