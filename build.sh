@@ -13,6 +13,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev libgl-dev
   libqpdf-dev libxlsxwriter-dev
+  libgnutls28-dev libgmp-dev libunistring-dev
   libgtest-dev libgmock-dev
   fonts-liberation2 unzip
 )

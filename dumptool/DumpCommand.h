@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the command line asks for: the document, its password if one was given, and where the
+// dump goes ("-" for standard output).
+struct DumpCommand
+{
+    std::string input;
+    std::optional<std::string> password;
+    std::string output;
+};
+
+// Reads the arguments after the program name. Two forms are understood:
+//   FILE dumpdata output DUMP
+//   A=FILE input_pw A=PASSWORD dumpdata output DUMP
+// The operation may also be spelled dump_data, data_dump, datadump or dump_data_utf8, and the
+// keywords in any letter case. Anything else gives no command.
+std::optional<DumpCommand> parseDumpCommand(const std::vector<std::string>& arguments);
+
+// The one-line usage message.
+const char* dumpUsage();

@@ -1,0 +1,64 @@
+#include "DumpFile.h"
+
+#include "DumpError.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+namespace {
+
+std::string systemMessage()
+{
+    return std::strerror(errno);
+}
+
+void writeToStandardOutput(const std::string& text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        throw DumpError(DumpFailed, "cannot write to standard output: " + systemMessage());
+}
+
+// Opens a new file with a name not in use, beside the path ("x" refuses an existing name).
+FILE* createTemporary(const std::string& path, std::string& temporary)
+{
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = path + ".part" + std::to_string(random() % 1000000);
+        if (FILE* file = std::fopen(temporary.c_str(), "wbx"))
+            return file;
+        if (errno != EEXIST)
+            break;
+    }
+    throw DumpError(DumpFailed, path + ": cannot create the dump: " + systemMessage());
+}
+
+void writeToFile(const std::string& path, const std::string& text)
+{
+    std::string temporary;
+    FILE* file = createTemporary(path, temporary);
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const std::string writeError = written ? std::string() : systemMessage();
+    const bool closed = std::fclose(file) == 0;
+    std::error_code renameError;
+    if (written && closed)
+        std::filesystem::rename(temporary, path, renameError);
+    if (!written || !closed || renameError) {
+        const std::string reason = !written ? writeError
+                                   : !closed ? systemMessage() : renameError.message();
+        std::remove(temporary.c_str());
+        throw DumpError(DumpFailed, path + ": cannot write the dump: " + reason);
+    }
+}
+
+} // namespace
+
+void writeDump(const std::string& path, const std::string& text)
+{
+    if (path == "-")
+        writeToStandardOutput(text);
+    else
+        writeToFile(path, text);
+}

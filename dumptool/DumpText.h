@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// Turning the raw bytes of PDF strings and names into the text lines of a dump.
+
+// A text string's bytes as UTF-8: UTF-16BE after a FE FF mark, UTF-8 after an EF BB BF mark,
+// PDFDocEncoding otherwise. A UTF-16 surrogate without its partner becomes "?" and a lone
+// trailing byte is dropped, as the established dump readers expect.
+std::string pdfTextToUtf8(const std::string& bytes);
+
+// A name's bytes (after #xx decoding, without the slash) as UTF-8, each byte one Latin-1
+// character, which is how dump readers have always shown them.
+std::string pdfNameToUtf8(const std::string& bytes);
+
+// The text with every control character (C0, DEL, C1, and the Unicode line and paragraph
+// separators) written as a numeric character reference such as "&#10;", so it fits on one line.
+std::string escapeControls(const std::string& utf8);
+
+// The bytes as lower-case hexadecimal digits.
+std::string hexLower(const std::string& bytes);
