@@ -7,20 +7,102 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
+
+#if defined(__unix__) || defined(__APPLE__)
+#define FOLIOSCOPE_MAP_FILES
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 const size_t headerWindow = 1024;
 
+void checkHeader(const std::string& path, const char* start, size_t size)
+{
+    // qpdf's recovery would otherwise scan a large non-PDF file to its end before giving up.
+    if (std::string_view(start, std::min(size, headerWindow)).find("%PDF-") == std::string_view::npos)
+        throw DumpError(DumpFailed, path + ": not a PDF file");
+}
+
+#ifdef FOLIOSCOPE_MAP_FILES
+// The document's bytes, mapped into memory: qpdf then reads them without a system call per
+// read, and a large file costs address space, not memory.
+class MappedFile
+{
+public:
+    explicit MappedFile(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw DumpError(DumpFailed, path + ": cannot open: " + std::strerror(errno));
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
+            ::close(fd);
+            throw DumpError(DumpFailed, path + ": cannot read: " + std::strerror(error ? error : EINVAL));
+        }
+        m_size = size_t(status.st_size);
+        if (m_size > 0) {
+            void* map = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (map == MAP_FAILED) {
+                const int error = errno;
+                ::close(fd);
+                throw DumpError(DumpFailed, path + ": cannot read: " + std::strerror(error));
+            }
+            m_data = static_cast<const char*>(map);
+        }
+        ::close(fd);
+    }
+    ~MappedFile()
+    {
+        if (m_data)
+            ::munmap(const_cast<char*>(m_data), m_size);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    const char* data() const { return m_data ? m_data : ""; }
+    size_t size() const { return m_size; }
+
+private:
+    const char* m_data = nullptr;
+    size_t m_size = 0;
+};
+
+// The document and the bytes it reads, which must outlive it.
+struct OpenDocument
+{
+    std::shared_ptr<MappedFile> bytes;
+    std::unique_ptr<QPDF> pdf;
+};
+
+OpenDocument openDocument(const std::string& path, const char* password)
+{
+    OpenDocument document{std::make_shared<MappedFile>(path), std::make_unique<QPDF>()};
+    checkHeader(path, document.bytes->data(), document.bytes->size());
+    document.pdf->setSuppressWarnings(true);
+    document.pdf->processMemoryFile(path.c_str(), document.bytes->data(), document.bytes->size(),
+                                    password);
+    return document;
+}
+#else
 using FileHandle = std::unique_ptr<FILE, int (*)(FILE*)>;
 
-// Opens the file and makes sure a PDF header lies near its start; qpdf's recovery would
-// otherwise scan a large non-PDF file to its end before giving up.
-FileHandle openPdf(const std::string& path)
+struct OpenDocument
+{
+    std::unique_ptr<QPDF> pdf;
+};
+
+OpenDocument openDocument(const std::string& path, const char* password)
 {
     FileHandle file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file)
@@ -29,20 +111,14 @@ FileHandle openPdf(const std::string& path)
     head.resize(std::fread(&head[0], 1, head.size(), file.get()));
     if (std::ferror(file.get()))
         throw DumpError(DumpFailed, path + ": cannot read: " + std::strerror(errno));
-    if (head.find("%PDF-") == std::string::npos)
-        throw DumpError(DumpFailed, path + ": not a PDF file");
+    checkHeader(path, head.data(), head.size());
     std::rewind(file.get());
-    return file;
+    OpenDocument document{std::make_unique<QPDF>()};
+    document.pdf->setSuppressWarnings(true);
+    document.pdf->processFile(path.c_str(), file.release(), true, password);
+    return document;
 }
-
-std::unique_ptr<QPDF> openDocument(const std::string& path, const char* password)
-{
-    FileHandle file = openPdf(path);
-    auto pdf = std::make_unique<QPDF>();
-    pdf->setSuppressWarnings(true);
-    pdf->processFile(path.c_str(), file.release(), true, password);
-    return pdf;
-}
+#endif
 
 bool isPasswordFailure(const QPDFExc& error)
 {
@@ -50,7 +126,7 @@ bool isPasswordFailure(const QPDFExc& error)
 }
 
 // A wrong password does not stop a document that opens without one.
-std::unique_ptr<QPDF> openWithPassword(const std::string& path,
+OpenDocument openWithPassword(const std::string& path,
                                        const std::optional<std::string>& password)
 {
     try {
@@ -153,14 +229,25 @@ DocumentSummary summarize(QPDF& pdf)
     return summary;
 }
 
+// The program ends right after the dump is written, and the end of the process frees a document
+// far faster than taking its objects apart one by one; so the last document read is kept.
+void keepUntilExit(OpenDocument document)
+{
+    static OpenDocument* kept = nullptr;
+    delete kept;
+    kept = new OpenDocument(std::move(document));
+}
+
 } // namespace
 
 DocumentSummary readDocumentSummary(const std::string& path,
                                     const std::optional<std::string>& password)
 {
     try {
-        std::unique_ptr<QPDF> pdf = openWithPassword(path, password);
-        return summarize(*pdf);
+        OpenDocument document = openWithPassword(path, password);
+        DocumentSummary summary = summarize(*document.pdf);
+        keepUntilExit(std::move(document));
+        return summary;
     } catch (const DumpError&) {
         throw;
     } catch (const std::exception& error) {
