@@ -8,6 +8,7 @@
 #include "Desktop.h"
 #include "SettingsStore.h"
 #include "extract/ExtractionRun.h"
+#include "extract/FilePath.h"
 #include "extract/LocalFileDetails.h"
 #include "extract/PropertyCatalogue.h"
 #include "extract/ResultsTable.h"
@@ -21,7 +22,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
@@ -30,6 +33,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -80,34 +84,150 @@ public:
     void setClipboardText(const QString&) override {}
 };
 
-// Runs the dump program like the window does, and keeps what it said about each file it could
-// not read.
-class ReportingToolRunner : public ToolRunner
+// The file details, taken for the next files before the dump program reads them: reading a
+// file may move its access time, and the window shows the time from before the run read it.
+class AheadFileDetails : public FileDetails
 {
 public:
+    DetailFolder openFolder(const QString& folder) override { return m_local.openFolder(folder); }
+
+    QStringList detailsOf(const QString& folder, const QString& itemName) override
+    {
+        const auto taken = m_taken.find(key(folder, itemName));
+        if (taken == m_taken.end())
+            return m_local.detailsOf(folder, itemName);
+        QStringList details = std::move(taken->second);
+        m_taken.erase(taken);
+        return details;
+    }
+
+    void takeAhead(const QString& path)
+    {
+        const QString folder = FolderPathOf(path);
+        const QString name = FileNameOfPath(path);
+        if (QFileInfo(path).isFile())
+            m_taken.emplace(key(folder, name), m_local.detailsOf(folder, name));
+    }
+
+private:
+    static QString key(const QString& folder, const QString& name)
+    {
+        return QDir::cleanPath(folder + QLatin1Char('/') + name);
+    }
+
+    LocalFileDetails m_local;
+    std::map<QString, QStringList> m_taken;
+};
+
+// Runs the dump program for the extraction run, keeping the next files' dumps under way while
+// the run waits for one (one more per spare core). The run still asks for the files one by one,
+// in list order, and finds each file's dump at the path it named, so the rows are the window's.
+// It also keeps what the program said about each file it could not read.
+class BatchToolRunner : public ToolRunner
+{
+public:
+    BatchToolRunner(QStringList paths, int ahead, AheadFileDetails& details)
+        : m_paths(std::move(paths))
+        , m_ahead(std::max(0, ahead))
+        , m_details(details)
+    {
+    }
+    ~BatchToolRunner() override { cancelAhead(); }
+
     int run(const QString& program, const QStringList& arguments) override
     {
-        QByteArray errorOutput;
-        const int code = RunAndWait(program, arguments, &errorOutput);
-        if (code != 0) {
-            QString message = QString::fromUtf8(errorOutput).trimmed();
-            if (code < 0 && message.isEmpty())
-                message = QStringLiteral("%1 could not be started").arg(program);
-            else if (message.isEmpty())
-                message = QStringLiteral("exit code %1").arg(code);
-            failures.push_back({inputOf(arguments), message.split(QLatin1Char('\n')).constFirst()});
+        const QString path = inputOf(arguments);
+        const int position = m_position++;
+        Job job;
+        if (!m_jobs.empty() && m_jobs.front().position == position && m_jobs.front().path == path) {
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        } else {
+            // Not the file foreseen: drop what was started ahead and run this one as asked.
+            cancelAhead();
+            m_next = position + 1;
+            job = Job{position, path, QString(), StartTool(program, arguments, true)};
         }
+        startAhead(program, arguments);
+
+        QByteArray errorOutput;
+        const int code = WaitForTool(*job.process, &errorOutput);
+        const QString dump = arguments.constLast();
+        if (!job.dump.isEmpty() && QFile::exists(job.dump)) {
+            QFile::remove(dump);
+            QFile::rename(job.dump, dump);
+        }
+        if (code != 0)
+            noteFailure(program, path, code, errorOutput);
         return code;
     }
 
     std::vector<std::pair<QString, QString>> failures;  // path, message, in run order
 
 private:
+    struct Job
+    {
+        int position = -1;
+        QString path;
+        QString dump;  // where it writes, when not where the run asked
+        std::unique_ptr<QProcess> process;
+    };
+
+    static bool withPassword(const QStringList& arguments)
+    {
+        return arguments.size() > 1 && arguments.at(1) == QLatin1String("input_pw");
+    }
     static QString inputOf(const QStringList& arguments)
     {
         const QString first = arguments.value(0);
-        return first.startsWith(QLatin1String("A=")) ? first.mid(2) : first;
+        return withPassword(arguments) ? first.mid(2) : first;
     }
+
+    // Starts the following files' dumps, each with the same arguments but its own input and
+    // dump file.
+    void startAhead(const QString& program, const QStringList& arguments)
+    {
+        if (m_ahead == 0 || !m_scratch.isValid())
+            return;
+        while (int(m_jobs.size()) < m_ahead && m_next < m_paths.size()) {
+            const QString path = m_paths.at(m_next);
+            QStringList ahead = arguments;
+            ahead.first() = withPassword(arguments) ? QStringLiteral("A=") + path : path;
+            const QString dump = m_scratch.filePath(QString::number(m_next) + QStringLiteral(".txt"));
+            ahead.last() = dump;
+            m_details.takeAhead(path);
+            m_jobs.push_back(Job{m_next, path, dump, StartTool(program, ahead, true)});
+            ++m_next;
+        }
+    }
+
+    void cancelAhead()
+    {
+        for (Job& job : m_jobs) {
+            job.process->kill();
+            job.process->waitForFinished();
+            QFile::remove(job.dump);
+        }
+        m_jobs.clear();
+    }
+
+    void noteFailure(const QString& program, const QString& path, int code, const QByteArray& errors)
+    {
+        QString message = QString::fromUtf8(errors).trimmed();
+        if (code < 0 && message.isEmpty())
+            message = QStringLiteral("%1 could not be started").arg(program);
+        else if (message.isEmpty())
+            message = QStringLiteral("exit code %1").arg(code);
+        failures.push_back({path, message.split(QLatin1Char('\n')).constFirst()});
+    }
+
+    QStringList m_paths;
+    int m_ahead;
+    AheadFileDetails& m_details;
+    int m_position = 0;
+    int m_next = 1;
+    std::deque<Job> m_jobs;
+    QTemporaryDir m_scratch;
 };
 
 QString whatFailed(int step)
@@ -253,8 +373,8 @@ int runBatch(const BatchOptions& options, const QString& programFolder, std::FIL
     BatchPrompts prompts(password);
     NoPointer pointer;
     ResultsTable table;
-    LocalFileDetails details;
-    ReportingToolRunner tool;
+    AheadFileDetails details;
+    BatchToolRunner tool(paths, QThread::idealThreadCount() - 1, details);
     int exitCode = 0;
     {
         ProgressLine progress(err, int(paths.size()));

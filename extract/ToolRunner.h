@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QProcess;
+
 // Runs the metadata dump program. Tests and benchmarks pass their own.
 class ToolRunner
 {
@@ -33,6 +37,12 @@ inline constexpr int kStartErrorBase = -2147221504;  // 0x80040000
 // the program wrote on its standard error.
 int RunAndWait(const QString& program, const QStringList& arguments,
                QByteArray* errorOutput = nullptr);
+
+// RunAndWait in two halves, for callers that start several programs before waiting: the program
+// started as RunAndWait starts it (its standard error kept when asked), and the wait for it.
+std::unique_ptr<QProcess> StartTool(const QString& program, const QStringList& arguments,
+                                    bool keepErrors);
+int WaitForTool(QProcess& process, QByteArray* errorOutput = nullptr);
 
 // Deletes the file; every failure is ignored.
 void DeleteFileQuietly(const QString& path);

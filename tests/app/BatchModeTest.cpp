@@ -3,6 +3,7 @@
 #include "TestPdf.h"
 #include "WindowFixture.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -159,4 +160,26 @@ TEST_F(BatchMode, EveryFileReadMeansExitZero)
     EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
     EXPECT_TRUE(batch.err.isEmpty());
     EXPECT_EQ(QString::fromUtf8(batch.out).count(QStringLiteral("\r\n")), 4);
+}
+
+TEST_F(BatchMode, AccessTimesAreTheOnesFromBeforeTheRunReadTheFiles)
+{
+    const QDateTime old(QDate(2020, 1, 2), QTime(3, 4, 5));
+    const QString folder = temp.filePath(QStringLiteral("old"));
+    QDir().mkpath(folder);
+    for (int i = 0; i < 4; ++i) {
+        const QString path = folder + QStringLiteral("/%1.pdf").arg(i);
+        writeTestPdf(path, {{"/Title", "Old"}});
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileAccessTime));
+    }
+    const BatchResult batch = runFolioscope(
+        {QStringLiteral("--batch"), QStringLiteral("--properties"), QStringLiteral("Date Accessed"), folder});
+    EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
+    const QStringList lines = QString::fromUtf8(batch.out).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 7);  // header, four rows, the closing empty line, the rest
+    for (int row = 1; row <= 4; ++row)
+        EXPECT_TRUE(lines.at(row).contains(QStringLiteral("2020"))) << lines.at(row).toStdString();
 }
