@@ -135,21 +135,29 @@ void ExtractionRun::extractFile(int number, const QString& path)
 
 const ExtractionRun::Folder& ExtractionRun::openFolder(const QString& folder)
 {
-    std::shared_ptr<Folder>& cached = m_folders[folder];
-    if (cached)
-        return *cached;
-    cached = std::make_shared<Folder>();
+    // The folders used last are kept: files of one folder usually follow each other, so each
+    // folder is listed once, and a run over thousands of folders does not keep them all.
+    const auto recent = std::find_if(m_folders.begin(), m_folders.end(),
+                                     [&](const auto& entry) { return entry.first == folder; });
+    if (recent != m_folders.end()) {
+        m_folders.splice(m_folders.begin(), m_folders, recent);
+        return *m_folders.front().second;
+    }
+    auto opened = std::make_shared<Folder>();
     try {
-        DetailFolder opened = m_setup.details.openFolder(folder);
-        cached->columnNames = std::move(opened.columnNames);
-        for (const QString& item : std::as_const(opened.itemNames))
-            cached->itemsByLowerName[item.toLower()].append(item);
-        for (QStringList& names : cached->itemsByLowerName)
+        DetailFolder listing = m_setup.details.openFolder(folder);
+        opened->columnNames = std::move(listing.columnNames);
+        for (const QString& item : std::as_const(listing.itemNames))
+            opened->itemsByLowerName[item.toLower()].append(item);
+        for (QStringList& names : opened->itemsByLowerName)
             std::sort(names.begin(), names.end());
     } catch (const std::exception& e) {
-        cached->failure = describeFailure(e);
+        opened->failure = describeFailure(e);
     }
-    return *cached;
+    m_folders.emplace_front(folder, std::move(opened));
+    if (m_folders.size() > kFoldersKept)
+        m_folders.pop_back();
+    return *m_folders.front().second;
 }
 
 void ExtractionRun::copyFileDetails(int row, const QString& folder, const Folder& listing,

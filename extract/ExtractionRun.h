@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -73,7 +74,8 @@ private:
 
     ExtractionSetup m_setup;
     RunReport m_report;
-    QHash<QString, std::shared_ptr<Folder>> m_folders;
+    static constexpr size_t kFoldersKept = 16;
+    std::list<std::pair<QString, std::shared_ptr<Folder>>> m_folders;  // most recent first
     std::unique_ptr<QTemporaryDir> m_dumpFolder;
     QString m_dumpPath;
 };

@@ -54,17 +54,21 @@ QString infoText(QPDFObjectHandle info, const char* key)
 
 QStringList localDetailColumns()
 {
-    QStringList names(FileDetails::kColumns, QStringLiteral("Others"));
-    names[Name] = QStringLiteral("Name");
-    names[Size] = QStringLiteral("Size");
-    names[Modified] = QStringLiteral("Date Modified");
-    names[Created] = QStringLiteral("Date Created");
-    names[Accessed] = QStringLiteral("Date Accessed");
-    names[Title] = QStringLiteral("Title");
-    names[Author] = QStringLiteral("Author");
-    names[Subject] = QStringLiteral("Subject");
-    names[Keywords] = QStringLiteral("Keywords");
-    return names;
+    // One list shared by every folder of a run: a run over thousands of folders keeps them all.
+    static const QStringList shared = [] {
+        QStringList names(FileDetails::kColumns, QStringLiteral("Others"));
+        names[Name] = QStringLiteral("Name");
+        names[Size] = QStringLiteral("Size");
+        names[Modified] = QStringLiteral("Date Modified");
+        names[Created] = QStringLiteral("Date Created");
+        names[Accessed] = QStringLiteral("Date Accessed");
+        names[Title] = QStringLiteral("Title");
+        names[Author] = QStringLiteral("Author");
+        names[Subject] = QStringLiteral("Subject");
+        names[Keywords] = QStringLiteral("Keywords");
+        return names;
+    }();
+    return shared;
 }
 
 DetailFolder LocalFileDetails::openFolder(const QString& folder)

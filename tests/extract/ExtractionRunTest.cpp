@@ -109,6 +109,26 @@ protected:
     }
 };
 
+TEST_F(HeadlessRun, RecentFoldersAreKeptButNotEveryFolderOfALongRun)
+{
+    showOnly({"Title"});
+    QStringList paths;
+    for (int i = 0; i < 20; ++i) {
+        const QString folder = QStringLiteral("/f%1/").arg(i);
+        details.itemsOf[folder] = QStringList{"a.pdf"};
+        paths.append(folder + "a.pdf");
+    }
+    // Back to a folder used a moment ago, then to the first one, long out of use.
+    paths.append("/f18/a.pdf");
+    paths.append("/f0/a.pdf");
+    run(paths);
+
+    EXPECT_EQ(details.openedFolders.size(), 21);
+    EXPECT_EQ(details.openedFolders.count("/f18/"), 1);
+    EXPECT_EQ(details.openedFolders.count("/f0/"), 2);
+    EXPECT_EQ(table.rowCount(), 22);
+}
+
 TEST_F(HeadlessRun, EachFolderIsListedOnceAndItemsMatchIgnoringCase)
 {
     showOnly({"Title", "Author", "Date Modified"});
