@@ -89,19 +89,6 @@ void MainWindow::buildControls()
     ListView1->setDragDropMode(QAbstractItemView::DropOnly);
     place(ListView1, 120, 120, 7800, 1815);
 
-    PushButton7 = makeButton(QStringLiteral("1. Add PDF File(s)"));
-    place(PushButton7, 120, 2040, 3840, 405);
-    PushButton4 = makeButton(QStringLiteral("1. Add All PDF File(s) In Folder"));
-    place(PushButton4, 4080, 2040, 3840, 405);
-    PushButton8 = makeButton(QStringLiteral("Clear List"));
-    place(PushButton8, 120, 2550, 3840, 405);
-    PushButton9 = makeButton(QStringLiteral("Load Sample/Example Files"));
-    place(PushButton9, 4080, 2550, 3840, 405);
-    PushButton6 = makeButton(QStringLiteral("2. Choose PDF Properties To Extract"));
-    place(PushButton6, 120, 3075, 7800, 405);
-    PushButton3 = makeButton(QStringLiteral("3. Start Extracting"));
-    place(PushButton3, 120, 3600, 7800, 405);
-
     Frame1 = new QGroupBox(QStringLiteral("Option"), this);
     Frame1->setMouseTracking(true);
     Frame1->installEventFilter(this);
@@ -113,14 +100,29 @@ void MainWindow::buildControls()
     ListView2 = makeList(QStringLiteral("Move bar to right and out of window to reveal full names."));
     place(ListView2, 120, 4905, 7800, 1815);
 
-    PushButton1 = makeButton(QStringLiteral("4. Save Results As Text File"));
-    place(PushButton1, 120, 6810, 3840, 405);
-    PushButton13 = makeButton(QStringLiteral("4. Save Results As Excel File"));
-    place(PushButton13, 4080, 6810, 3840, 405);
-    PushButton2 = makeButton(QStringLiteral("Copy Results To Clipboard"));
-    place(PushButton2, 120, 7335, 3840, 405);
-    PushButton5 = makeButton(QStringLiteral("Clear Results"));
-    place(PushButton5, 4080, 7335, 3840, 405);
+    // The push buttons, in twips: left, top, width, height.
+    const struct
+    {
+        QPushButton* MainWindow::*button;
+        const char* caption;
+        int left, top, width, height;
+    } buttons[] = {
+        {&MainWindow::PushButton7, "1. Add PDF File(s)", 120, 2040, 3840, 405},
+        {&MainWindow::PushButton4, "1. Add All PDF File(s) In Folder", 4080, 2040, 3840, 405},
+        {&MainWindow::PushButton8, "Clear List", 120, 2550, 3840, 405},
+        {&MainWindow::PushButton9, "Load Sample/Example Files", 4080, 2550, 3840, 405},
+        {&MainWindow::PushButton6, "2. Choose PDF Properties To Extract", 120, 3075, 7800, 405},
+        {&MainWindow::PushButton3, "3. Start Extracting", 120, 3600, 7800, 405},
+        {&MainWindow::PushButton1, "4. Save Results As Text File", 120, 6810, 3840, 405},
+        {&MainWindow::PushButton13, "4. Save Results As Excel File", 4080, 6810, 3840, 405},
+        {&MainWindow::PushButton2, "Copy Results To Clipboard", 120, 7335, 3840, 405},
+        {&MainWindow::PushButton5, "Clear Results", 4080, 7335, 3840, 405},
+    };
+    for (const auto& b : buttons) {
+        QPushButton* button = makeButton(QString::fromLatin1(b.caption));
+        place(button, b.left, b.top, b.width, b.height);
+        this->*b.button = button;
+    }
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);

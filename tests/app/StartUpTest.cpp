@@ -17,6 +17,15 @@
 
 class StartUp : public WindowFixture
 {
+protected:
+    // The next control that Tab moves to.
+    static QWidget* nextTab(QWidget* widget)
+    {
+        QWidget* next = widget->nextInFocusChain();
+        while (next != widget && !(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        return next;
+    }
 };
 
 TEST_F(StartUp, WithoutOptionalFilesTheWindowIsPlainWhiteAndCaptioned)
@@ -54,12 +63,15 @@ TEST_F(StartUp, ControlsHaveTheirCaptionsAndPlaces)
     EXPECT_EQ(w.ListView2->toolTip(), "Move bar to right and out of window to reveal full names.");
     EXPECT_EQ(w.ProgressBar1->maximum(), 100);
     // Tab order runs from the input list to the sample button.
-    EXPECT_EQ(w.PushButton7->nextInFocusChain(), w.PushButton4);
-    EXPECT_EQ(w.PushButton4->nextInFocusChain(), w.PushButton6);
-    EXPECT_EQ(w.PushButton6->nextInFocusChain(), w.PushButton3);
-    EXPECT_EQ(w.PushButton5->nextInFocusChain(), w.PushButton2);
-    EXPECT_EQ(w.PushButton2->nextInFocusChain(), w.PushButton8);
-    EXPECT_EQ(w.PushButton8->nextInFocusChain(), w.PushButton9);
+    EXPECT_EQ(nextTab(w.PushButton7), w.PushButton4);
+    EXPECT_EQ(nextTab(w.PushButton4), w.PushButton6);
+    EXPECT_EQ(nextTab(w.PushButton6), w.PushButton3);
+    EXPECT_EQ(nextTab(w.PushButton3), w.ListView2);
+    EXPECT_EQ(nextTab(w.PushButton13), w.Check1);
+    EXPECT_EQ(nextTab(w.Check1), w.PushButton5);
+    EXPECT_EQ(nextTab(w.PushButton5), w.PushButton2);
+    EXPECT_EQ(nextTab(w.PushButton2), w.PushButton8);
+    EXPECT_EQ(nextTab(w.PushButton8), w.PushButton9);
 }
 
 TEST_F(StartUp, SkinFileIsAppliedAsAStyleSheet)
