@@ -7,6 +7,7 @@
 #include "Prompts.h"
 #include "Desktop.h"
 #include "SettingsStore.h"
+#include "extract/DumpParser.h"
 #include "extract/ExtractionRun.h"
 #include "extract/FilePath.h"
 #include "extract/LocalFileDetails.h"
@@ -103,9 +104,10 @@ public:
 
     void takeAhead(const QString& path)
     {
-        const QString folder = FolderPathOf(path);
+        // The folder as the run names it.
+        const QString folder = trimSpaces(FolderPathOf(path));
         const QString name = FileNameOfPath(path);
-        if (QFileInfo(path).isFile())
+        if (QFileInfo(QDir(folder).filePath(name)).isFile())
             m_taken.emplace(key(folder, name), m_local.detailsOf(folder, name));
     }
 
