@@ -17,7 +17,7 @@ std::optional<QString> inputBox(QWidget* owner, const QString& title, const QStr
                                 const QString& defaultText, QLineEdit::EchoMode echo)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(owner, title.isEmpty() ? kTitle : title, prompt,
+    const QString text = QInputDialog::getText(owner, title.isEmpty() ? kTitle : title, messageForDisplay(prompt),
                                                echo, defaultText, &ok);
     if (!ok)
         return std::nullopt;
@@ -27,19 +27,19 @@ std::optional<QString> inputBox(QWidget* owner, const QString& title, const QStr
 
 void QtPrompts::notify(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok, m_owner);
+    QMessageBox box(QMessageBox::NoIcon, kTitle, messageForDisplay(text), QMessageBox::Ok, m_owner);
     box.exec();
 }
 
 void QtPrompts::warn(const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, m_owner);
+    QMessageBox box(QMessageBox::Warning, title, messageForDisplay(text), QMessageBox::Ok, m_owner);
     box.exec();
 }
 
 bool QtPrompts::askYesNo(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Yes | QMessageBox::No, m_owner);
+    QMessageBox box(QMessageBox::NoIcon, kTitle, messageForDisplay(text), QMessageBox::Yes | QMessageBox::No, m_owner);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -52,6 +52,12 @@ std::optional<QString> QtPrompts::askText(const QString& title, const QString& p
 std::optional<QString> QtPrompts::askPassword(const QString& title, const QString& prompt)
 {
     return inputBox(m_owner, title, prompt, QString(), QLineEdit::Password);
+}
+
+QString messageForDisplay(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 QString qtFilter(const QString& filter)

@@ -43,6 +43,10 @@ public:
     void setClipboardText(const QString& text) override;
 };
 
+// A message as a box shows it: the program's messages break lines with CR alone as well as with
+// CR LF, as the classic message boxes show them, while Qt's labels break only at LF.
+QString messageForDisplay(QString text);
+
 // Turns a filter in the "Text Files (*.txt)|*.txt|All Files (*.*)|*.*|" form into Qt's
 // "Text Files (*.txt);;All Files (*.*)" form, keeping the shown names.
 QString qtFilter(const QString& filter);

@@ -1,6 +1,7 @@
 #include "ErrorReport.h"
 #include "Failure.h"
 #include "Fakes.h"
+#include "QtServices.h"
 
 #include <gtest/gtest.h>
 
@@ -71,4 +72,23 @@ TEST(Steps, FailureBetweenStepsCarriesTheLastStepReached)
     steps.guard([] { throw std::out_of_range("gone"); });
     ASSERT_EQ(prompts.errors().size(), 1);
     EXPECT_TRUE(prompts.errors().front().contains("at line 140\r\r"));
+}
+
+TEST(ErrorReport, BoxShowsTheReportOnItsLines)
+{
+    const QString shown = messageForDisplay(errorReportText(QStringLiteral("Disk full"),
+                                                            QStringLiteral("Form1.PushButton1_Click"), 116));
+    EXPECT_EQ(shown.split(QLatin1Char('\n')),
+              (QStringList{"Disk full", "in Folioscope11/7/2013.Form1.PushButton1_Click at line 116", "",
+                           "Please email screenshot of this message to support@quorvane.example"}));
+    EXPECT_EQ(messageForDisplay(QStringLiteral("a\r\rb\r\nc")), "a\n\nb\nc");
+}
+
+TEST(FileDialogFilters, ShownNamesKeepTheirRealPatterns)
+{
+    EXPECT_EQ(qtFilter(QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*|")),
+              "Text Files (*.txt);;All Files (*.*)");
+    // The shown name of the open dialog's one entry says "All Files", its pattern is *.pdf.
+    EXPECT_EQ(qtFilter(QStringLiteral("All Files (*.pdf)|*.pdf|")), "All Files (*.pdf)");
+    EXPECT_EQ(qtFilter(QStringLiteral("Documents|*.pdf;*.txt|")), "Documents (*.pdf *.txt)");
 }
