@@ -5,6 +5,7 @@
 #include "SettingsStore.h"
 #include "Splash.h"
 #include "WindowRoutines.h"
+#include "inputs/AddFolder.h"
 #include "extract/ResultsTable.h"
 #include "inputs/InputList.h"
 
@@ -167,7 +168,7 @@ void MainWindow::startUp()
     CentreOnScreen(this);
     setWindowTitle(QStringLiteral("Folioscope"));
     setWindowIcon(QIcon(QStringLiteral(":/folioscope.png")));
-    m_handCursor = loadCursorFile(joinPath(m_services.programFolder, QStringLiteral("HAND-M.CUR")));
+    m_handCursor = loadCursorFile(joinFolderAndName(m_services.programFolder, QStringLiteral("HAND-M.CUR")));
     HomePageChance(m_services.random, m_services.desktop);
     Splash splash(m_services.settings, m_services.programFolder);
     splash.SplashShow();

@@ -2,6 +2,7 @@
 
 #include "SettingsStore.h"
 #include "WindowRoutines.h"
+#include "inputs/AddFolder.h"
 #include "inputs/FolderListing.h"
 
 #include <QCheckBox>
@@ -35,11 +36,11 @@ std::optional<QString> Splash::pictureToShow() const
     const std::optional<double> showAgain = m_settings.readNumber(QStringLiteral("ShowAgain"), 0);
     if (!showAgain || *showAgain != 0)
         return std::nullopt;
-    const QString folder = joinPath(m_programFolder, QStringLiteral("Splash"));
+    const QString folder = joinFolderAndName(m_programFolder, QStringLiteral("Splash"));
     const QStringList names = listFilesInFolder(folder, QStringLiteral("*.*"), Hidden::Excluded);
     if (names.isEmpty())
         return std::nullopt;
-    const QString path = joinPath(folder, names.first());
+    const QString path = joinFolderAndName(folder, names.first());
     if (!FileExists(path) || !QImageReader(path).canRead())
         return std::nullopt;
     return path;

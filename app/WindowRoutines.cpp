@@ -1,4 +1,5 @@
 #include "WindowRoutines.h"
+#include "inputs/AddFolder.h"
 
 #include "Desktop.h"
 #include "SupportAddress.h"
@@ -34,7 +35,7 @@ void CentreOnScreen(QWidget* window)
 
 bool ApplySkin(QWidget* window, const QString& programFolder)
 {
-    QFile skin(joinPath(programFolder, QStringLiteral("x/o.cjs")));
+    QFile skin(joinFolderAndName(programFolder, QStringLiteral("x/o.cjs")));
     if (!skin.open(QIODevice::ReadOnly))
         return false;
     window->setStyleSheet(QString::fromUtf8(skin.readAll()));
@@ -71,13 +72,6 @@ std::optional<QCursor> loadCursorFile(const QString& path)
         hotY = byte(12) | (byte(13) << 8);
     }
     return QCursor(pixmap, hotX, hotY);
-}
-
-QString joinPath(const QString& folder, const QString& name)
-{
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
 }
 
 int twipsToPixels(const QWidget* widget, int twips)

@@ -26,8 +26,5 @@ bool HomePageChance(const std::function<double()>& random, Desktop& desktop);
 // Loads a .cur cursor file with its hotspot; nullopt when the file is missing or not a cursor.
 std::optional<QCursor> loadCursorFile(const QString& path);
 
-// Joins a folder and a name with one separator, also when the folder is the root.
-QString joinPath(const QString& folder, const QString& name);
-
 // Converts twips (1/1440 inch) to pixels at the widget's logical resolution.
 int twipsToPixels(const QWidget* widget, int twips);
