@@ -3,6 +3,7 @@
 #   ./build.sh run              install what is missing, build, start the program
 #   ./build.sh test             install what is missing, build, run every test through ctest
 #   ./build.sh test-sanitized   the same with AddressSanitizer and UndefinedBehaviorSanitizer
+#   ./build.sh format-check     fail when a source file differs from the project's .clang-format
 # Run as root, or as a user who may use sudo (only the package installation needs it).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -20,7 +21,7 @@ packages=(
 
 install_packages() {
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "${packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -47,17 +48,21 @@ case "$mode" in
     ;;
   test)
     install_packages
-    build build-test -DCMAKE_BUILD_TYPE=Debug
+    build build-test -DCMAKE_BUILD_TYPE=Debug -DFOLIOSCOPE_WERROR=ON
     ctest --test-dir build-test --output-on-failure -j "$jobs"
     ;;
   test-sanitized)
     install_packages
-    build build-asan -DCMAKE_BUILD_TYPE=Debug -DFOLIOSCOPE_SANITIZE=ON
+    build build-asan -DCMAKE_BUILD_TYPE=Debug -DFOLIOSCOPE_SANITIZE=ON -DFOLIOSCOPE_WERROR=ON
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir build-asan --output-on-failure -j "$jobs"
     ;;
+  format-check)
+    install_packages clang-format
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+    ;;
   *)
-    echo "usage: $0 run|test|test-sanitized" >&2
+    echo "usage: $0 run|test|test-sanitized|format-check" >&2
     exit 2
     ;;
 esac

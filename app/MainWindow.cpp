@@ -1,12 +1,12 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "ErrorReport.h"
-#include "PropertyChooser.h"
-#include "SettingsStore.h"
-#include "Splash.h"
-#include "WindowRoutines.h"
-#include "inputs/AddFolder.h"
+#include "app/PropertyChooser.h"
+#include "app/Splash.h"
+#include "app/WindowRoutines.h"
+#include "core/ErrorReport.h"
+#include "core/SettingsStore.h"
 #include "extract/ResultsTable.h"
+#include "inputs/AddFolder.h"
 #include "inputs/InputList.h"
 
 #include <QApplication>
@@ -83,8 +83,9 @@ void MainWindow::buildControls()
         return button;
     };
 
-    ListView1 = makeList(QStringLiteral("Drag and drop files here. Double-click item to remove it. "
-                                        "Move bar to right and out of window to reveal full names."));
+    ListView1
+        = makeList(QStringLiteral("Drag and drop files here. Double-click item to remove it. "
+                                  "Move bar to right and out of window to reveal full names."));
     ListView1->setAcceptDrops(true);
     ListView1->viewport()->setAcceptDrops(true);
     ListView1->setDragDropMode(QAbstractItemView::DropOnly);
@@ -94,11 +95,12 @@ void MainWindow::buildControls()
     Frame1->setMouseTracking(true);
     Frame1->installEventFilter(this);
     place(Frame1, 120, 4065, 7800, 735);
-    Check1 = new QCheckBox(QStringLiteral("Prompt for password because PDF files are password protected"),
-                           Frame1);
+    Check1 = new QCheckBox(
+        QStringLiteral("Prompt for password because PDF files are password protected"), Frame1);
     place(Check1, 240, 300, 6015, 255);
 
-    ListView2 = makeList(QStringLiteral("Move bar to right and out of window to reveal full names."));
+    ListView2
+        = makeList(QStringLiteral("Move bar to right and out of window to reveal full names."));
     place(ListView2, 120, 4905, 7800, 1815);
 
     // The push buttons, in twips: left, top, width, height.
@@ -108,16 +110,16 @@ void MainWindow::buildControls()
         const char* caption;
         int left, top, width, height;
     } buttons[] = {
-        {&MainWindow::PushButton7, "1. Add PDF File(s)", 120, 2040, 3840, 405},
-        {&MainWindow::PushButton4, "1. Add All PDF File(s) In Folder", 4080, 2040, 3840, 405},
-        {&MainWindow::PushButton8, "Clear List", 120, 2550, 3840, 405},
-        {&MainWindow::PushButton9, "Load Sample/Example Files", 4080, 2550, 3840, 405},
-        {&MainWindow::PushButton6, "2. Choose PDF Properties To Extract", 120, 3075, 7800, 405},
-        {&MainWindow::PushButton3, "3. Start Extracting", 120, 3600, 7800, 405},
-        {&MainWindow::PushButton1, "4. Save Results As Text File", 120, 6810, 3840, 405},
-        {&MainWindow::PushButton13, "4. Save Results As Excel File", 4080, 6810, 3840, 405},
-        {&MainWindow::PushButton2, "Copy Results To Clipboard", 120, 7335, 3840, 405},
-        {&MainWindow::PushButton5, "Clear Results", 4080, 7335, 3840, 405},
+        { &MainWindow::PushButton7, "1. Add PDF File(s)", 120, 2040, 3840, 405 },
+        { &MainWindow::PushButton4, "1. Add All PDF File(s) In Folder", 4080, 2040, 3840, 405 },
+        { &MainWindow::PushButton8, "Clear List", 120, 2550, 3840, 405 },
+        { &MainWindow::PushButton9, "Load Sample/Example Files", 4080, 2550, 3840, 405 },
+        { &MainWindow::PushButton6, "2. Choose PDF Properties To Extract", 120, 3075, 7800, 405 },
+        { &MainWindow::PushButton3, "3. Start Extracting", 120, 3600, 7800, 405 },
+        { &MainWindow::PushButton1, "4. Save Results As Text File", 120, 6810, 3840, 405 },
+        { &MainWindow::PushButton13, "4. Save Results As Excel File", 4080, 6810, 3840, 405 },
+        { &MainWindow::PushButton2, "Copy Results To Clipboard", 120, 7335, 3840, 405 },
+        { &MainWindow::PushButton5, "Clear Results", 4080, 7335, 3840, 405 },
     };
     for (const auto& b : buttons) {
         QPushButton* button = makeButton(QString::fromLatin1(b.caption));
@@ -136,9 +138,9 @@ void MainWindow::buildControls()
     // Tab order as designed: ListView1, PushButton7, PushButton4, PushButton6, PushButton3,
     // ListView2, PushButton1, PushButton13, (ProgressBar1, Frame1: never focused), Check1,
     // PushButton5, PushButton2, PushButton8, PushButton9.
-    const QList<QWidget*> order{ListView1,   PushButton7,  PushButton4, PushButton6, PushButton3,
-                                ListView2,   PushButton1,  PushButton13, Check1,     PushButton5,
-                                PushButton2, PushButton8,  PushButton9};
+    const QList<QWidget*> order { ListView1, PushButton7, PushButton4, PushButton6, PushButton3,
+        ListView2, PushButton1, PushButton13, Check1, PushButton5, PushButton2, PushButton8,
+        PushButton9 };
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
 
@@ -168,13 +170,15 @@ void MainWindow::startUp()
     CentreOnScreen(this);
     setWindowTitle(QStringLiteral("Folioscope"));
     setWindowIcon(QIcon(QStringLiteral(":/folioscope.png")));
-    m_handCursor = loadCursorFile(joinFolderAndName(m_services.programFolder, QStringLiteral("HAND-M.CUR")));
+    m_handCursor
+        = loadCursorFile(joinFolderAndName(m_services.programFolder, QStringLiteral("HAND-M.CUR")));
     HomePageChance(m_services.random, m_services.desktop);
     Splash splash(m_services.settings, m_services.programFolder);
     splash.SplashShow();
     ListView1->setModel(m_inputList);
     ListView1->header()->resizeSection(0, twips(7000));
-    const std::optional<double> stored = m_services.settings.readNumber(QStringLiteral("Check1"), 0);
+    const std::optional<double> stored
+        = m_services.settings.readNumber(QStringLiteral("Check1"), 0);
     const bool ticked = stored.value_or(0) == 1;
     if (ticked != Check1->isChecked()) {
         Check1->setChecked(ticked);
@@ -184,8 +188,8 @@ void MainWindow::startUp()
 
 void MainWindow::Check1_Click()
 {
-    m_services.settings.writeSetting(QStringLiteral("Check1"),
-                                     Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    m_services.settings.writeSetting(
+        QStringLiteral("Check1"), Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void MainWindow::PushButton6_Click()

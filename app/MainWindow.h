@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Pointer.h"
-#include "Services.h"
+#include "app/Services.h"
+#include "core/Pointer.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -61,20 +61,20 @@ public:
     QProgressBar* ProgressBar1 = nullptr;
 
     // Handlers
-    void PushButton1_Click();   // save results as text file
-    void PushButton2_Click();   // copy results to clipboard
-    void PushButton3_Click();   // start extracting
-    void PushButton4_Click();   // add all files of a folder
-    void PushButton5_Click();   // clear results
-    void PushButton6_Click();   // choose properties
-    void PushButton7_Click();   // add files by dialog
-    void PushButton8_Click();   // clear the input list
-    void PushButton9_Click();   // load the sample files
-    void PushButton13_Click();  // export results to a spreadsheet
+    void PushButton1_Click(); // save results as text file
+    void PushButton2_Click(); // copy results to clipboard
+    void PushButton3_Click(); // start extracting
+    void PushButton4_Click(); // add all files of a folder
+    void PushButton5_Click(); // clear results
+    void PushButton6_Click(); // choose properties
+    void PushButton7_Click(); // add files by dialog
+    void PushButton8_Click(); // clear the input list
+    void PushButton9_Click(); // load the sample files
+    void PushButton13_Click(); // export results to a spreadsheet
     void Check1_Click();
     void ListView1_KeyDown(QKeyEvent* event);
     void ListView1_DblClick();
-    void ListView1_DragOver(QDragMoveEvent* event);  // drag enter and drag move
+    void ListView1_DragOver(QDragMoveEvent* event); // drag enter and drag move
     void ListView1_Drop(QDropEvent* event);
     void ListView2_KeyDown(QKeyEvent* event);
 
@@ -95,6 +95,6 @@ private:
     ResultsTable* m_resultsTable = nullptr;
     PointerKind m_pointerKind = PointerKind::Default;
     std::optional<QCursor> m_handCursor;
-    bool m_walking = false;  // a folder scan or a dropped folder is being walked
+    bool m_walking = false; // a folder scan or a dropped folder is being walked
     bool m_extracting = false;
 };

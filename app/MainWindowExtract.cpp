@@ -1,5 +1,5 @@
 // The extraction run's handler.
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 #include "extract/ExtractionRun.h"
 #include "extract/LocalFileDetails.h"
@@ -20,16 +20,9 @@ void MainWindow::PushButton3_Click()
     m_extracting = true;
     LocalFileDetails details;
     ProcessToolRunner tool;
-    ExtractionSetup setup{m_inputList->paths(),
-                          *m_resultsTable,
-                          m_services.settings,
-                          m_services.prompts,
-                          *this,
-                          [this](int value) { ProgressBar1->setValue(value); },
-                          [this] { return Check1->isChecked(); },
-                          m_services.programFolder,
-                          details,
-                          tool};
+    ExtractionSetup setup { m_inputList->paths(), *m_resultsTable, m_services.settings,
+        m_services.prompts, *this, [this](int value) { ProgressBar1->setValue(value); },
+        [this] { return Check1->isChecked(); }, m_services.programFolder, details, tool };
     ExtractionRun run(std::move(setup));
     run.run();
     m_extracting = false;

@@ -1,13 +1,13 @@
 // Handlers of the input list: adding files, folders, drops and samples; removing rows.
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "Desktop.h"
-#include "ErrorReport.h"
-#include "FileDialogs.h"
-#include "SettingsStore.h"
+#include "core/Desktop.h"
+#include "core/ErrorReport.h"
+#include "core/EventPump.h"
+#include "core/FileDialogs.h"
+#include "core/SettingsStore.h"
 #include "inputs/AddFolder.h"
 #include "inputs/DroppedFiles.h"
-#include "EventPump.h"
 #include "inputs/InputList.h"
 #include "inputs/RowBatch.h"
 
@@ -60,7 +60,7 @@ int selectedRow(const QTreeView* view)
 // The folder scan's listing: the files of each folder that match the pattern, names beginning
 // with "~" left out, as the scan's numbered steps.
 void appendFilesOfFolders(Steps& steps, const QStringList& folders, const QString& pattern,
-                          RowBatch& rows, EventPump& pump)
+    RowBatch& rows, EventPump& pump)
 {
     for (const QString& entry : folders) {
         QStringList names;
@@ -108,7 +108,7 @@ void MainWindow::PushButton4_Click()
     EventPump pump;
     RowBatch rows(*m_inputList, pump);
     QStringList folders;
-    steps(112, [&] { folders = QStringList{folderEntry(folder)}; });
+    steps(112, [&] { folders = QStringList { folderEntry(folder) }; });
     steps(114, [&] { CollectSubfolders(folders, true, pump); });
     appendFilesOfFolders(steps, folders, QStringLiteral("*.") + *extension, rows, pump);
     steps(132, [&] { setKind(PointerKind::Default); });
@@ -183,8 +183,8 @@ void MainWindow::ListView1_DblClick()
 
 void MainWindow::ListView1_DragOver(QDragMoveEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if (m_walking || !data || !offersLocalFiles(*data)) {
+    const QMimeData* mime = event->mimeData();
+    if (m_walking || !mime || !offersLocalFiles(*mime)) {
         event->ignore();
         return;
     }
@@ -193,19 +193,19 @@ void MainWindow::ListView1_DragOver(QDragMoveEvent* event)
 
 void MainWindow::ListView1_Drop(QDropEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if (m_walking || !data || !offersLocalFiles(*data)) {
+    const QMimeData* mime = event->mimeData();
+    if (m_walking || !mime || !offersLocalFiles(*mime)) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    const QList<QUrl> urls = data->urls();
+    const QList<QUrl> urls = mime->urls();
     const WalkFlag walking(m_walking);
     EventPump pump;
     RowBatch rows(*m_inputList, pump);
     // A drop has no error report of its own: whatever fails leaves the rows gathered so far.
     try {
-        addDroppedUrls(urls, [&](const QString& path) { rows.add(path); }, pump);
-    } catch (...) {
-    }
+        addDroppedUrls(
+            urls, [&](const QString& path) { rows.add(path); }, pump);
+    } catch (...) { }
 }

@@ -3,13 +3,13 @@
 // Every output renders from a snapshot of the results taken when it starts. The renderings let
 // window events run, so "Clear Results", Delete or a new extraction may change the table in the
 // middle of one; the output then still shows the table as it was when the command was given.
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "Desktop.h"
-#include "ErrorReport.h"
-#include "Failure.h"
-#include "FileDialogs.h"
-#include "Prompts.h"
+#include "core/Desktop.h"
+#include "core/ErrorReport.h"
+#include "core/Failure.h"
+#include "core/FileDialogs.h"
+#include "core/Prompts.h"
 #include "extract/ResultsTable.h"
 #include "output/ResultsExport.h"
 #include "output/ResultsText.h"
@@ -25,7 +25,7 @@ void MainWindow::PushButton1_Click()
     QString path;
     steps(108, [&] {
         path = m_services.dialogs.saveFile(QStringLiteral("Save"), QStringLiteral("output.txt"),
-                                           QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*|"));
+            QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*|"));
     });
     if (path.isEmpty())
         return;
@@ -41,9 +41,10 @@ void MainWindow::PushButton2_Click()
         CopyResultsToClipboard(m_resultsTable->snapshot(), m_services.desktop, EventPump());
     });
     steps(102, [&] {
-        m_services.prompts.notify(QStringLiteral("Results have been copied to the clipboard.\r\r"
-                                                 "Click a text area where you normally type and press "
-                                                 "Ctrl+V to paste the clipboard."));
+        m_services.prompts.notify(
+            QStringLiteral("Results have been copied to the clipboard.\r\r"
+                           "Click a text area where you normally type and press "
+                           "Ctrl+V to paste the clipboard."));
     });
 }
 
@@ -52,7 +53,8 @@ void MainWindow::PushButton5_Click()
     Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton5_Click"));
     steps(100, [&] {
         if (!m_resultsTable->removeAllRows())
-            throw Failure(QStringLiteral("The results cannot be cleared while an extraction is running."));
+            throw Failure(
+                QStringLiteral("The results cannot be cleared while an extraction is running."));
     });
 }
 
@@ -61,7 +63,7 @@ void MainWindow::PushButton13_Click()
     Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton13_Click"));
     if (m_resultsTable->rowCount() == 0)
         return;
-    const ResultsData data = m_resultsTable->snapshot();
+    const ResultsData results = m_resultsTable->snapshot();
     std::unique_ptr<Spreadsheet> sheet;
     const bool made = steps(102, [&] {
         if (m_services.makeSpreadsheet)
@@ -71,7 +73,7 @@ void MainWindow::PushButton13_Click()
     });
     if (!made)
         return;
-    const std::optional<int> cut = exportResults(data, *sheet, steps, EventPump());
+    const std::optional<int> cut = exportResults(results, *sheet, steps, EventPump());
     if (cut.value_or(0) > 0) {
         m_services.prompts.notify(
             QStringLiteral("%1 value(s) were longer than the 32,767 characters a spreadsheet cell "

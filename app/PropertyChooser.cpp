@@ -1,8 +1,8 @@
-#include "PropertyChooser.h"
+#include "app/PropertyChooser.h"
 
-#include "ErrorReport.h"
-#include "SettingsStore.h"
-#include "WindowRoutines.h"
+#include "app/WindowRoutines.h"
+#include "core/ErrorReport.h"
+#include "core/SettingsStore.h"
 #include "extract/PropertyCatalogue.h"
 
 #include <QApplication>
@@ -22,15 +22,22 @@ struct BoxPlace
 
 // In tab order.
 constexpr BoxPlace kBoxes[] = {
-    {1, 225, 180, 2310, 240},   {2, 225, 540, 2310, 240},   {3, 225, 900, 2310, 240},
-    {4, 225, 1260, 2310, 240},  {5, 225, 1620, 2310, 240},  {6, 225, 1980, 1590, 240},
-    {7, 1980, 180, 1830, 240},  {8, 1980, 540, 1590, 240},  {9, 1980, 900, 1590, 240},
-    {10, 1980, 1260, 1710, 240}, {12, 1980, 1620, 1710, 240},
+    { 1, 225, 180, 2310, 240 },
+    { 2, 225, 540, 2310, 240 },
+    { 3, 225, 900, 2310, 240 },
+    { 4, 225, 1260, 2310, 240 },
+    { 5, 225, 1620, 2310, 240 },
+    { 6, 225, 1980, 1590, 240 },
+    { 7, 1980, 180, 1830, 240 },
+    { 8, 1980, 540, 1590, 240 },
+    { 9, 1980, 900, 1590, 240 },
+    { 10, 1980, 1260, 1710, 240 },
+    { 12, 1980, 1620, 1710, 240 },
 };
 
 // The order in which the boxes read their keys when the window opens.
-const char* const kLoadOrder[] = {"Column1", "Column2", "Column11", "Column3", "Column4", "Column5",
-                                  "Column6", "Column7", "Column8",  "Column9", "Column10"};
+const char* const kLoadOrder[] = { "Column1", "Column2", "Column11", "Column3", "Column4",
+    "Column5", "Column6", "Column7", "Column8", "Column9", "Column10" };
 
 QString captionOfKey(const QString& key)
 {
@@ -49,7 +56,7 @@ int boxOfKey(const QString& key)
 } // namespace
 
 PropertyChooser::PropertyChooser(SettingsStore& settings, Prompts& prompts,
-                                 const std::optional<QCursor>& handCursor, QWidget* parent)
+    const std::optional<QCursor>& handCursor, QWidget* parent)
     : QDialog(parent)
     , m_settings(settings)
     , m_prompts(prompts)
@@ -68,7 +75,7 @@ PropertyChooser::PropertyChooser(SettingsStore& settings, Prompts& prompts,
 
     const auto place = [this](QWidget* w, int left, int top, int width, int height) {
         w->setGeometry(twipsToPixels(this, left), twipsToPixels(this, top),
-                       twipsToPixels(this, width), twipsToPixels(this, height));
+            twipsToPixels(this, width), twipsToPixels(this, height));
     };
     QWidget* previous = nullptr;
     for (const BoxPlace& b : kBoxes) {
@@ -128,8 +135,8 @@ void PropertyChooser::load()
 
 void PropertyChooser::boxClicked(int number)
 {
-    m_settings.writeSetting(keyOfBox(number),
-                            box(number)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    m_settings.writeSetting(
+        keyOfBox(number), box(number)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void PropertyChooser::Pushbutton11_Click()

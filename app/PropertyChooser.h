@@ -21,7 +21,7 @@ class PropertyChooser : public QDialog
 
 public:
     PropertyChooser(SettingsStore& settings, Prompts& prompts,
-                    const std::optional<QCursor>& handCursor, QWidget* parent = nullptr);
+        const std::optional<QCursor>& handCursor, QWidget* parent = nullptr);
 
     // The box with the given number (1 to 10, or 12); nullptr for any other number.
     QCheckBox* box(int number) const;

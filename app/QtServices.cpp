@@ -1,4 +1,4 @@
-#include "QtServices.h"
+#include "app/QtServices.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,11 +14,11 @@ namespace
 const QString kTitle = QStringLiteral("Folioscope");
 
 std::optional<QString> inputBox(QWidget* owner, const QString& title, const QString& prompt,
-                                const QString& defaultText, QLineEdit::EchoMode echo)
+    const QString& defaultText, QLineEdit::EchoMode echo)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(owner, title.isEmpty() ? kTitle : title, messageForDisplay(prompt),
-                                               echo, defaultText, &ok);
+    const QString text = QInputDialog::getText(
+        owner, title.isEmpty() ? kTitle : title, messageForDisplay(prompt), echo, defaultText, &ok);
     if (!ok)
         return std::nullopt;
     return text;
@@ -39,12 +39,13 @@ void QtPrompts::warn(const QString& title, const QString& text)
 
 bool QtPrompts::askYesNo(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, kTitle, messageForDisplay(text), QMessageBox::Yes | QMessageBox::No, m_owner);
+    QMessageBox box(QMessageBox::NoIcon, kTitle, messageForDisplay(text),
+        QMessageBox::Yes | QMessageBox::No, m_owner);
     return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<QString> QtPrompts::askText(const QString& title, const QString& prompt,
-                                          const QString& defaultText)
+std::optional<QString> QtPrompts::askText(
+    const QString& title, const QString& prompt, const QString& defaultText)
 {
     return inputBox(m_owner, title, prompt, defaultText, QLineEdit::Normal);
 }
@@ -70,25 +71,28 @@ QString qtFilter(const QString& filter)
         const int open = int(name.lastIndexOf(QLatin1Char('(')));
         if (open >= 0)
             name = name.left(open).trimmed();
-        entries.append(name + QStringLiteral(" (") + QString(parts.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' '))
-                       + QLatin1Char(')'));
+        entries.append(name + QStringLiteral(" (")
+            + QString(parts.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' '))
+            + QLatin1Char(')'));
     }
     return entries.join(QStringLiteral(";;"));
 }
 
 QStringList QtFileDialogs::openFiles(const QString& title, const QString& filter)
 {
-    const QStringList chosen = QFileDialog::getOpenFileNames(m_owner, title, QString(), qtFilter(filter));
+    const QStringList chosen
+        = QFileDialog::getOpenFileNames(m_owner, title, QString(), qtFilter(filter));
     if (chosen.size() <= 1)
         return chosen;
     // The form the handler expects: the folder, then the names.
-    QStringList result{QFileInfo(chosen.first()).absolutePath()};
+    QStringList result { QFileInfo(chosen.first()).absolutePath() };
     for (const QString& path : chosen)
         result.append(QFileInfo(path).fileName());
     return result;
 }
 
-QString QtFileDialogs::saveFile(const QString& title, const QString& initialName, const QString& filter)
+QString QtFileDialogs::saveFile(
+    const QString& title, const QString& initialName, const QString& filter)
 {
     QFileDialog dialog(m_owner, title, QString(), qtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Desktop.h"
-#include "FileDialogs.h"
-#include "Prompts.h"
+#include "core/Desktop.h"
+#include "core/FileDialogs.h"
+#include "core/Prompts.h"
 
 class QWidget;
 
@@ -15,8 +15,8 @@ public:
     void notify(const QString& text) override;
     void warn(const QString& title, const QString& text) override;
     bool askYesNo(const QString& text) override;
-    std::optional<QString> askText(const QString& title, const QString& prompt,
-                                   const QString& defaultText) override;
+    std::optional<QString> askText(
+        const QString& title, const QString& prompt, const QString& defaultText) override;
     std::optional<QString> askPassword(const QString& title, const QString& prompt) override;
 
 private:
@@ -29,7 +29,8 @@ public:
     void setOwner(QWidget* owner) { m_owner = owner; }
 
     QStringList openFiles(const QString& title, const QString& filter) override;
-    QString saveFile(const QString& title, const QString& initialName, const QString& filter) override;
+    QString saveFile(
+        const QString& title, const QString& initialName, const QString& filter) override;
     QString browseFolder(const QString& title) override;
 
 private:

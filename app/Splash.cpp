@@ -1,7 +1,7 @@
-#include "Splash.h"
+#include "app/Splash.h"
 
-#include "SettingsStore.h"
-#include "WindowRoutines.h"
+#include "app/WindowRoutines.h"
+#include "core/SettingsStore.h"
 #include "inputs/AddFolder.h"
 #include "inputs/FolderListing.h"
 
@@ -62,7 +62,7 @@ void Splash::SplashShow(int milliseconds)
     setFixedSize(width, height);
     const int checkHeight = twipsToPixels(this, 375);
     Check1->setGeometry(twipsToPixels(this, 120), height - checkHeight - twipsToPixels(this, 20),
-                        twipsToPixels(this, 4215), checkHeight);
+        twipsToPixels(this, 4215), checkHeight);
     auto* frame = new QFrame(this);
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
     frame->setGeometry(0, 0, width, height);
@@ -76,7 +76,7 @@ void Splash::SplashShow(int milliseconds)
 void Splash::Check1_Click()
 {
     m_settings.writeSetting(QStringLiteral("ShowAgain"),
-                            Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void WaitMilliseconds(int milliseconds)

@@ -1,8 +1,8 @@
-#include "WindowRoutines.h"
+#include "app/WindowRoutines.h"
 #include "inputs/AddFolder.h"
 
-#include "Desktop.h"
-#include "SupportAddress.h"
+#include "core/Desktop.h"
+#include "core/SupportAddress.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,7 +30,7 @@ void CentreOnScreen(QWidget* window)
     const QRect area = screen->geometry();
     const QSize size = window->frameGeometry().size();
     window->move(area.x() + (area.width() - size.width()) / 2,
-                 area.y() + (area.height() - size.height()) / 2);
+        area.y() + (area.height() - size.height()) / 2);
 }
 
 bool ApplySkin(QWidget* window, const QString& programFolder)

@@ -1,8 +1,8 @@
-#include "BatchMode.h"
-#include "BatchOptions.h"
-#include "MainWindow.h"
-#include "QtServices.h"
-#include "SettingsStore.h"
+#include "app/MainWindow.h"
+#include "app/QtServices.h"
+#include "batch/BatchMode.h"
+#include "batch/BatchOptions.h"
+#include "core/SettingsStore.h"
 #include "output/XlsxSpreadsheet.h"
 
 #include <QApplication>
@@ -26,7 +26,8 @@ int runWithoutWindow(int argc, char* argv[], const CommandLine& line)
         std::fputs(versionText().toUtf8().constData(), stdout);
         return 0;
     case CommandLine::Action::UsageError:
-        std::fprintf(stderr, "folioscope: %s\nTry 'folioscope --help'.\n", line.error.toUtf8().constData());
+        std::fprintf(
+            stderr, "folioscope: %s\nTry 'folioscope --help'.\n", line.error.toUtf8().constData());
         return 2;
     default:
         return runBatch(line.batch, QCoreApplication::applicationDirPath(), stdout, stderr);
@@ -53,13 +54,9 @@ int main(int argc, char* argv[])
     SettingsStore settings;
     // Seeded from the seconds since midnight, as every start draws afresh.
     QRandomGenerator random(quint32(QTime::currentTime().msecsSinceStartOfDay() / 1000));
-    Services services{prompts,
-                      dialogs,
-                      desktop,
-                      settings,
-                      QCoreApplication::applicationDirPath(),
-                      [&random] { return random.generateDouble(); },
-                      [&desktop] { return std::make_unique<XlsxSpreadsheet>(desktop); }};
+    Services services { prompts, dialogs, desktop, settings, QCoreApplication::applicationDirPath(),
+        [&random] { return random.generateDouble(); },
+        [&desktop] { return std::make_unique<XlsxSpreadsheet>(desktop); } };
 
     MainWindow window(services);
     prompts.setOwner(&window);

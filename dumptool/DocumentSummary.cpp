@@ -1,7 +1,7 @@
-#include "DocumentSummary.h"
+#include "dumptool/DocumentSummary.h"
 
-#include "DumpError.h"
-#include "DumpText.h"
+#include "dumptool/DumpError.h"
+#include "dumptool/DumpText.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
@@ -22,14 +22,16 @@
 #include <unistd.h>
 #endif
 
-namespace {
+namespace
+{
 
 const size_t headerWindow = 1024;
 
 void checkHeader(const std::string& path, const char* start, size_t size)
 {
     // qpdf's recovery would otherwise scan a large non-PDF file to its end before giving up.
-    if (std::string_view(start, std::min(size, headerWindow)).find("%PDF-") == std::string_view::npos)
+    if (std::string_view(start, std::min(size, headerWindow)).find("%PDF-")
+        == std::string_view::npos)
         throw DumpError(DumpFailed, path + ": not a PDF file");
 }
 
@@ -44,11 +46,14 @@ public:
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             throw DumpError(DumpFailed, path + ": cannot open: " + std::strerror(errno));
-        struct stat status {};
+        struct stat status
+        {
+        };
         if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
             const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
             ::close(fd);
-            throw DumpError(DumpFailed, path + ": cannot read: " + std::strerror(error ? error : EINVAL));
+            throw DumpError(
+                DumpFailed, path + ": cannot read: " + std::strerror(error ? error : EINVAL));
         }
         m_size = size_t(status.st_size);
         if (m_size > 0) {
@@ -87,11 +92,11 @@ struct OpenDocument
 
 OpenDocument openDocument(const std::string& path, const char* password)
 {
-    OpenDocument document{std::make_shared<MappedFile>(path), std::make_unique<QPDF>()};
+    OpenDocument document { std::make_shared<MappedFile>(path), std::make_unique<QPDF>() };
     checkHeader(path, document.bytes->data(), document.bytes->size());
     document.pdf->setSuppressWarnings(true);
-    document.pdf->processMemoryFile(path.c_str(), document.bytes->data(), document.bytes->size(),
-                                    password);
+    document.pdf->processMemoryFile(
+        path.c_str(), document.bytes->data(), document.bytes->size(), password);
     return document;
 }
 #else
@@ -113,7 +118,7 @@ OpenDocument openDocument(const std::string& path, const char* password)
         throw DumpError(DumpFailed, path + ": cannot read: " + std::strerror(errno));
     checkHeader(path, head.data(), head.size());
     std::rewind(file.get());
-    OpenDocument document{std::make_unique<QPDF>()};
+    OpenDocument document { std::make_unique<QPDF>() };
     document.pdf->setSuppressWarnings(true);
     document.pdf->processFile(path.c_str(), file.release(), true, password);
     return document;
@@ -126,8 +131,7 @@ bool isPasswordFailure(const QPDFExc& error)
 }
 
 // A wrong password does not stop a document that opens without one.
-OpenDocument openWithPassword(const std::string& path,
-                                       const std::optional<std::string>& password)
+OpenDocument openWithPassword(const std::string& path, const std::optional<std::string>& password)
 {
     try {
         return openDocument(path, password ? password->c_str() : nullptr);
@@ -240,8 +244,8 @@ void keepUntilExit(OpenDocument document)
 
 } // namespace
 
-DocumentSummary readDocumentSummary(const std::string& path,
-                                    const std::optional<std::string>& password)
+DocumentSummary readDocumentSummary(
+    const std::string& path, const std::optional<std::string>& password)
 {
     try {
         OpenDocument document = openWithPassword(path, password);
@@ -259,8 +263,8 @@ std::string formatDump(const DocumentSummary& summary)
 {
     std::string text;
     for (const auto& [key, value] : summary.info) {
-        text += "InfoBegin\nInfoKey: " + escapeControls(key) + "\nInfoValue: "
-                + escapeControls(value) + '\n';
+        text += "InfoBegin\nInfoKey: " + escapeControls(key)
+            + "\nInfoValue: " + escapeControls(value) + '\n';
     }
     for (size_t i = 0; i < summary.ids.size(); ++i)
         if (summary.ids[i])

@@ -19,8 +19,8 @@ struct DocumentSummary
 // Opens the document, with the password when one is given, and reads its summary. Throws
 // DumpError when the file is missing, unreadable, not a PDF, damaged beyond repair, or needs
 // a password it was not given.
-DocumentSummary readDocumentSummary(const std::string& path,
-                                    const std::optional<std::string>& password);
+DocumentSummary readDocumentSummary(
+    const std::string& path, const std::optional<std::string>& password);
 
 // The dump's text: InfoBegin/InfoKey/InfoValue triples, PdfID0/PdfID1, NumberOfPages.
 std::string formatDump(const DocumentSummary& summary);

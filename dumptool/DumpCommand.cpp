@@ -1,14 +1,15 @@
-#include "DumpCommand.h"
+#include "dumptool/DumpCommand.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace {
+namespace
+{
 
 std::string lowerCase(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -16,7 +17,7 @@ bool isDumpOperation(const std::string& word)
 {
     const std::string lower = lowerCase(word);
     return lower == "dump_data" || lower == "dumpdata" || lower == "data_dump"
-           || lower == "datadump" || lower == "dump_data_utf8";
+        || lower == "datadump" || lower == "dump_data_utf8";
 }
 
 bool isPasswordKeyword(const std::string& word)
@@ -53,13 +54,14 @@ std::optional<DumpCommand> tail(DumpCommand command, const std::vector<std::stri
 std::optional<DumpCommand> parseDumpCommand(const std::vector<std::string>& arguments)
 {
     if (arguments.size() == 4)
-        return tail(DumpCommand{arguments[0], std::nullopt, {}},
-                    {arguments.begin() + 1, arguments.end()});
+        return tail(DumpCommand { arguments[0], std::nullopt, {} },
+            { arguments.begin() + 1, arguments.end() });
     if (arguments.size() == 6 && isPasswordKeyword(arguments[1])) {
         const auto input = handleValue(arguments[0]);
         const auto password = handleValue(arguments[2]);
         if (input && password)
-            return tail(DumpCommand{*input, *password, {}}, {arguments.begin() + 3, arguments.end()});
+            return tail(
+                DumpCommand { *input, *password, {} }, { arguments.begin() + 3, arguments.end() });
     }
     return std::nullopt;
 }

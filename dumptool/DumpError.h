@@ -4,10 +4,11 @@
 #include <string>
 
 // Exit codes of the dump program.
-enum DumpExitCode {
+enum DumpExitCode
+{
     DumpSucceeded = 0,
-    DumpFailed = 1,          // unreadable, not a PDF, damaged beyond repair, dump not written
-    DumpUsageError = 2,      // the command line is not understood
+    DumpFailed = 1, // unreadable, not a PDF, damaged beyond repair, dump not written
+    DumpUsageError = 2, // the command line is not understood
     DumpPasswordRequired = 3 // the document needs a password that was not given or is wrong
 };
 
@@ -18,8 +19,7 @@ public:
     DumpError(DumpExitCode code, const std::string& message)
         : std::runtime_error(message)
         , m_code(code)
-    {
-    }
+    { }
 
     DumpExitCode code() const { return m_code; }
 

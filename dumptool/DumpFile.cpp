@@ -1,6 +1,6 @@
-#include "DumpFile.h"
+#include "dumptool/DumpFile.h"
 
-#include "DumpError.h"
+#include "dumptool/DumpError.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <random>
 
-namespace {
+namespace
+{
 
 std::string systemMessage()
 {
@@ -47,7 +48,8 @@ void writeToFile(const std::string& path, const std::string& text)
         std::filesystem::rename(temporary, path, renameError);
     if (!written || !closed || renameError) {
         const std::string reason = !written ? writeError
-                                   : !closed ? systemMessage() : renameError.message();
+            : !closed                       ? systemMessage()
+                                            : renameError.message();
         std::remove(temporary.c_str());
         throw DumpError(DumpFailed, path + ": cannot write the dump: " + reason);
     }

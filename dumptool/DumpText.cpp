@@ -1,16 +1,18 @@
-#include "DumpText.h"
+#include "dumptool/DumpText.h"
 
 #include <cstdint>
 
-namespace {
+namespace
+{
 
 // PDFDocEncoding's characters for the bytes 0x18 to 0x1F and 0x80 to 0xA0; every other byte
 // stands for the Unicode character of the same number. 0x9F has no character.
-const char32_t lowCharacters[8] = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
-const char32_t highCharacters[33] = {
-    0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, 0x2039, 0x203A, 0x2212,
-    0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141,
-    0x0152, 0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0xFFFD, 0x20AC};
+const char32_t lowCharacters[8]
+    = { 0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC };
+const char32_t highCharacters[33]
+    = { 0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, 0x2039, 0x203A, 0x2212,
+          0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141,
+          0x0152, 0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0xFFFD, 0x20AC };
 
 void appendUtf8(std::string& out, char32_t c)
 {
@@ -40,8 +42,14 @@ char32_t pdfDocCharacter(unsigned char byte)
     return byte;
 }
 
-bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool isHighSurrogate(char32_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool isLowSurrogate(char32_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 std::string utf16ToUtf8(const std::string& bytes)
 {
@@ -49,7 +57,7 @@ std::string utf16ToUtf8(const std::string& bytes)
     const size_t units = (bytes.size() - 2) / 2;
     auto unitAt = [&](size_t i) {
         return static_cast<char32_t>((static_cast<unsigned char>(bytes[2 + 2 * i]) << 8)
-                                     | static_cast<unsigned char>(bytes[3 + 2 * i]));
+            | static_cast<unsigned char>(bytes[3 + 2 * i]));
     };
     for (size_t i = 0; i < units; ++i) {
         const char32_t unit = unitAt(i);
@@ -69,8 +77,11 @@ std::string utf16ToUtf8(const std::string& bytes)
 size_t utf8SequenceLength(const unsigned char* text, size_t available)
 {
     const unsigned char lead = text[0];
-    size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
-                    : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    size_t length = lead < 0x80        ? 1
+        : lead >= 0xC2 && lead <= 0xDF ? 2
+        : lead >= 0xE0 && lead <= 0xEF ? 3
+        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                       : 0;
     if (length == 0 || length > available)
         return 0;
     for (size_t i = 1; i < length; ++i) {
@@ -140,11 +151,12 @@ std::string escapeControls(const std::string& utf8)
         size_t width = 1;
         if (byte < 0x20 || byte == 0x7F) {
             control = byte;
-        } else if (byte == 0xC2 && i + 1 < utf8.size() && text[i + 1] >= 0x80 && text[i + 1] <= 0x9F) {
+        } else if (byte == 0xC2 && i + 1 < utf8.size() && text[i + 1] >= 0x80
+            && text[i + 1] <= 0x9F) {
             control = text[i + 1];
             width = 2;
         } else if (byte == 0xE2 && i + 2 < utf8.size() && text[i + 1] == 0x80
-                   && (text[i + 2] == 0xA8 || text[i + 2] == 0xA9)) {
+            && (text[i + 2] == 0xA8 || text[i + 2] == 0xA9)) {
             control = 0x2000 + (text[i + 2] - 0x80);
             width = 3;
         }

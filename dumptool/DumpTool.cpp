@@ -1,9 +1,9 @@
-#include "DumpTool.h"
+#include "dumptool/DumpTool.h"
 
-#include "DocumentSummary.h"
-#include "DumpCommand.h"
-#include "DumpError.h"
-#include "DumpFile.h"
+#include "dumptool/DocumentSummary.h"
+#include "dumptool/DumpCommand.h"
+#include "dumptool/DumpError.h"
+#include "dumptool/DumpFile.h"
 
 #include <ostream>
 

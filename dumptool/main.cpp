@@ -1,5 +1,5 @@
 // The metadata dump program run once per document by the extraction.
-#include "DumpTool.h"
+#include "dumptool/DumpTool.h"
 
 #include <iostream>
 

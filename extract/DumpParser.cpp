@@ -1,6 +1,6 @@
-#include "DumpParser.h"
+#include "extract/DumpParser.h"
 
-#include "PropertyCatalogue.h"
+#include "extract/PropertyCatalogue.h"
 
 namespace
 {
@@ -42,10 +42,10 @@ std::vector<DumpValue> parseDump(const QStringList& lines)
     static const QString kInfoValue = QStringLiteral("InfoValue:");
     static const QString kPages = QStringLiteral("NumberOfPages:");
     const InfoKey keys[] = {
-        {QStringLiteral("InfoKey: Creator"), Header::Creator, 278},
-        {QStringLiteral("InfoKey: Producer"), Header::Producer, 286},
-        {QStringLiteral("InfoKey: Title"), Header::Title, 294},
-        {QStringLiteral("InfoKey: Author"), Header::Author, 302},
+        { QStringLiteral("InfoKey: Creator"), Header::Creator, 278 },
+        { QStringLiteral("InfoKey: Producer"), Header::Producer, 286 },
+        { QStringLiteral("InfoKey: Title"), Header::Title, 294 },
+        { QStringLiteral("InfoKey: Author"), Header::Author, 302 },
     };
     std::vector<DumpValue> values;
     for (qsizetype j = 0; j < lines.size(); ++j) {
@@ -56,10 +56,10 @@ std::vector<DumpValue> parseDump(const QStringList& lines)
             std::optional<QString> value;
             if (j + 1 < lines.size())
                 value = valueOf(lines.at(j + 1), kInfoValue);
-            values.push_back({key.header, value, key.step});
+            values.push_back({ key.header, value, key.step });
         }
         if (line.contains(kPages))
-            values.push_back({Header::NumberOfPages, valueOf(line, kPages), 310});
+            values.push_back({ Header::NumberOfPages, valueOf(line, kPages), 310 });
     }
     return values;
 }

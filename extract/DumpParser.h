@@ -13,7 +13,7 @@ struct DumpValue
 {
     QString header;
     std::optional<QString> value;
-    int step;  // the run's step that writes it
+    int step; // the run's step that writes it
 
     bool operator==(const DumpValue& other) const
     {

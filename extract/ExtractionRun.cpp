@@ -1,16 +1,16 @@
-#include "ExtractionRun.h"
+#include "extract/ExtractionRun.h"
 
-#include "DumpParser.h"
-#include "FileDetails.h"
-#include "FilePath.h"
-#include "Pointer.h"
-#include "PdfVersion.h"
-#include "Prompts.h"
-#include "PropertyCatalogue.h"
-#include "ResultColumns.h"
-#include "ResultsTable.h"
-#include "ToolCommand.h"
-#include "ToolRunner.h"
+#include "core/Pointer.h"
+#include "core/Prompts.h"
+#include "extract/DumpParser.h"
+#include "extract/FileDetails.h"
+#include "extract/FilePath.h"
+#include "extract/PdfVersion.h"
+#include "extract/PropertyCatalogue.h"
+#include "extract/ResultColumns.h"
+#include "extract/ResultsTable.h"
+#include "extract/ToolCommand.h"
+#include "extract/ToolRunner.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +25,7 @@
 // order (letter case ignored, ties broken by case).
 struct ExtractionRun::Folder
 {
-    QString failure;  // why the folder could not be opened; empty when it was
+    QString failure; // why the folder could not be opened; empty when it was
     QStringList columnNames;
     QHash<QString, QStringList> itemsByLowerName;
 };
@@ -33,9 +33,8 @@ struct ExtractionRun::Folder
 namespace
 {
 // The file details that feed a results column: the detail's column name is the column's header.
-const QStringList kDetailHeaders{Header::Title,        Header::Author,      Header::Subject,
-                                 Header::Keywords,     Header::DateModified, Header::DateCreated,
-                                 Header::DateAccessed};
+const QStringList kDetailHeaders { Header::Title, Header::Author, Header::Subject, Header::Keywords,
+    Header::DateModified, Header::DateCreated, Header::DateAccessed };
 
 // Keeps rows from being removed while the run writes into them.
 class TableLock
@@ -70,8 +69,7 @@ QString dumpFolderBase()
 ExtractionRun::ExtractionRun(ExtractionSetup setup)
     : m_setup(std::move(setup))
     , m_report(m_setup.prompts, QStringLiteral("Form1.PushButton3_Click"))
-{
-}
+{ }
 
 ExtractionRun::~ExtractionRun() = default;
 
@@ -102,7 +100,8 @@ void ExtractionRun::run()
 // plant or link a file where the dump is read.
 void ExtractionRun::makeDumpFolder()
 {
-    m_dumpFolder = std::make_unique<QTemporaryDir>(dumpFolderBase() + QStringLiteral("/folioscope-XXXXXX"));
+    m_dumpFolder
+        = std::make_unique<QTemporaryDir>(dumpFolderBase() + QStringLiteral("/folioscope-XXXXXX"));
     if (!m_dumpFolder->isValid()) {
         m_report.setPath(m_setup.paths.first());
         m_report.fail(240, m_dumpFolder->errorString());
@@ -138,7 +137,7 @@ const ExtractionRun::Folder& ExtractionRun::openFolder(const QString& folder)
     // The folders used last are kept: files of one folder usually follow each other, so each
     // folder is listed once, and a run over thousands of folders does not keep them all.
     const auto recent = std::find_if(m_folders.begin(), m_folders.end(),
-                                     [&](const auto& entry) { return entry.first == folder; });
+        [&](const auto& entry) { return entry.first == folder; });
     if (recent != m_folders.end()) {
         m_folders.splice(m_folders.begin(), m_folders, recent);
         return *m_folders.front().second;
@@ -160,8 +159,8 @@ const ExtractionRun::Folder& ExtractionRun::openFolder(const QString& folder)
     return *m_folders.front().second;
 }
 
-void ExtractionRun::copyFileDetails(int row, const QString& folder, const Folder& listing,
-                                    const QString& name)
+void ExtractionRun::copyFileDetails(
+    int row, const QString& folder, const Folder& listing, const QString& name)
 {
     const QStringList items = listing.itemsByLowerName.value(name.toLower());
     for (const QString& item : items) {
@@ -185,7 +184,8 @@ void ExtractionRun::runTool(int row, const QString& path)
             password = passwordFor(path);
     });
     m_report(258, [&] {
-        m_setup.tool.run(toolProgram(m_setup.programFolder), toolArguments(path, password, m_dumpPath));
+        m_setup.tool.run(
+            toolProgram(m_setup.programFolder), toolArguments(path, password, m_dumpPath));
     });
     if (!haveDump || !QFile::exists(m_dumpPath))
         return;
@@ -205,7 +205,8 @@ void ExtractionRun::runTool(int row, const QString& path)
 
 QString ExtractionRun::passwordFor(const QString& path)
 {
-    return m_setup.prompts.askPassword(QStringLiteral("Input Password"), passwordPrompt(path)).value_or(QString());
+    return m_setup.prompts.askPassword(QStringLiteral("Input Password"), passwordPrompt(path))
+        .value_or(QString());
 }
 
 void ExtractionRun::copyDumpValues(int row, const QByteArray& dump)
@@ -215,7 +216,8 @@ void ExtractionRun::copyDumpValues(int row, const QByteArray& dump)
             if (m_setup.table.subItemIndexOf(value.header) <= 0)
                 return;
             if (!value.value)
-                throw Failure(QStringLiteral("The dump ends without a value for \"%1\"").arg(value.header));
+                throw Failure(
+                    QStringLiteral("The dump ends without a value for \"%1\"").arg(value.header));
             writeCell(m_setup.table, row, value.header, *value.value);
         });
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RunReport.h"
+#include "extract/RunReport.h"
 
 #include <QHash>
 #include <QString>
@@ -65,7 +65,8 @@ private:
 
     void extractFile(int number, const QString& path);
     const Folder& openFolder(const QString& folder);
-    void copyFileDetails(int row, const QString& folder, const Folder& listing, const QString& name);
+    void copyFileDetails(
+        int row, const QString& folder, const Folder& listing, const QString& name);
     void runTool(int row, const QString& path);
     QString passwordFor(const QString& path);
     void copyDumpValues(int row, const QByteArray& dump);
@@ -75,7 +76,7 @@ private:
     ExtractionSetup m_setup;
     RunReport m_report;
     static constexpr size_t kFoldersKept = 16;
-    std::list<std::pair<QString, std::shared_ptr<Folder>>> m_folders;  // most recent first
+    std::list<std::pair<QString, std::shared_ptr<Folder>>> m_folders; // most recent first
     std::unique_ptr<QTemporaryDir> m_dumpFolder;
     QString m_dumpPath;
 };

@@ -1,4 +1,4 @@
-#include "FilePath.h"
+#include "extract/FilePath.h"
 
 namespace
 {

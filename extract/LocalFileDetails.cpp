@@ -1,6 +1,6 @@
-#include "LocalFileDetails.h"
+#include "extract/LocalFileDetails.h"
 
-#include "Failure.h"
+#include "core/Failure.h"
 
 #include <qpdf/QPDF.hh>
 
@@ -80,8 +80,9 @@ DetailFolder LocalFileDetails::openFolder(const QString& folder)
         throw Failure(systemMessage(ENOTDIR));
     if (!info.isReadable() || !info.isExecutable())
         throw Failure(systemMessage(EACCES));
-    const QDir::Filters filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    return {localDetailColumns(), QDir(folder).entryList(filter, QDir::Unsorted)};
+    const QDir::Filters filter
+        = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    return { localDetailColumns(), QDir(folder).entryList(filter, QDir::Unsorted) };
 }
 
 QStringList LocalFileDetails::detailsOf(const QString& folder, const QString& itemName)
@@ -118,8 +119,8 @@ DocumentInfo readDocumentInfo(const QString& path)
         QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
         if (!info.isDictionary())
             return {};
-        return {infoText(info, "/Title"), infoText(info, "/Author"), infoText(info, "/Subject"),
-                infoText(info, "/Keywords")};
+        return { infoText(info, "/Title"), infoText(info, "/Author"), infoText(info, "/Subject"),
+            infoText(info, "/Keywords") };
     } catch (const std::exception&) {
         return {};
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileDetails.h"
+#include "extract/FileDetails.h"
 
 // File details from the local file system, with the document details read in-process with qpdf
 // from the PDF's document information dictionary.

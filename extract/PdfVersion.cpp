@@ -1,6 +1,6 @@
-#include "PdfVersion.h"
+#include "extract/PdfVersion.h"
 
-#include "StepFailure.h"
+#include "extract/StepFailure.h"
 
 #include <QFile>
 

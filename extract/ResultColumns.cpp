@@ -1,10 +1,10 @@
-#include "ResultColumns.h"
+#include "extract/ResultColumns.h"
 
-#include "Failure.h"
-#include "PropertyCatalogue.h"
-#include "ResultsTable.h"
-#include "RunReport.h"
-#include "SettingsStore.h"
+#include "core/Failure.h"
+#include "core/SettingsStore.h"
+#include "extract/PropertyCatalogue.h"
+#include "extract/ResultsTable.h"
+#include "extract/RunReport.h"
 
 void RebuildResultColumns(ResultsTable& table, const SettingsStore& settings, RunReport& report)
 {
@@ -16,11 +16,13 @@ void RebuildResultColumns(ResultsTable& table, const SettingsStore& settings, Ru
         report(110, [&] {
             const std::optional<double> value = settings.readNumber(key, 1);
             if (!value)
-                throw Failure(QStringLiteral("Type mismatch: the setting \"%1\" is not a number").arg(key));
+                throw Failure(
+                    QStringLiteral("Type mismatch: the setting \"%1\" is not a number").arg(key));
             wanted = *value == 1;
         });
         if (wanted)
-            report(112 + 2 * property.number, [&] { table.addColumn(QString::fromLatin1(property.header)); });
+            report(112 + 2 * property.number,
+                [&] { table.addColumn(QString::fromLatin1(property.header)); });
     }
 }
 

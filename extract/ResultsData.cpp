@@ -1,4 +1,4 @@
-#include "ResultsData.h"
+#include "extract/ResultsData.h"
 
 QString ResultsData::cell(int r, int c) const
 {

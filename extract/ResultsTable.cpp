@@ -1,4 +1,4 @@
-#include "ResultsTable.h"
+#include "extract/ResultsTable.h"
 
 void ResultsTable::removeAllColumns()
 {
@@ -35,14 +35,14 @@ void ResultsTable::setSubItem(int row, int index, const QString& value)
         cells.append(QString());
     cells[index] = value;
     const QModelIndex changed = this->index(row, index);
-    Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
+    Q_EMIT dataChanged(changed, changed, { Qt::DisplayRole });
 }
 
 void ResultsTable::setTicked(int row, bool ticked)
 {
     m_data.rows.at(size_t(row)).ticked = ticked;
     const QModelIndex changed = index(row, 0);
-    Q_EMIT dataChanged(changed, changed, {Qt::CheckStateRole});
+    Q_EMIT dataChanged(changed, changed, { Qt::CheckStateRole });
 }
 
 void ResultsTable::tickAll()
@@ -50,7 +50,7 @@ void ResultsTable::tickAll()
     for (ResultRow& row : m_data.rows)
         row.ticked = true;
     if (!m_data.rows.empty())
-        Q_EMIT dataChanged(index(0, 0), index(m_data.rowCount() - 1, 0), {Qt::CheckStateRole});
+        Q_EMIT dataChanged(index(0, 0), index(m_data.rowCount() - 1, 0), { Qt::CheckStateRole });
 }
 
 bool ResultsTable::removeRowAt(int row)

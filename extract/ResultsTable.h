@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ResultsData.h"
+#include "extract/ResultsData.h"
 
 #include <QAbstractTableModel>
 

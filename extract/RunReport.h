@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ErrorReport.h"
-#include "StepFailure.h"
+#include "core/ErrorReport.h"
+#include "extract/StepFailure.h"
 
 #include <QString>
 
@@ -25,15 +25,13 @@ public:
     RunReport(Prompts& prompts, QString label)
         : m_prompts(prompts)
         , m_label(std::move(label))
-    {
-    }
+    { }
 
     // The file the next failures belong to.
     void setPath(const QString& path) { m_path = path; }
 
     // Runs one step; true when it succeeded. A StepFailure carries its own step number.
-    template <typename F>
-    bool operator()(int step, F&& code)
+    template <typename F> bool operator()(int step, F&& code)
     {
         try {
             code();

@@ -1,4 +1,4 @@
-#include "ToolCommand.h"
+#include "extract/ToolCommand.h"
 
 namespace
 {
@@ -25,18 +25,20 @@ QString toolProgram(const QString& programFolder)
 QStringList toolArguments(const QString& path, const QString& password, const QString& dumpPath)
 {
     if (password.isEmpty())
-        return {path, QStringLiteral("dumpdata"), QStringLiteral("output"), dumpPath};
-    return {QStringLiteral("A=") + path, QStringLiteral("input_pw"), QStringLiteral("A=") + password,
-            QStringLiteral("dumpdata"), QStringLiteral("output"), dumpPath};
+        return { path, QStringLiteral("dumpdata"), QStringLiteral("output"), dumpPath };
+    return { QStringLiteral("A=") + path, QStringLiteral("input_pw"),
+        QStringLiteral("A=") + password, QStringLiteral("dumpdata"), QStringLiteral("output"),
+        dumpPath };
 }
 
 QString toolCommandLine(const QString& programFolder, const QString& path, const QString& password,
-                        const QString& dumpPath)
+    const QString& dumpPath)
 {
     QString line = quoted(toolProgram(programFolder));
     if (password.isEmpty())
         line += QLatin1Char(' ') + quoted(path);
     else
-        line += QStringLiteral(" A=") + quoted(path) + QStringLiteral(" input_pw A=") + quoted(password);
+        line += QStringLiteral(" A=") + quoted(path) + QStringLiteral(" input_pw A=")
+            + quoted(password);
     return line + QStringLiteral(" dumpdata output ") + quoted(dumpPath);
 }

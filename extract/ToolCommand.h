@@ -14,4 +14,4 @@ QStringList toolArguments(const QString& path, const QString& password, const QS
 // escaped. It is for diagnostics only: the program is always started with the argument list, so a
 // quote in a path or password cannot add or change arguments.
 QString toolCommandLine(const QString& programFolder, const QString& path, const QString& password,
-                        const QString& dumpPath);
+    const QString& dumpPath);

@@ -1,4 +1,4 @@
-#include "ToolRunner.h"
+#include "extract/ToolRunner.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -15,8 +15,8 @@ int RunAndWait(const QString& program, const QStringList& arguments, QByteArray*
     return WaitForTool(*process, errorOutput);
 }
 
-std::unique_ptr<QProcess> StartTool(const QString& program, const QStringList& arguments,
-                                    bool keepErrors)
+std::unique_ptr<QProcess> StartTool(
+    const QString& program, const QStringList& arguments, bool keepErrors)
 {
     auto process = std::make_unique<QProcess>();
     // A program that asks for a password on its console would otherwise wait for ever.

@@ -27,7 +27,7 @@ public:
 };
 
 // The value RunAndWait adds to a start error's number.
-inline constexpr int kStartErrorBase = -2147221504;  // 0x80040000
+inline constexpr int kStartErrorBase = -2147221504; // 0x80040000
 
 // Starts the program with an argument list (no shell, nothing re-parsed), its input the null
 // device and its output discarded, and waits in a local event loop until it ends, however long
@@ -35,13 +35,13 @@ inline constexpr int kStartErrorBase = -2147221504;  // 0x80040000
 // run inside this call. Returns the exit code, or kStartErrorBase plus the error's number when the
 // program could not be started. Reports nothing. When `errorOutput` is given, it receives what
 // the program wrote on its standard error.
-int RunAndWait(const QString& program, const QStringList& arguments,
-               QByteArray* errorOutput = nullptr);
+int RunAndWait(
+    const QString& program, const QStringList& arguments, QByteArray* errorOutput = nullptr);
 
 // RunAndWait in two halves, for callers that start several programs before waiting: the program
 // started as RunAndWait starts it (its standard error kept when asked), and the wait for it.
-std::unique_ptr<QProcess> StartTool(const QString& program, const QStringList& arguments,
-                                    bool keepErrors);
+std::unique_ptr<QProcess> StartTool(
+    const QString& program, const QStringList& arguments, bool keepErrors);
 int WaitForTool(QProcess& process, QByteArray* errorOutput = nullptr);
 
 // Deletes the file; every failure is ignored.

@@ -1,9 +1,9 @@
-#include "AddFolder.h"
+#include "inputs/AddFolder.h"
 
-#include "DirectoryReader.h"
-#include "EventPump.h"
-#include "FileDialogs.h"
-#include "FolderListing.h"
+#include "core/EventPump.h"
+#include "core/FileDialogs.h"
+#include "inputs/DirectoryReader.h"
+#include "inputs/FolderListing.h"
 
 #include <QDir>
 #include <QSet>
@@ -77,10 +77,10 @@ QStringList ListFilesInFolder(const QString& folder, const QString& pattern, Eve
     return listFilesInFolder(folder, pattern, Hidden::Included, pump);
 }
 
-void addFolderTree(const QString& folder, const QString& pattern, const AddRow& add,
-                   EventPump& pump)
+void addFolderTree(
+    const QString& folder, const QString& pattern, const AddRow& add, EventPump& pump)
 {
-    QStringList folders{folderEntry(folder)};
+    QStringList folders { folderEntry(folder) };
     CollectSubfolders(folders, true, pump);
     for (const QString& entry : std::as_const(folders)) {
         for (const QString& name : ListFilesInFolder(entry, pattern, &pump)) {

@@ -34,8 +34,8 @@ void CollectSubfolders(QStringList& folders, bool recurse, EventPump& pump);
 // The names of the folder's files that match the pattern (see WildcardPattern), hidden files
 // included, folders never, in listing order. The folder may end with a separator or not. Calls
 // the pump, when given, at every entry.
-QStringList ListFilesInFolder(const QString& folder, const QString& pattern,
-                              EventPump* pump = nullptr);
+QStringList ListFilesInFolder(
+    const QString& folder, const QString& pattern, EventPump* pump = nullptr);
 
 // Takes one row for the input list.
 using AddRow = std::function<void(const QString& path)>;
@@ -43,5 +43,5 @@ using AddRow = std::function<void(const QString& path)>;
 // Walks a folder tree for the input list: the files that match the pattern in the folder and in
 // every subfolder (levels as CollectSubfolders gives them), leaving out names that begin with
 // "~". Calls the pump at every entry and after every folder.
-void addFolderTree(const QString& folder, const QString& pattern, const AddRow& add,
-                   EventPump& pump);
+void addFolderTree(
+    const QString& folder, const QString& pattern, const AddRow& add, EventPump& pump);

@@ -1,6 +1,6 @@
-#include "DirectoryReader.h"
+#include "inputs/DirectoryReader.h"
 
-#include "EventPump.h"
+#include "core/EventPump.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,8 +60,8 @@ struct DirCloser
 };
 } // namespace
 
-std::vector<DirectoryEntry> readDirectory(const QString& folder, EntryFilter filter,
-                                          EventPump* pump)
+std::vector<DirectoryEntry> readDirectory(
+    const QString& folder, EntryFilter filter, EventPump* pump)
 {
     std::vector<DirectoryEntry> entries;
     const std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
@@ -75,7 +75,7 @@ std::vector<DirectoryEntry> readDirectory(const QString& folder, EntryFilter fil
             continue;
         if (kindOf(dir.get(), entry) != wanted)
             continue;
-        entries.push_back({QFile::decodeName(entry->d_name), wanted, entry->d_name[0] == '.'});
+        entries.push_back({ QFile::decodeName(entry->d_name), wanted, entry->d_name[0] == '.' });
     }
     return entries;
 }
@@ -91,8 +91,8 @@ QString folderIdentity(const QString& folder)
 
 #else
 
-std::vector<DirectoryEntry> readDirectory(const QString& folder, EntryFilter filter,
-                                          EventPump* pump)
+std::vector<DirectoryEntry> readDirectory(
+    const QString& folder, EntryFilter filter, EventPump* pump)
 {
     std::vector<DirectoryEntry> entries;
     const QDir::Filters kinds = filter == EntryFilter::Files ? QDir::Files : QDir::Dirs;
@@ -105,7 +105,7 @@ std::vector<DirectoryEntry> readDirectory(const QString& folder, EntryFilter fil
         const QFileInfo info = it.fileInfo();
         if (info.isSymLink() && !info.exists())
             continue;
-        entries.push_back({info.fileName(), wanted, info.isHidden()});
+        entries.push_back({ info.fileName(), wanted, info.isHidden() });
     }
     return entries;
 }

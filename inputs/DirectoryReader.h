@@ -37,8 +37,8 @@ enum class EntryFilter
 // POSIX systems the listing reads the entry type from the directory itself and asks the file
 // system only about links and entries of unknown type. Calls the pump, when given, at every
 // entry, so that reading a huge folder does not freeze the window.
-std::vector<DirectoryEntry> readDirectory(const QString& folder, EntryFilter filter,
-                                          EventPump* pump = nullptr);
+std::vector<DirectoryEntry> readDirectory(
+    const QString& folder, EntryFilter filter, EventPump* pump = nullptr);
 
 // A key that is the same for every path that reaches one folder (through links or not) and
 // differs between folders; empty when the folder cannot be reached.

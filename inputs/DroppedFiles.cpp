@@ -1,4 +1,4 @@
-#include "DroppedFiles.h"
+#include "inputs/DroppedFiles.h"
 
 #include <QFileInfo>
 #include <QMimeData>
@@ -28,6 +28,7 @@ void addDroppedUrls(const QList<QUrl>& urls, const AddRow& add, EventPump& pump)
 QStringList droppedPaths(const QList<QUrl>& urls, EventPump& pump)
 {
     QStringList paths;
-    addDroppedUrls(urls, [&](const QString& path) { paths.append(path); }, pump);
+    addDroppedUrls(
+        urls, [&](const QString& path) { paths.append(path); }, pump);
     return paths;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AddFolder.h"
+#include "inputs/AddFolder.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "FolderListing.h"
+#include "inputs/FolderListing.h"
 
-#include "DirectoryReader.h"
-#include "WildcardPattern.h"
+#include "inputs/DirectoryReader.h"
+#include "inputs/WildcardPattern.h"
 
 #include <algorithm>
 
@@ -40,8 +40,8 @@ void sortAsListed(QStringList& names)
     std::sort(names.begin(), names.end(), listedBefore);
 }
 
-QStringList listFilesInFolder(const QString& folder, const QString& pattern, Hidden hidden,
-                              EventPump* pump)
+QStringList listFilesInFolder(
+    const QString& folder, const QString& pattern, Hidden hidden, EventPump* pump)
 {
     const WildcardPattern wildcard(pattern);
     QStringList names;

@@ -25,5 +25,5 @@ void sortAsListed(QStringList& names);
 // Folders are never returned; a link counts as what it points to, and a dangling or looping link
 // is not a file. The folder may end with a separator or not. A folder that cannot be read gives
 // an empty list. Calls the pump, when given, at every entry.
-QStringList listFilesInFolder(const QString& folder, const QString& pattern, Hidden hidden,
-                              EventPump* pump = nullptr);
+QStringList listFilesInFolder(
+    const QString& folder, const QString& pattern, Hidden hidden, EventPump* pump = nullptr);

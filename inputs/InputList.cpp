@@ -1,8 +1,8 @@
-#include "InputList.h"
+#include "inputs/InputList.h"
 
 void InputList::append(const QString& path)
 {
-    append(QStringList{path});
+    append(QStringList { path });
 }
 
 void InputList::append(const QStringList& paths)

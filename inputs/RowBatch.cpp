@@ -1,7 +1,7 @@
-#include "RowBatch.h"
+#include "inputs/RowBatch.h"
 
-#include "EventPump.h"
-#include "InputList.h"
+#include "core/EventPump.h"
+#include "inputs/InputList.h"
 
 RowBatch::RowBatch(InputList& list, EventPump& pump)
     : m_list(list)

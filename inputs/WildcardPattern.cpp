@@ -1,4 +1,4 @@
-#include "WildcardPattern.h"
+#include "inputs/WildcardPattern.h"
 
 namespace
 {
@@ -19,7 +19,7 @@ WildcardPattern::WildcardPattern(const QString& pattern)
     if (pattern == QLatin1String("*") || pattern == QLatin1String("*.*"))
         m_kind = Kind::Everything;
     else if (pattern.startsWith(QLatin1Char('*')) && !hasWildcard(QStringView(pattern).mid(1))
-             && !pattern.endsWith(QLatin1Char('.')))
+        && !pattern.endsWith(QLatin1Char('.')))
         m_kind = Kind::Suffix;
 }
 
@@ -62,7 +62,7 @@ bool WildcardPattern::matchWildcards(QStringView pattern, QStringView name)
             starAt = p++;
             resumeAt = n;
         } else if (p < pattern.size()
-                   && (pattern[p] == QLatin1Char('?') || sameLetter(pattern[p], name[n]))) {
+            && (pattern[p] == QLatin1Char('?') || sameLetter(pattern[p], name[n]))) {
             ++p;
             ++n;
         } else if (starAt >= 0) {

@@ -20,7 +20,7 @@ private:
     enum class Kind
     {
         Everything,
-        Suffix,   // "*" followed by text without wildcards, such as "*.pdf"
+        Suffix, // "*" followed by text without wildcards, such as "*.pdf"
         General,
     };
 

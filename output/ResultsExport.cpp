@@ -1,7 +1,7 @@
-#include "ResultsExport.h"
+#include "output/ResultsExport.h"
 
-#include "ErrorReport.h"
-#include "Spreadsheet.h"
+#include "core/ErrorReport.h"
+#include "output/Spreadsheet.h"
 
 namespace
 {
@@ -45,8 +45,9 @@ struct Export
     {
         const int sheetRow = x + 2;
         for (int y = 0; y < data.columnCount(); ++y) {
-            const bool written = y == 0 ? cell(142, sheetRow, 1, data.cell(x, 0))
-                                        : cell(146, sheetRow, y + 1, withoutEqualsSigns(data.cell(x, y)));
+            const bool written = y == 0
+                ? cell(142, sheetRow, 1, data.cell(x, 0))
+                : cell(146, sheetRow, y + 1, withoutEqualsSigns(data.cell(x, y)));
             if (!written)
                 return false;
         }
@@ -60,13 +61,12 @@ QString withoutEqualsSigns(QString value)
     return value.remove(QLatin1Char('='));
 }
 
-std::optional<int> exportResults(const ResultsData& data, Spreadsheet& sheet, Steps& steps,
-                                 EventPump pump)
+std::optional<int> exportResults(
+    const ResultsData& data, Spreadsheet& sheet, Steps& steps, EventPump pump)
 {
-    Export run{data, sheet, steps, pump};
+    Export run { data, sheet, steps, pump };
     const bool done = steps(104, [&] { sheet.addWorkbook(); }) && run.headers() && run.rows()
-                      && steps(156, [&] { sheet.fitColumns(); })
-                      && steps(158, [&] { sheet.makeVisible(); });
+        && steps(156, [&] { sheet.fitColumns(); }) && steps(158, [&] { sheet.makeVisible(); });
     if (!done)
         return std::nullopt;
     return run.cut;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EventPump.h"
+#include "core/EventPump.h"
 #include "extract/ResultsData.h"
 
 #include <optional>
@@ -15,8 +15,8 @@ class Steps;
 //
 // Each operation runs as a numbered step of `steps`; the first failure is reported there and
 // ends the export. Returns the number of values cut to fit a cell, or nullopt on a failure.
-std::optional<int> exportResults(const ResultsData& data, Spreadsheet& sheet, Steps& steps,
-                                 EventPump pump = EventPump::never());
+std::optional<int> exportResults(
+    const ResultsData& data, Spreadsheet& sheet, Steps& steps, EventPump pump = EventPump::never());
 
 // A property value as the spreadsheet receives it.
 QString withoutEqualsSigns(QString value);

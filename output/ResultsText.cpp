@@ -1,7 +1,7 @@
-#include "ResultsText.h"
+#include "output/ResultsText.h"
 
-#include "Desktop.h"
-#include "Failure.h"
+#include "core/Desktop.h"
+#include "core/Failure.h"
 
 #include <QBuffer>
 #include <QSaveFile>
@@ -83,8 +83,7 @@ public:
     explicit ChunkWriter(QIODevice& device)
         : m_device(device)
         , m_buffer(kChunk, Qt::Uninitialized)
-    {
-    }
+    { }
 
     void cell(QStringView text, qsizetype width)
     {
@@ -176,8 +175,8 @@ qsizetype clipboardCapacity(const ResultsData& data, const std::vector<qsizetype
     qsizetype line = 2;
     for (const qsizetype width : widths)
         line += width + 1;
-    const auto ticked = std::count_if(data.rows.begin(), data.rows.end(),
-                                      [](const ResultRow& row) { return row.ticked; });
+    const auto ticked = std::count_if(
+        data.rows.begin(), data.rows.end(), [](const ResultRow& row) { return row.ticked; });
     return line * qsizetype(ticked);
 }
 } // namespace
@@ -258,7 +257,8 @@ void WriteResultsFile(const ResultsData& data, const QString& path, EventPump pu
     try {
         writeFileLayout(data, file, pump);
     } catch (const Failure& e) {
-        throw Failure(QStringLiteral("Cannot save %1: %2").arg(path, QString::fromStdString(e.what())));
+        throw Failure(
+            QStringLiteral("Cannot save %1: %2").arg(path, QString::fromStdString(e.what())));
     }
     if (!file.commit())
         throw Failure(QStringLiteral("Cannot save %1: %2").arg(path, file.errorString()));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EventPump.h"
+#include "core/EventPump.h"
 #include "extract/ResultsData.h"
 
 #include <QByteArray>
@@ -26,13 +26,16 @@ class QIODevice;
 QString escapeControlCharacters(QStringView text);
 
 // Writes the file layout onto an open device. Throws Failure when the device refuses a write.
-void writeFileLayout(const ResultsData& data, QIODevice& device, EventPump pump = EventPump::never());
+void writeFileLayout(
+    const ResultsData& data, QIODevice& device, EventPump pump = EventPump::never());
 QByteArray renderFileLayout(const ResultsData& data, EventPump pump = EventPump::never());
 QString renderClipboardLayout(const ResultsData& data, EventPump pump = EventPump::never());
 
 // Saves the file layout at `path`. The text goes to a temporary file beside it, which replaces
 // the target only once complete, so a failure leaves an existing file as it was. Throws Failure.
-void WriteResultsFile(const ResultsData& data, const QString& path, EventPump pump = EventPump::never());
+void WriteResultsFile(
+    const ResultsData& data, const QString& path, EventPump pump = EventPump::never());
 
 // Puts the clipboard layout on the clipboard; with no rows at all the clipboard is left alone.
-void CopyResultsToClipboard(const ResultsData& data, Desktop& desktop, EventPump pump = EventPump::never());
+void CopyResultsToClipboard(
+    const ResultsData& data, Desktop& desktop, EventPump pump = EventPump::never());

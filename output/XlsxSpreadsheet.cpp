@@ -1,7 +1,7 @@
-#include "XlsxSpreadsheet.h"
+#include "output/XlsxSpreadsheet.h"
 
-#include "Desktop.h"
-#include "Failure.h"
+#include "core/Desktop.h"
+#include "core/Failure.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,8 +51,7 @@ qsizetype longestLine(QStringView text)
 XlsxSpreadsheet::XlsxSpreadsheet(Desktop& desktop, QString folder)
     : m_desktop(desktop)
     , m_folder(folder.isEmpty() ? QDir::tempPath() : std::move(folder))
-{
-}
+{ }
 
 XlsxSpreadsheet::~XlsxSpreadsheet()
 {
@@ -81,7 +80,7 @@ void XlsxSpreadsheet::addWorkbook()
     m_path = reserved.fileName();
     reserved.close();
 
-    lxw_workbook_options options{};
+    lxw_workbook_options options {};
     options.constant_memory = LXW_TRUE;
     m_workbook = workbook_new_opt(QFile::encodeName(m_path).constData(), &options);
     if (m_workbook)
@@ -120,10 +119,11 @@ bool XlsxSpreadsheet::setCellText(int row, int column, const QString& text)
     // The library takes C strings: a NUL would end the cell early, so it is left out.
     if (Q_UNLIKELY(m_utf8.contains('\0')))
         m_utf8.replace(QByteArrayView("\0", 1), QByteArrayView());
-    const lxw_error error = worksheet_write_string(m_sheet, lxw_row_t(row - 1),
-                                                   lxw_col_t(column - 1), m_utf8.constData(), nullptr);
+    const lxw_error error = worksheet_write_string(
+        m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), m_utf8.constData(), nullptr);
     if (error != LXW_NO_ERROR)
-        throw Failure(QStringLiteral("Cell (%1, %2): %3").arg(row).arg(column).arg(lxwMessage(error)));
+        throw Failure(
+            QStringLiteral("Cell (%1, %2): %3").arg(row).arg(column).arg(lxwMessage(error)));
     m_lastRow = row;
     noteWidth(column, kept);
     return kept.size() == text.size();
@@ -164,6 +164,6 @@ void XlsxSpreadsheet::makeVisible()
                           .arg(shown, lxwMessage(error)));
     }
     if (!m_desktop.openUrl(QUrl::fromLocalFile(m_path)))
-        throw Failure(QStringLiteral("No application could open the workbook. It is saved as %1")
-                          .arg(shown));
+        throw Failure(
+            QStringLiteral("No application could open the workbook. It is saved as %1").arg(shown));
 }

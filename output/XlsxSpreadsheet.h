@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Spreadsheet.h"
+#include "output/Spreadsheet.h"
 
 #include <QByteArray>
 #include <QString>

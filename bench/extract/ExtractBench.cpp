@@ -1,13 +1,13 @@
 // Times the extraction run over generated PDFs spread over folders, with a dump program given on
 // the command line (the stand-in by default), and once more with no program at all, so the run's
 // own cost per file shows apart from the program's.
+#include "core/Pointer.h"
+#include "core/Prompts.h"
+#include "core/SettingsStore.h"
 #include "extract/ExtractionRun.h"
 #include "extract/LocalFileDetails.h"
 #include "extract/ResultsTable.h"
 #include "extract/ToolRunner.h"
-#include "Pointer.h"
-#include "Prompts.h"
-#include "SettingsStore.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -27,14 +27,17 @@ class QuietPrompts : public Prompts
 {
 public:
     int warnings = 0;
-    void notify(const QString&) override {}
+    void notify(const QString&) override { }
     void warn(const QString&, const QString& text) override
     {
         if (++warnings <= 3)
             std::fprintf(stderr, "report: %s\n", qPrintable(text.section("\r\n", 0, 0)));
     }
     bool askYesNo(const QString&) override { return false; }
-    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> askText(const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
     std::optional<QString> askPassword(const QString&, const QString&) override { return {}; }
 };
 
@@ -54,8 +57,7 @@ class TimedTool : public ToolRunner
 public:
     explicit TimedTool(bool start)
         : m_start(start)
-    {
-    }
+    { }
     qint64 nanoseconds = 0;
     int run(const QString& program, const QStringList& arguments) override
     {
@@ -85,13 +87,15 @@ QStringList makePdfs(const QString& root, int files, int folders)
     writer.setStaticID(true);
     writer.write();
     const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-    const QByteArray bytes(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    const QByteArray bytes(
+        reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
 
     QStringList paths;
     for (int i = 0; i < files; ++i) {
         const QString folder = QStringLiteral("%1/folder%2").arg(root).arg(i % folders);
         QDir().mkpath(folder);
-        const QString path = QStringLiteral("%1/Document %2.pdf").arg(folder).arg(i, 5, 10, QLatin1Char('0'));
+        const QString path
+            = QStringLiteral("%1/Document %2.pdf").arg(folder).arg(i, 5, 10, QLatin1Char('0'));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write(bytes);
@@ -107,7 +111,8 @@ struct Timing
     int failures;
 };
 
-Timing timeRun(const QStringList& paths, const QString& programFolder, bool startTool, const QString& ini)
+Timing timeRun(
+    const QStringList& paths, const QString& programFolder, bool startTool, const QString& ini)
 {
     ResultsTable table;
     SettingsStore settings(ini);
@@ -115,13 +120,13 @@ Timing timeRun(const QStringList& paths, const QString& programFolder, bool star
     PlainPointer pointer;
     LocalFileDetails details;
     TimedTool tool(startTool);
-    ExtractionRun run({paths, table, settings, prompts, pointer, [](int) {}, [] { return false; },
-                       programFolder, details, tool});
+    ExtractionRun run({ paths, table, settings, prompts, pointer, [](int) {}, [] { return false; },
+        programFolder, details, tool });
     QElapsedTimer timer;
     timer.start();
     run.run();
     const double total = double(timer.nsecsElapsed()) / 1e6;
-    return {total, double(tool.nanoseconds) / 1e6, int(run.failures().size())};
+    return { total, double(tool.nanoseconds) / 1e6, int(run.failures().size()) };
 }
 } // namespace
 
@@ -148,12 +153,12 @@ int main(int argc, char** argv)
     const QString ini = temp.filePath(QStringLiteral("settings.ini"));
 
     std::printf("%d files in %d folders, dump program %s\n", files, folders, qPrintable(toolPath));
-    timeRun(paths, programFolder, true, ini);  // warm the file system caches
+    timeRun(paths, programFolder, true, ini); // warm the file system caches
     const Timing withTool = timeRun(paths, programFolder, true, ini);
     const Timing alone = timeRun(paths, programFolder, false, ini);
     const double n = files;
     std::printf("with the program:  %8.3f ms per file (program %.3f ms, run's own %.3f ms)\n",
-                withTool.totalMs / n, withTool.toolMs / n, (withTool.totalMs - withTool.toolMs) / n);
+        withTool.totalMs / n, withTool.toolMs / n, (withTool.totalMs - withTool.toolMs) / n);
     std::printf("without a program: %8.3f ms per file\n", alone.totalMs / n);
     if (withTool.failures + alone.failures > 0)
         std::printf("failures reported: %d\n", withTool.failures + alone.failures);

@@ -2,8 +2,8 @@
 // view, against `find DIR -iname '*.pdf'` on the same tree.
 //
 //   folderwalk_bench [TREE]    (TREE is made when missing: 5,000 folders, 100,000 files)
+#include "core/EventPump.h"
 #include "inputs/AddFolder.h"
-#include "EventPump.h"
 #include "inputs/InputList.h"
 #include "inputs/RowBatch.h"
 
@@ -26,14 +26,14 @@ namespace
 // CPU time (user and system) in milliseconds: wall time on a busy machine says little.
 qint64 cpuMilliseconds(int who)
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(who, &usage);
     const auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 constexpr int kTopFolders = 50;
-constexpr int kSubfolders = 99;  // 50 + 50 * 99 = 5,000 folders
+constexpr int kSubfolders = 99; // 50 + 50 * 99 = 5,000 folders
 constexpr int kFilesPerFolder = 20;
 
 void makeFiles(const QString& folder)
@@ -42,7 +42,8 @@ void makeFiles(const QString& folder)
     for (int i = 0; i < kFilesPerFolder; ++i) {
         // 16 ".pdf", 2 ".PDF", 2 ".txt": the pattern must fold case and still skip some.
         const char* extension = i < 16 ? "pdf" : (i < 18 ? "PDF" : "txt");
-        QFile file(QStringLiteral("%1/document %2.%3").arg(folder).arg(i).arg(QLatin1String(extension)));
+        QFile file(
+            QStringLiteral("%1/document %2.%3").arg(folder).arg(i).arg(QLatin1String(extension)));
         file.open(QIODevice::WriteOnly);
     }
 }
@@ -63,7 +64,7 @@ struct WalkResult
     qint64 cpu = 0;
     int rows = 0;
     int eventRounds = 0;
-    qint64 longestGap = 0;  // the longest time the event loop did not run, in ms
+    qint64 longestGap = 0; // the longest time the event loop did not run, in ms
 };
 
 WalkResult walkOnce(const QString& root, QTreeView& view, InputList& list)
@@ -84,8 +85,8 @@ WalkResult walkOnce(const QString& root, QTreeView& view, InputList& list)
     {
         EventPump pump;
         RowBatch rows(list, pump);
-        addFolderTree(root, QStringLiteral("*.pdf"), [&](const QString& path) { rows.add(path); },
-                      pump);
+        addFolderTree(
+            root, QStringLiteral("*.pdf"), [&](const QString& path) { rows.add(path); }, pump);
     }
     view.scrollToBottom();
     QCoreApplication::processEvents();
@@ -109,14 +110,13 @@ FindResult findOnce(const QString& root)
     clock.start();
     const qint64 cpuBefore = cpuMilliseconds(RUSAGE_CHILDREN);
     QProcess find;
-    find.start(QStringLiteral("find"), {root, QStringLiteral("-iname"), QStringLiteral("*.pdf")});
+    find.start(QStringLiteral("find"), { root, QStringLiteral("-iname"), QStringLiteral("*.pdf") });
     find.waitForFinished(-1);
     const QByteArray out = find.readAllStandardOutput();
-    return {clock.elapsed(), cpuMilliseconds(RUSAGE_CHILDREN) - cpuBefore, int(out.count('\n'))};
+    return { clock.elapsed(), cpuMilliseconds(RUSAGE_CHILDREN) - cpuBefore, int(out.count('\n')) };
 }
 
-template <typename T>
-qint64 median(std::vector<T> values)
+template <typename T> qint64 median(std::vector<T> values)
 {
     std::sort(values.begin(), values.end());
     return values.at(values.size() / 2);
@@ -144,7 +144,7 @@ int main(int argc, char** argv)
     view.show();
 
     constexpr int kRounds = 7;
-    findOnce(root);  // warm the cache
+    findOnce(root); // warm the cache
     std::vector<qint64> walkTimes, findTimes, walkCpu, findCpu;
     WalkResult walk;
     FindResult find;
@@ -157,13 +157,12 @@ int main(int argc, char** argv)
         findCpu.push_back(find.cpu);
         std::printf("round %d: walk %lld ms, cpu %lld ms (%d rows, events ran %d times, longest "
                     "gap %lld ms); find %lld ms, cpu %lld ms (%d lines)\n",
-                    i + 1, qint64(walk.milliseconds), qint64(walk.cpu), walk.rows,
-                    walk.eventRounds, qint64(walk.longestGap), qint64(find.milliseconds),
-                    qint64(find.cpu), find.lines);
+            i + 1, qint64(walk.milliseconds), qint64(walk.cpu), walk.rows, walk.eventRounds,
+            qint64(walk.longestGap), qint64(find.milliseconds), qint64(find.cpu), find.lines);
     }
     const auto report = [](const char* what, qint64 walkMs, qint64 findMs) {
         std::printf("median %s: walk + rows %lld ms, find %lld ms, ratio %.2f\n", what,
-                    qint64(walkMs), qint64(findMs), findMs > 0 ? double(walkMs) / double(findMs) : 0.0);
+            qint64(walkMs), qint64(findMs), findMs > 0 ? double(walkMs) / double(findMs) : 0.0);
     };
     report("wall", median(walkTimes), median(findTimes));
     report("cpu", median(walkCpu), median(findCpu));

@@ -1,19 +1,19 @@
-#include "Fakes.h"
-#include "PropertyChooser.h"
-#include "SettingsStore.h"
+#include "app/PropertyChooser.h"
+#include "core/SettingsStore.h"
+#include "tests/support/Fakes.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 class PropertyChooserTest : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;
-    SettingsStore settings{dir.filePath(QStringLiteral("s.ini"))};
+    SettingsStore settings { dir.filePath(QStringLiteral("s.ini")) };
     ScriptedPrompts prompts;
 };
 
@@ -37,7 +37,7 @@ TEST_F(PropertyChooserTest, BoxesStandForTheirKeys)
 TEST_F(PropertyChooserTest, FirstOpeningOnAnEmptyStoreTicksAllAndStoresThem)
 {
     PropertyChooser chooser(settings, prompts, std::nullopt);
-    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}) {
+    for (int n : { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12 }) {
         EXPECT_TRUE(chooser.box(n)->isChecked()) << n;
         EXPECT_EQ(settings.readSetting(PropertyChooser::keyOfBox(n), QString()), "1") << n;
     }
@@ -50,11 +50,11 @@ TEST_F(PropertyChooserTest, OnlyTheExactTextOneTicksABox)
     settings.writeSetting(QStringLiteral("Column1"), QStringLiteral(" 1"));
     settings.writeSetting(QStringLiteral("Column3"), QStringLiteral("0"));
     PropertyChooser chooser(settings, prompts, std::nullopt);
-    EXPECT_FALSE(chooser.box(4)->isChecked());   // Author, Column5
-    EXPECT_FALSE(chooser.box(1)->isChecked());   // Producer, Column2
-    EXPECT_FALSE(chooser.box(12)->isChecked());  // PDF Version, Column1
-    EXPECT_FALSE(chooser.box(2)->isChecked());   // Creator, Column3
-    EXPECT_TRUE(chooser.box(3)->isChecked());    // Title, absent
+    EXPECT_FALSE(chooser.box(4)->isChecked()); // Author, Column5
+    EXPECT_FALSE(chooser.box(1)->isChecked()); // Producer, Column2
+    EXPECT_FALSE(chooser.box(12)->isChecked()); // PDF Version, Column1
+    EXPECT_FALSE(chooser.box(2)->isChecked()); // Creator, Column3
+    EXPECT_TRUE(chooser.box(3)->isChecked()); // Title, absent
     // Unticked boxes keep what was stored until clicked.
     EXPECT_EQ(settings.readSetting(QStringLiteral("Column5"), QString()), "yes");
 }

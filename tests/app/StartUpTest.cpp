@@ -1,18 +1,18 @@
-#include "WindowFixture.h"
-#include "Splash.h"
-#include "WindowRoutines.h"
+#include "app/Splash.h"
+#include "app/WindowRoutines.h"
 #include "extract/ResultsTable.h"
 #include "inputs/InputList.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGroupBox>
-#include <QTimer>
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 
 class StartUp : public WindowFixture
@@ -52,7 +52,8 @@ TEST_F(StartUp, ControlsHaveTheirCaptionsAndPlaces)
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
     EXPECT_EQ(w.PushButton3->text(), "3. Start Extracting");
     EXPECT_EQ(w.PushButton3->geometry(),
-              QRect(twipsToPixels(&w, 120), twipsToPixels(&w, 3600), twipsToPixels(&w, 7800), twipsToPixels(&w, 405)));
+        QRect(twipsToPixels(&w, 120), twipsToPixels(&w, 3600), twipsToPixels(&w, 7800),
+            twipsToPixels(&w, 405)));
     EXPECT_EQ(w.PushButton13->text(), "4. Save Results As Excel File");
     EXPECT_EQ(w.PushButton9->text(), "Load Sample/Example Files");
     EXPECT_EQ(w.Check1->text(), "Prompt for password because PDF files are password protected");
@@ -123,16 +124,16 @@ TEST_F(StartUp, UnreadablePasswordOptionStartsUnticked)
 TEST_F(StartUp, HomePageOpensOnlyWhenTheDrawIsSeven)
 {
     for (int n = 1; n <= 100; ++n) {
-        FakeDesktop desktop;
+        FakeDesktop drawDesktop;
         const double r = (n - 1) / 100.0 + 0.005;
-        EXPECT_EQ(HomePageChance([r] { return r; }, desktop), n == 7) << n;
-        EXPECT_EQ(desktop.opened.size(), n == 7 ? 1 : 0) << n;
+        EXPECT_EQ(HomePageChance([r] { return r; }, drawDesktop), n == 7) << n;
+        EXPECT_EQ(drawDesktop.opened.size(), n == 7 ? 1 : 0) << n;
     }
 }
 
 TEST_F(StartUp, HomePageChanceRunsOncePerStart)
 {
-    nextRandom = 0.065;  // n = 7
+    nextRandom = 0.065; // n = 7
     makeWindow();
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened.front().scheme(), "https");
@@ -211,8 +212,7 @@ TEST_F(SplashDecision, ShownSplashIsPictureSizedPlusBandAndTheBoxSwitchesItOff)
     EXPECT_FALSE(splash.isVisible());
     EXPECT_EQ(splash.width(), 40);
     EXPECT_EQ(splash.height(), 30 + twipsToPixels(&splash, 300));
-    EXPECT_EQ(splash.Check1->geometry().bottom() + 1,
-              splash.height() - twipsToPixels(&splash, 20));
+    EXPECT_EQ(splash.Check1->geometry().bottom() + 1, splash.height() - twipsToPixels(&splash, 20));
     EXPECT_EQ(settings->readSetting(QStringLiteral("ShowAgain"), QString()), "1");
     EXPECT_FALSE(splash.pictureToShow().has_value());
 }

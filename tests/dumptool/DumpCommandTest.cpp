@@ -1,10 +1,10 @@
-#include "DumpCommand.h"
+#include "dumptool/DumpCommand.h"
 
 #include <gtest/gtest.h>
 
 TEST(DumpCommand, ReadsTheFormWithoutPassword)
 {
-    const auto command = parseDumpCommand({"in.pdf", "dumpdata", "output", "out.txt"});
+    const auto command = parseDumpCommand({ "in.pdf", "dumpdata", "output", "out.txt" });
     ASSERT_TRUE(command);
     EXPECT_EQ(command->input, "in.pdf");
     EXPECT_FALSE(command->password);
@@ -13,23 +13,23 @@ TEST(DumpCommand, ReadsTheFormWithoutPassword)
 
 TEST(DumpCommand, ReadsTheFormWithPassword)
 {
-    const auto command =
-        parseDumpCommand({"A=/x/in.pdf", "input_pw", "A=se=cret", "dumpdata", "output", "-"});
+    const auto command
+        = parseDumpCommand({ "A=/x/in.pdf", "input_pw", "A=se=cret", "dumpdata", "output", "-" });
     ASSERT_TRUE(command);
     EXPECT_EQ(command->input, "/x/in.pdf");
     EXPECT_EQ(command->password, std::optional<std::string>("se=cret"));
     EXPECT_EQ(command->output, "-");
 
-    const auto empty = parseDumpCommand({"A=in.pdf", "INPUTPW", "A=", "dumpdata", "output", "o"});
+    const auto empty = parseDumpCommand({ "A=in.pdf", "INPUTPW", "A=", "dumpdata", "output", "o" });
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->password, std::optional<std::string>(""));
 }
 
 TEST(DumpCommand, AcceptsTheOperationsOtherSpellings)
 {
-    for (const char* operation : {"dump_data", "DumpData", "data_dump", "DATADUMP", "dump_data_utf8",
-                                  "Dump_Data_UTF8"}) {
-        EXPECT_TRUE(parseDumpCommand({"in.pdf", operation, "OUTPUT", "o"})) << operation;
+    for (const char* operation :
+        { "dump_data", "DumpData", "data_dump", "DATADUMP", "dump_data_utf8", "Dump_Data_UTF8" }) {
+        EXPECT_TRUE(parseDumpCommand({ "in.pdf", operation, "OUTPUT", "o" })) << operation;
     }
 }
 
@@ -37,18 +37,18 @@ TEST(DumpCommand, RejectsEverythingElse)
 {
     const std::vector<std::vector<std::string>> wrong = {
         {},
-        {"in.pdf"},
-        {"in.pdf", "dumpdata", "output"},
-        {"in.pdf", "dumpdatautf8", "output", "o"},
-        {"in.pdf", "cat", "output", "o"},
-        {"in.pdf", "dumpdata", "out", "o"},
-        {"in.pdf", "dumpdata", "output", ""},
-        {"-", "dumpdata", "output", "o"},
-        {"in.pdf", "dumpdata", "output", "o", "extra"},
-        {"in.pdf", "input_pw", "A=pw", "dumpdata", "output", "o"},
-        {"A=in.pdf", "input_pw", "pw", "dumpdata", "output", "o"},
-        {"B=in.pdf", "input_pw", "B=pw", "dumpdata", "output", "o"},
-        {"A=in.pdf", "user_pw", "A=pw", "dumpdata", "output", "o"},
+        { "in.pdf" },
+        { "in.pdf", "dumpdata", "output" },
+        { "in.pdf", "dumpdatautf8", "output", "o" },
+        { "in.pdf", "cat", "output", "o" },
+        { "in.pdf", "dumpdata", "out", "o" },
+        { "in.pdf", "dumpdata", "output", "" },
+        { "-", "dumpdata", "output", "o" },
+        { "in.pdf", "dumpdata", "output", "o", "extra" },
+        { "in.pdf", "input_pw", "A=pw", "dumpdata", "output", "o" },
+        { "A=in.pdf", "input_pw", "pw", "dumpdata", "output", "o" },
+        { "B=in.pdf", "input_pw", "B=pw", "dumpdata", "output", "o" },
+        { "A=in.pdf", "user_pw", "A=pw", "dumpdata", "output", "o" },
     };
     for (const auto& arguments : wrong) {
         std::string joined;

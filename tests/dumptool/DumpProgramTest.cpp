@@ -1,5 +1,5 @@
 // Runs the built dump program on documents made here and checks its dump and exit code.
-#include "TestDocument.h"
+#include "tests/dumptool/TestDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-namespace {
+namespace
+{
 
 using Info = std::vector<std::pair<std::string, std::string>>;
 using Encryption = TestDocument::Encryption;
@@ -41,8 +42,8 @@ protected:
         EXPECT_TRUE(process.waitForStarted());
         process.write(input);
         EXPECT_TRUE(process.waitForFinished(20000));
-        return ToolRun{process.exitCode(), process.readAllStandardOutput(),
-                   process.readAllStandardError()};
+        return ToolRun { process.exitCode(), process.readAllStandardOutput(),
+            process.readAllStandardError() };
     }
 
     // Dumps to a file, as the extraction run does, and returns the file's text.
@@ -50,19 +51,19 @@ protected:
     {
         const std::string out = path("result.txt");
         QFile::remove(QString::fromStdString(out));
-        const ToolRun done = run({file, "dumpdata", "output", out});
+        const ToolRun done = run({ file, "dumpdata", "output", out });
         if (result)
             *result = done;
         QFile dumpFile(QString::fromStdString(out));
         return dumpFile.open(QIODevice::ReadOnly) ? dumpFile.readAll() : QByteArray();
     }
 
-    QByteArray dumpWithPassword(const std::string& file, const std::string& password,
-                                ToolRun* result) const
+    QByteArray dumpWithPassword(
+        const std::string& file, const std::string& password, ToolRun* result) const
     {
         const std::string out = path("result.txt");
         QFile::remove(QString::fromStdString(out));
-        *result = run({"A=" + file, "input_pw", "A=" + password, "dumpdata", "output", out});
+        *result = run({ "A=" + file, "input_pw", "A=" + password, "dumpdata", "output", out });
         QFile dumpFile(QString::fromStdString(out));
         return dumpFile.open(QIODevice::ReadOnly) ? dumpFile.readAll() : QByteArray();
     }
@@ -76,10 +77,10 @@ protected:
 };
 
 TestDocument titled(const std::string& title, Encryption encryption = Encryption::None,
-                    const std::string& userPassword = {})
+    const std::string& userPassword = {})
 {
     TestDocument document;
-    document.info = {{"Title", title}, {"Author", "Ann Author"}};
+    document.info = { { "Title", title }, { "Author", "Ann Author" } };
     document.encryption = encryption;
     document.userPassword = userPassword;
     return document;
@@ -89,19 +90,18 @@ TEST_F(DumpProgram, WritesInfoIdAndPagesInOrder)
 {
     TestDocument document;
     document.pages = 3;
-    document.info = {{"Title", "Annual report"}, {"Producer", "Maker 2.1"},
-                     {"Creator", "Line one\nline two"}, {"Subject", ""},
-                     {"Keywords", "  spaced  "}};
+    document.info = { { "Title", "Annual report" }, { "Producer", "Maker 2.1" },
+        { "Creator", "Line one\nline two" }, { "Subject", "" }, { "Keywords", "  spaced  " } };
     ToolRun result;
     const QByteArray text = dump(this->document("a.pdf", document.bytes()), &result);
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QList<QByteArray> lines = text.split('\n');
     ASSERT_EQ(lines.size(), 12 + 3 + 1) << text.toStdString();
-    EXPECT_EQ(lines.mid(0, 12), (QList<QByteArray>{
-        "InfoBegin", "InfoKey: Creator", "InfoValue: Line one&#10;line two",
-        "InfoBegin", "InfoKey: Keywords", "InfoValue:   spaced  ",
-        "InfoBegin", "InfoKey: Producer", "InfoValue: Maker 2.1",
-        "InfoBegin", "InfoKey: Title", "InfoValue: Annual report"}));
+    EXPECT_EQ(lines.mid(0, 12),
+        (QList<QByteArray> { "InfoBegin", "InfoKey: Creator", "InfoValue: Line one&#10;line two",
+            "InfoBegin", "InfoKey: Keywords", "InfoValue:   spaced  ", "InfoBegin",
+            "InfoKey: Producer", "InfoValue: Maker 2.1", "InfoBegin", "InfoKey: Title",
+            "InfoValue: Annual report" }));
     EXPECT_TRUE(lines[12].startsWith("PdfID0: ")) << lines[12].toStdString();
     EXPECT_EQ(lines[12].size(), 8 + 32);
     EXPECT_EQ(lines[12].mid(8).toLower(), lines[12].mid(8));
@@ -115,8 +115,9 @@ TEST_F(DumpProgram, WritesInfoIdAndPagesInOrder)
 TEST_F(DumpProgram, DecodesUtf16AndPdfDocTitles)
 {
     TestDocument document;
-    document.info = {{"Title", std::string("\xFE\xFF\x00\x52\x00\xE9\x04\x41\xD8\x3D\xDE\x00", 12)},
-                     {"Author", "Jos\xE9 \x8Dquoted\x8E"}};
+    document.info
+        = { { "Title", std::string("\xFE\xFF\x00\x52\x00\xE9\x04\x41\xD8\x3D\xDE\x00", 12) },
+              { "Author", "Jos\xE9 \x8Dquoted\x8E" } };
     const QByteArray text = dump(this->document("u.pdf", document.bytes()));
     EXPECT_TRUE(text.contains("InfoKey: Title\nInfoValue: R\u00E9\u0441\U0001F600\n"))
         << text.toStdString();
@@ -142,8 +143,9 @@ TEST_F(DumpProgram, WritesOnlyIdAndPagesWithoutInfo)
 TEST_F(DumpProgram, TakesTheInfoOfTheLatestUpdate)
 {
     const std::string first = titled("First").bytes();
-    const std::string second = withInfoUpdate(first, {{"Title", "Second"}});
-    const std::string third = withInfoUpdate(second, {{"Title", "Third"}, {"Creator", "Updater"}});
+    const std::string second = withInfoUpdate(first, { { "Title", "Second" } });
+    const std::string third
+        = withInfoUpdate(second, { { "Title", "Third" }, { "Creator", "Updater" } });
     const QByteArray text = dump(document("i.pdf", third));
     EXPECT_TRUE(text.startsWith("InfoBegin\nInfoKey: Creator\nInfoValue: Updater\n"
                                 "InfoBegin\nInfoKey: Title\nInfoValue: Third\nPdfID0: "))
@@ -153,12 +155,14 @@ TEST_F(DumpProgram, TakesTheInfoOfTheLatestUpdate)
 
 TEST_F(DumpProgram, OpensEncryptedDocumentsWithTheUserPassword)
 {
-    for (Encryption encryption : {Encryption::Rc4, Encryption::Aes128, Encryption::Aes256}) {
-        const std::string file = document("e.pdf", titled("Secret plan", encryption, "user").bytes());
+    for (Encryption encryption : { Encryption::Rc4, Encryption::Aes128, Encryption::Aes256 }) {
+        const std::string file
+            = document("e.pdf", titled("Secret plan", encryption, "user").bytes());
         ToolRun result;
         const QByteArray text = dumpWithPassword(file, "user", &result);
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-        EXPECT_TRUE(text.contains("InfoKey: Title\nInfoValue: Secret plan\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains("InfoKey: Title\nInfoValue: Secret plan\n"))
+            << text.toStdString();
         EXPECT_TRUE(dumpWithPassword(file, "owner", &result).contains("InfoValue: Secret plan\n"));
 
         EXPECT_TRUE(dumpWithPassword(file, "wrong", &result).isEmpty());
@@ -174,7 +178,7 @@ TEST_F(DumpProgram, OpensEncryptedDocumentsWithTheUserPassword)
 
 TEST_F(DumpProgram, OpensOwnerOnlyDocumentsWithAnyPassword)
 {
-    for (Encryption encryption : {Encryption::Rc4, Encryption::Aes128, Encryption::Aes256}) {
+    for (Encryption encryption : { Encryption::Rc4, Encryption::Aes128, Encryption::Aes256 }) {
         const std::string file = document("o.pdf", titled("Open", encryption).bytes());
         ToolRun result;
         EXPECT_TRUE(dump(file, &result).contains("InfoValue: Open\n"));
@@ -190,10 +194,10 @@ TEST_F(DumpProgram, RefusesWhatIsNotARecoverablePdf)
     late += "%PDF-1.4\n";
     const std::string pdf = titled("Whole").bytes();
     const std::vector<std::pair<const char*, std::string>> bad = {
-        {"text.pdf", "Just some text, no document here.\n"},
-        {"late.pdf", late + pdf},
-        {"empty.pdf", ""},
-        {"cut.pdf", pdf.substr(0, 200)},
+        { "text.pdf", "Just some text, no document here.\n" },
+        { "late.pdf", late + pdf },
+        { "empty.pdf", "" },
+        { "cut.pdf", pdf.substr(0, 200) },
     };
     for (const auto& [name, bytes] : bad) {
         ToolRun result;
@@ -250,7 +254,7 @@ TEST_F(DumpProgram, CountsPagesWhenTheDeclaredCountIsWrong)
 TEST_F(DumpProgram, WritesToStandardOutputAndNeverReadsInput)
 {
     const std::string file = document("s.pdf", titled("Out").bytes());
-    const ToolRun result = run({file, "dump_data_utf8", "output", "-"}, "ignored input\n");
+    const ToolRun result = run({ file, "dump_data_utf8", "output", "-" }, "ignored input\n");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.out.contains("InfoValue: Out\nPdfID0: "));
     EXPECT_TRUE(result.err.isEmpty());
@@ -261,13 +265,13 @@ TEST_F(DumpProgram, ReplacesAnOldDumpOnlyWhenDone)
     const std::string out = path("result.txt");
     writeBytes(out, "stale\n");
     const std::string file = document("r.pdf", titled("New").bytes());
-    EXPECT_EQ(run({file, "dumpdata", "output", out}).exitCode, 0);
+    EXPECT_EQ(run({ file, "dumpdata", "output", out }).exitCode, 0);
     QFile dumpFile(QString::fromStdString(out));
     ASSERT_TRUE(dumpFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(dumpFile.readAll().contains("InfoValue: New\n"));
     EXPECT_TRUE(onlyResultLeft());
 
-    const ToolRun failed = run({file, "dumpdata", "output", path("no/such/folder/result.txt")});
+    const ToolRun failed = run({ file, "dumpdata", "output", path("no/such/folder/result.txt") });
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_TRUE(failed.err.contains("no/such/folder")) << failed.err.toStdString();
 }
@@ -276,9 +280,9 @@ TEST_F(DumpProgram, AnswersAWrongCommandLineWithUsage)
 {
     const std::string file = document("w.pdf", titled("Any").bytes());
     const std::string out = path("result.txt");
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, {file}, {file, "cat", "output", out},
-          {file, "dumpdata", "output", out, "extra"}, {file, "input_pw", "x", "dumpdata", "output", out}}) {
+    for (const std::vector<std::string>& arguments : { std::vector<std::string> {}, { file },
+             { file, "cat", "output", out }, { file, "dumpdata", "output", out, "extra" },
+             { file, "input_pw", "x", "dumpdata", "output", out } }) {
         const ToolRun result = run(arguments);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_TRUE(result.err.startsWith("usage: pdftk"));

@@ -1,4 +1,4 @@
-#include "DumpText.h"
+#include "dumptool/DumpText.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,12 @@ TEST(DumpText, DecodesUtf16WithItsMark)
 
 TEST(DumpText, DecodesUtf8WithItsMark)
 {
-    EXPECT_EQ(pdfTextToUtf8("\xEF\xBB\xBF" "A\xC3\xA9"), "A\u00E9");
-    EXPECT_EQ(pdfTextToUtf8("\xEF\xBB\xBF" "A\xC3"), "A\uFFFD");
+    EXPECT_EQ(pdfTextToUtf8("\xEF\xBB\xBF"
+                            "A\xC3\xA9"),
+        "A\u00E9");
+    EXPECT_EQ(pdfTextToUtf8("\xEF\xBB\xBF"
+                            "A\xC3"),
+        "A\uFFFD");
 }
 
 TEST(DumpText, ShowsNameBytesAsLatin1)
@@ -41,7 +45,8 @@ TEST(DumpText, EscapesControlCharactersOnly)
     EXPECT_EQ(escapeControls("line1\nline2\r\tend"), "line1&#10;line2&#13;&#9;end");
     EXPECT_EQ(escapeControls(std::string("\0\x7F", 2)), "&#0;&#127;");
     EXPECT_EQ(escapeControls("a\u0085b\u2028c\u2029"), "a&#133;b&#8232;c&#8233;");
-    EXPECT_EQ(escapeControls("A & B <c> \u00E9\U0001F600 &#10;"), "A & B <c> \u00E9\U0001F600 &#10;");
+    EXPECT_EQ(
+        escapeControls("A & B <c> \u00E9\U0001F600 &#10;"), "A & B <c> \u00E9\U0001F600 &#10;");
 }
 
 TEST(DumpText, WritesLowerCaseHex)

@@ -1,4 +1,4 @@
-#include "TestDocument.h"
+#include "tests/dumptool/TestDocument.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -8,14 +8,15 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 QPDFObjectHandle makePage(QPDF& pdf, int number)
 {
-    const std::string content =
-        "BT /F1 18 Tf 72 720 Td (Test page " + std::to_string(number) + ") Tj ET\n";
-    QPDFObjectHandle font = QPDFObjectHandle::parse(
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const std::string content
+        = "BT /F1 18 Tf 72 720 Td (Test page " + std::to_string(number) + ") Tj ET\n";
+    QPDFObjectHandle font
+        = QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     QPDFObjectHandle page = QPDFObjectHandle::parse(
         "<< /Type /Page /MediaBox [0 0 612 792] /Resources << /Font << >> >> >>");
     page.getKey("/Resources").getKey("/Font").replaceKey("/F1", font);
@@ -39,16 +40,16 @@ void encrypt(QPDFWriter& writer, const TestDocument& document)
     case TestDocument::Encryption::None:
         break;
     case TestDocument::Encryption::Rc4:
-        writer.setR3EncryptionParametersInsecure(user, owner, true, true, true, true, true, true,
-                                                 qpdf_r3p_full);
+        writer.setR3EncryptionParametersInsecure(
+            user, owner, true, true, true, true, true, true, qpdf_r3p_full);
         break;
     case TestDocument::Encryption::Aes128:
-        writer.setR4EncryptionParametersInsecure(user, owner, true, true, true, true, true, true,
-                                                 qpdf_r3p_full, true, true);
+        writer.setR4EncryptionParametersInsecure(
+            user, owner, true, true, true, true, true, true, qpdf_r3p_full, true, true);
         break;
     case TestDocument::Encryption::Aes256:
-        writer.setR6EncryptionParameters(user, owner, true, true, true, true, true, true,
-                                         qpdf_r3p_full, true);
+        writer.setR6EncryptionParameters(
+            user, owner, true, true, true, true, true, true, qpdf_r3p_full, true);
         break;
     }
 }
@@ -59,9 +60,9 @@ std::string TestDocument::bytes() const
 {
     QPDF pdf;
     pdf.emptyPDF();
-    QPDFPageDocumentHelper pages(pdf);
-    for (int i = 1; i <= this->pages; ++i)
-        pages.addPage(QPDFPageObjectHelper(makePage(pdf, i)), false);
+    QPDFPageDocumentHelper pageTree(pdf);
+    for (int i = 1; i <= pages; ++i)
+        pageTree.addPage(QPDFPageObjectHelper(makePage(pdf, i)), false);
     if (withInfo)
         pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(makeInfo(info)));
     QPDFWriter writer(pdf);
@@ -80,8 +81,8 @@ std::string TestDocument::bytes() const
     return bytes;
 }
 
-std::string withInfoUpdate(const std::string& pdf,
-                           const std::vector<std::pair<std::string, std::string>>& info)
+std::string withInfoUpdate(
+    const std::string& pdf, const std::vector<std::pair<std::string, std::string>>& info)
 {
     QPDF original;
     original.processMemoryFile("original", pdf.data(), pdf.size());
@@ -99,8 +100,8 @@ std::string withInfoUpdate(const std::string& pdf,
     std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", objectOffset);
     out += "xref\n" + std::to_string(size) + " 1\n" + entry;
     out += "trailer\n<< /Size " + std::to_string(size + 1) + " /Root " + root + " /Info "
-           + std::to_string(size) + " 0 R /ID " + id + " /Prev " + previous + " >>\nstartxref\n"
-           + std::to_string(xrefOffset) + "\n%%EOF\n";
+        + std::to_string(size) + " 0 R /ID " + id + " /Prev " + previous + " >>\nstartxref\n"
+        + std::to_string(xrefOffset) + "\n%%EOF\n";
     return out;
 }
 

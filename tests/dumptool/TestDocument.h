@@ -7,7 +7,13 @@
 // PDF documents made for the tests with qpdf, as bytes.
 struct TestDocument
 {
-    enum class Encryption { None, Rc4, Aes128, Aes256 };
+    enum class Encryption
+    {
+        None,
+        Rc4,
+        Aes128,
+        Aes256
+    };
 
     // Information entries: name without the slash, raw string bytes.
     std::vector<std::pair<std::string, std::string>> info;
@@ -22,7 +28,7 @@ struct TestDocument
 };
 
 // The document with an incremental update appended that gives the trailer a new Info dictionary.
-std::string withInfoUpdate(const std::string& pdf,
-                           const std::vector<std::pair<std::string, std::string>>& info);
+std::string withInfoUpdate(
+    const std::string& pdf, const std::vector<std::pair<std::string, std::string>>& info);
 
 void writeBytes(const std::string& path, const std::string& bytes);

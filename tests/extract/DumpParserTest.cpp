@@ -13,10 +13,11 @@ std::vector<DumpValue> parse(const char* dump)
 
 TEST(DumpLines, SplitAtLfDroppingACrBeforeIt)
 {
-    EXPECT_EQ(dumpLines("a\r\nb\nc"), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(dumpLines("a\r\nb\nc"), (QStringList { "a", "b", "c" }));
     // A lone CR is part of the line.
-    EXPECT_EQ(dumpLines("a\rb\r\n"), (QStringList{"a\rb", ""}));
-    EXPECT_EQ(dumpLines("Titel \xc3\xa4\xe2\x82\xac"), QStringList{QString::fromUtf8("Titel \xc3\xa4\xe2\x82\xac")});
+    EXPECT_EQ(dumpLines("a\rb\r\n"), (QStringList { "a\rb", "" }));
+    EXPECT_EQ(dumpLines("Titel \xc3\xa4\xe2\x82\xac"),
+        QStringList { QString::fromUtf8("Titel \xc3\xa4\xe2\x82\xac") });
 }
 
 TEST(DumpParser, ValuesComeFromTheNextLineWithoutMarkerAndBlanks)
@@ -26,31 +27,33 @@ TEST(DumpParser, ValuesComeFromTheNextLineWithoutMarkerAndBlanks)
                               "InfoKey: Producer\r\nInfoValue: qpdf\r\n"
                               "InfoKey: Author\r\nInfoValue: \tAnn\t\r\n"
                               "NumberOfPages: 12\r\n");
-    const std::vector<DumpValue> expected{
-        {Header::Title, QStringLiteral("Annual report"), 294},
-        {Header::Creator, QStringLiteral("Writer"), 278},
-        {Header::Producer, QStringLiteral("qpdf"), 286},
+    const std::vector<DumpValue> expected {
+        { Header::Title, QStringLiteral("Annual report"), 294 },
+        { Header::Creator, QStringLiteral("Writer"), 278 },
+        { Header::Producer, QStringLiteral("qpdf"), 286 },
         // Only spaces are trimmed.
-        {Header::Author, QStringLiteral("\tAnn\t"), 302},
-        {Header::NumberOfPages, QStringLiteral("12"), 310},
+        { Header::Author, QStringLiteral("\tAnn\t"), 302 },
+        { Header::NumberOfPages, QStringLiteral("12"), 310 },
     };
     EXPECT_EQ(values, expected);
 }
 
 TEST(DumpParser, EveryOccurrenceIsGivenInOrderSoTheLastWins)
 {
-    const auto values = parse("InfoKey: Title\nInfoValue: first\nInfoKey: Title\nInfoValue: second\n");
+    const auto values
+        = parse("InfoKey: Title\nInfoValue: first\nInfoKey: Title\nInfoValue: second\n");
     ASSERT_EQ(values.size(), 2u);
     EXPECT_EQ(values.back().value, QStringLiteral("second"));
 }
 
 TEST(DumpParser, KeysAreFoundAnywhereInTheLineWithLetterCaseCounting)
 {
-    const auto values = parse("InfoKey: Titles\nInfoValue: x InfoValue: y\ninfokey: title\nInfoValue: z\n"
-                              "pages NumberOfPages: 3 NumberOfPages:\n");
-    const std::vector<DumpValue> expected{
-        {Header::Title, QStringLiteral("x  y"), 294},
-        {Header::NumberOfPages, QStringLiteral("pages  3"), 310},
+    const auto values
+        = parse("InfoKey: Titles\nInfoValue: x InfoValue: y\ninfokey: title\nInfoValue: z\n"
+                "pages NumberOfPages: 3 NumberOfPages:\n");
+    const std::vector<DumpValue> expected {
+        { Header::Title, QStringLiteral("x  y"), 294 },
+        { Header::NumberOfPages, QStringLiteral("pages  3"), 310 },
     };
     EXPECT_EQ(values, expected);
 }

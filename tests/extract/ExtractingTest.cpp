@@ -1,10 +1,10 @@
 // "3. Start Extracting" on the window, with the dump program's stand-in beside it.
-#include "WindowFixture.h"
 #include "extract/PropertyCatalogue.h"
 #include "extract/ResultsTable.h"
 #include "inputs/InputList.h"
+#include "tests/support/WindowFixture.h"
 
-#include "TestPdf.h"
+#include "tests/support/TestPdf.h"
 
 #include <QCheckBox>
 #include <QDirIterator>
@@ -14,9 +14,8 @@
 
 namespace
 {
-const QStringList kAllHeaders{"Filename",      "PDF Version",   "Producer",     "Creator",
-                              "Title",         "Author",        "Subject",      "Keywords",
-                              "Number Of Pages", "Date Modified", "Date Created", "Date Accessed"};
+const QStringList kAllHeaders { "Filename", "PDF Version", "Producer", "Creator", "Title", "Author",
+    "Subject", "Keywords", "Number Of Pages", "Date Modified", "Date Created", "Date Accessed" };
 }
 
 class Extracting : public WindowFixture
@@ -78,7 +77,8 @@ protected:
     {
         QStringList lines;
         for (const QString& error : prompts.errors())
-            lines.append(error.section("\r\n", 0, 0) + " @" + error.section(" at line ", 1).section('\r', 0, 0));
+            lines.append(error.section("\r\n", 0, 0) + " @"
+                + error.section(" at line ", 1).section('\r', 0, 0));
         return lines;
     }
 };
@@ -86,22 +86,24 @@ protected:
 TEST_F(Extracting, EmptyListOnlySaysSoAndKeepsTheResults)
 {
     writeTestPdf(doc("a.pdf"));
-    extract({doc("a.pdf")});
+    extract({ doc("a.pdf") });
     window->inputList().clear();
     const ResultsData before = results();
     window->PushButton3_Click();
-    EXPECT_EQ(prompts.notices(), (QStringList{"Done.", "No files added."}));
+    EXPECT_EQ(prompts.notices(), (QStringList { "Done.", "No files added." }));
     EXPECT_EQ(results().headers, before.headers);
     EXPECT_EQ(results().rowCount(), 1);
 }
 
 TEST_F(Extracting, FreshSelectionFillsEveryColumnFromTheThreeSources)
 {
-    writeTestPdf(doc("a.pdf"), {{"/Title", "Details title"}, {"/Author", "Ann"}, {"/Subject", "Sales"},
-                                {"/Keywords", "q1"}});
-    setDump("InfoBegin\r\nInfoKey: Title\r\nInfoValue: Dump title\r\nInfoKey: Producer\r\n"
-            "InfoValue:  qpdf 11 \r\nInfoKey: Creator\r\nInfoValue: Writer\r\nNumberOfPages: 3\r\n");
-    extract({doc("a.pdf")});
+    writeTestPdf(doc("a.pdf"),
+        { { "/Title", "Details title" }, { "/Author", "Ann" }, { "/Subject", "Sales" },
+            { "/Keywords", "q1" } });
+    setDump(
+        "InfoBegin\r\nInfoKey: Title\r\nInfoValue: Dump title\r\nInfoKey: Producer\r\n"
+        "InfoValue:  qpdf 11 \r\nInfoKey: Creator\r\nInfoValue: Writer\r\nNumberOfPages: 3\r\n");
+    extract({ doc("a.pdf") });
 
     EXPECT_EQ(results().headers, kAllHeaders);
     ASSERT_EQ(results().rowCount(), 1);
@@ -117,7 +119,7 @@ TEST_F(Extracting, FreshSelectionFillsEveryColumnFromTheThreeSources)
     EXPECT_FALSE(cell(0, "Date Modified").isEmpty());
     EXPECT_FALSE(cell(0, "Date Accessed").isEmpty());
     EXPECT_TRUE(results().rows.front().ticked);
-    EXPECT_EQ(prompts.notices(), QStringList{"Done."});
+    EXPECT_EQ(prompts.notices(), QStringList { "Done." });
     EXPECT_TRUE(prompts.errors().isEmpty());
     EXPECT_EQ(window->kind(), PointerKind::Default);
     EXPECT_EQ(window->ProgressBar1->value(), 0);
@@ -126,7 +128,7 @@ TEST_F(Extracting, FreshSelectionFillsEveryColumnFromTheThreeSources)
     ASSERT_EQ(calls().size(), 1u);
     const QStringList args = calls().front();
     ASSERT_EQ(args.size(), 4);
-    EXPECT_EQ(args.mid(0, 3), (QStringList{doc("a.pdf"), "dumpdata", "output"}));
+    EXPECT_EQ(args.mid(0, 3), (QStringList { doc("a.pdf"), "dumpdata", "output" }));
     EXPECT_TRUE(args.at(3).startsWith(temp.filePath("tmp") + "/"));
     EXPECT_TRUE(args.at(3).endsWith("/result.txt"));
     EXPECT_TRUE(QDir(temp.filePath("tmp")).isEmpty());
@@ -134,21 +136,21 @@ TEST_F(Extracting, FreshSelectionFillsEveryColumnFromTheThreeSources)
 
 TEST_F(Extracting, ColumnsFollowTheStoredSelection)
 {
-    writeTestPdf(doc("a.pdf"), {{"/Title", "T"}, {"/Author", "Ann"}});
+    writeTestPdf(doc("a.pdf"), { { "/Title", "T" }, { "/Author", "Ann" } });
     showOnly({});
-    extract({doc("a.pdf")});
-    EXPECT_EQ(results().headers, QStringList{"Filename"});
-    EXPECT_EQ(results().rows.front().cells, QStringList{doc("a.pdf")});
-    EXPECT_EQ(calls().size(), 1u);  // the tool runs whatever is shown
+    extract({ doc("a.pdf") });
+    EXPECT_EQ(results().headers, QStringList { "Filename" });
+    EXPECT_EQ(results().rows.front().cells, QStringList { doc("a.pdf") });
+    EXPECT_EQ(calls().size(), 1u); // the tool runs whatever is shown
 
     showOnly(kAllHeaders);
     settings->writeSetting("Column4", "0");
     settings->writeSetting("Column2", "2");
     settings->writeSetting("Column9", "yes");
     window->PushButton3_Click();
-    EXPECT_EQ(results().headers, (QStringList{"Filename", "PDF Version", "Creator", "Author", "Subject",
-                                              "Keywords", "Number Of Pages", "Date Modified",
-                                              "Date Created", "Date Accessed"}));
+    EXPECT_EQ(results().headers,
+        (QStringList { "Filename", "PDF Version", "Creator", "Author", "Subject", "Keywords",
+            "Number Of Pages", "Date Modified", "Date Created", "Date Accessed" }));
     EXPECT_EQ(results().subItemIndexOf("Author"), 3);
     EXPECT_EQ(cell(0, "Author"), "Ann");
     EXPECT_EQ(results().rowCount(), 1);
@@ -158,41 +160,43 @@ TEST_F(Extracting, ColumnsFollowTheStoredSelection)
 
 TEST_F(Extracting, DumpRulesDecideTheToolValues)
 {
-    showOnly({"Title", "Creator", "Number Of Pages"});
-    writeTestPdf(doc("a.pdf"), {{"/Title", "details"}});
+    showOnly({ "Title", "Creator", "Number Of Pages" });
+    writeTestPdf(doc("a.pdf"), { { "/Title", "details" } });
     writeTestPdf(doc("b.pdf"));
     writeTestPdf(doc("c.pdf"));
     // LF line ends, the last occurrence wins, a key on the last line is reported where written.
-    writeBytes(doc("a.pdf.dump"), "InfoKey: Title\nInfoValue: one\nInfoKey: Title\nInfoValue:  two \n"
-                                  "NumberOfPages: 7\nInfoKey: Creator");
+    writeBytes(doc("a.pdf.dump"),
+        "InfoKey: Title\nInfoValue: one\nInfoKey: Title\nInfoValue:  two \n"
+        "NumberOfPages: 7\nInfoKey: Creator");
     // A key whose column is not shown is not reported.
     writeBytes(doc("b.pdf.dump"), "NumberOfPages: 2\r\nInfoKey: Producer");
     // No dump at all leaves the tool's cells as the details left them.
-    extract({doc("a.pdf"), doc("b.pdf"), doc("c.pdf")});
+    extract({ doc("a.pdf"), doc("b.pdf"), doc("c.pdf") });
 
     EXPECT_EQ(cell(0, "Title"), "two");
     EXPECT_EQ(cell(0, "Number Of Pages"), "7");
     EXPECT_EQ(cell(0, "Creator"), "");
     EXPECT_EQ(cell(1, "Number Of Pages"), "2");
     EXPECT_EQ(cell(2, "Number Of Pages"), "");
-    EXPECT_EQ(errorLines(), QStringList{"The dump ends without a value for \"Creator\" @278"});
+    EXPECT_EQ(errorLines(), QStringList { "The dump ends without a value for \"Creator\" @278" });
 }
 
 TEST_F(Extracting, PasswordIsAskedPerFileWhenTheOptionIsTicked)
 {
-    for (const char* name : {"a.pdf", "b.pdf", "c \"quoted\".pdf"})
+    for (const char* name : { "a.pdf", "b.pdf", "c \"quoted\".pdf" })
         writeTestPdf(doc(name));
     window->Check1->setChecked(true);
     prompts.answerText(std::nullopt);
     prompts.answerText(QString());
     prompts.answerText(R"(p" output "/tmp/x)");
-    extract({doc("a.pdf"), doc("b.pdf"), doc("c \"quoted\".pdf")});
+    extract({ doc("a.pdf"), doc("b.pdf"), doc("c \"quoted\".pdf") });
 
     const auto asked = prompts.asked("password");
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked.at(0).title, "Input Password");
-    EXPECT_EQ(asked.at(2).text, "Enter password for file (" + doc("c \"quoted\".pdf")
-                                    + "): \r\nNote: Leave this box blank if file is not password protected");
+    EXPECT_EQ(asked.at(2).text,
+        "Enter password for file (" + doc("c \"quoted\".pdf")
+            + "): \r\nNote: Leave this box blank if file is not password protected");
     const auto made = calls();
     ASSERT_EQ(made.size(), 3u);
     EXPECT_EQ(made.at(0).first(), doc("a.pdf"));
@@ -206,8 +210,8 @@ TEST_F(Extracting, PasswordIsAskedPerFileWhenTheOptionIsTicked)
 
 TEST_F(Extracting, UnreadableSourcesAreReportedOncePerFile)
 {
-    showOnly({"PDF Version", "Title"});
-    extract({doc("missing.pdf"), temp.filePath("nofolder/a.pdf")});
+    showOnly({ "PDF Version", "Title" });
+    extract({ doc("missing.pdf"), temp.filePath("nofolder/a.pdf") });
     ASSERT_EQ(results().rowCount(), 2);
     EXPECT_EQ(results().cell(1, 0), temp.filePath("nofolder/a.pdf"));
     const QStringList lines = errorLines();
@@ -216,17 +220,17 @@ TEST_F(Extracting, UnreadableSourcesAreReportedOncePerFile)
     EXPECT_TRUE(lines.at(1).endsWith("@164"));
     EXPECT_TRUE(lines.at(2).endsWith("@320"));
     EXPECT_EQ(calls().size(), 2u);
-    EXPECT_EQ(prompts.notices(), QStringList{"Done."});
+    EXPECT_EQ(prompts.notices(), QStringList { "Done." });
 }
 
 TEST_F(Extracting, VersionIsTheHeaderTextUpToTheLineEnd)
 {
-    showOnly({"PDF Version"});
+    showOnly({ "PDF Version" });
     writeBytes(doc("crlf.pdf"), "%PDF-1.7\r\n%\xe2\xe3\xcf\xd3\r\n");
     writeBytes(doc("lf.pdf"), "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
     writeBytes(doc("nocomment.pdf"), "%PDF-1.5\n" + QByteArray(200000, 'x'));
     writeBytes(doc("double.pdf"), "%%PDF-1.4\n");
-    extract({doc("crlf.pdf"), doc("lf.pdf"), doc("nocomment.pdf"), doc("double.pdf")});
+    extract({ doc("crlf.pdf"), doc("lf.pdf"), doc("nocomment.pdf"), doc("double.pdf") });
     EXPECT_EQ(cell(0, "PDF Version"), "PDF-1.7");
     EXPECT_EQ(cell(1, "PDF Version"), "PDF-1.4");
     EXPECT_EQ(cell(2, "PDF Version"), "PDF-1.5");
@@ -237,9 +241,9 @@ TEST_F(Extracting, VersionIsTheHeaderTextUpToTheLineEnd)
 
 TEST_F(Extracting, CommandsDuringTheRunCannotDisturbIt)
 {
-    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
-        writeTestPdf(doc(name), {{"/Title", name}});
-    showOnly({"Title"});
+    for (const char* name : { "a.pdf", "b.pdf", "c.pdf" })
+        writeTestPdf(doc(name), { { "/Title", name } });
+    showOnly({ "Title" });
     window->Check1->setChecked(true);
     for (int i = 0; i < 3; ++i)
         prompts.answerText(QString());
@@ -247,7 +251,7 @@ TEST_F(Extracting, CommandsDuringTheRunCannotDisturbIt)
     const auto interrupt = [&] {
         ++interruptions;
         EXPECT_EQ(window->kind(), PointerKind::Busy);
-        window->PushButton3->click();  // ignored while running
+        window->PushButton3->click(); // ignored while running
         EXPECT_FALSE(window->resultsTable().removeAllRows());
         EXPECT_FALSE(window->resultsTable().removeRowAt(0));
         window->PushButton5_Click();
@@ -266,7 +270,7 @@ TEST_F(Extracting, CommandsDuringTheRunCannotDisturbIt)
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, interrupt);
     timer.start(5);
-    extract({doc("a.pdf"), doc("b.pdf"), doc("c.pdf")});
+    extract({ doc("a.pdf"), doc("b.pdf"), doc("c.pdf") });
     timer.stop();
 
     EXPECT_GT(interruptions, 3);

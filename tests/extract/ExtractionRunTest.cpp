@@ -1,12 +1,12 @@
 // The run without a window: file details and dump program are stand-ins here.
 #include "extract/ExtractionRun.h"
+#include "core/Failure.h"
+#include "core/SettingsStore.h"
 #include "extract/FileDetails.h"
 #include "extract/PropertyCatalogue.h"
 #include "extract/ResultsTable.h"
 #include "extract/ToolRunner.h"
-#include "Failure.h"
-#include "Fakes.h"
-#include "SettingsStore.h"
+#include "tests/support/Fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@ class FakeDetails : public FileDetails
 {
 public:
     QStringList columns = defaultColumns();
-    QMap<QString, QStringList> itemsOf;  // folder -> item names
-    QMap<QString, QStringList> details;  // item name -> detail texts
+    QMap<QString, QStringList> itemsOf; // folder -> item names
+    QMap<QString, QStringList> details; // item name -> detail texts
     QStringList openedFolders;
     QStringList detailsAsked;
 
@@ -40,7 +40,7 @@ public:
         openedFolders.append(folder);
         if (!itemsOf.contains(folder))
             throw Failure("No such file or directory");
-        return {columns, itemsOf.value(folder)};
+        return { columns, itemsOf.value(folder) };
     }
     QStringList detailsOf(const QString&, const QString& item) override
     {
@@ -53,7 +53,7 @@ public:
 class FakeTool : public ToolRunner
 {
 public:
-    QMap<QString, QByteArray> dumps;  // input path -> dump
+    QMap<QString, QByteArray> dumps; // input path -> dump
     std::vector<QStringList> calls;
 
     int run(const QString&, const QStringList& arguments) override
@@ -82,7 +82,7 @@ class HeadlessRun : public ::testing::Test
 {
 protected:
     QTemporaryDir temp;
-    SettingsStore settings{temp.filePath("settings.ini")};
+    SettingsStore settings { temp.filePath("settings.ini") };
     ScriptedPrompts prompts;
     FakePointer pointer;
     ResultsTable table;
@@ -92,9 +92,9 @@ protected:
 
     std::vector<RunFailure> run(const QStringList& paths)
     {
-        ExtractionRun extraction({paths, table, settings, prompts, pointer,
-                                  [this](int value) { progress.push_back(value); }, [] { return false; },
-                                  "/opt/folioscope", details, tool});
+        ExtractionRun extraction({ paths, table, settings, prompts, pointer,
+            [this](int value) { progress.push_back(value); }, [] { return false; },
+            "/opt/folioscope", details, tool });
         extraction.run();
         return extraction.failures();
     }
@@ -111,11 +111,11 @@ protected:
 
 TEST_F(HeadlessRun, RecentFoldersAreKeptButNotEveryFolderOfALongRun)
 {
-    showOnly({"Title"});
+    showOnly({ "Title" });
     QStringList paths;
     for (int i = 0; i < 20; ++i) {
         const QString folder = QStringLiteral("/f%1/").arg(i);
-        details.itemsOf[folder] = QStringList{"a.pdf"};
+        details.itemsOf[folder] = QStringList { "a.pdf" };
         paths.append(folder + "a.pdf");
     }
     // Back to a folder used a moment ago, then to the first one, long out of use.
@@ -131,43 +131,43 @@ TEST_F(HeadlessRun, RecentFoldersAreKeptButNotEveryFolderOfALongRun)
 
 TEST_F(HeadlessRun, EachFolderIsListedOnceAndItemsMatchIgnoringCase)
 {
-    showOnly({"Title", "Author", "Date Modified"});
-    details.itemsOf["/docs/"] = QStringList{"b.pdf", "a.pdf", "A.PDF", "c.pdf"};
-    details.itemsOf["/other/"] = QStringList{"d.pdf"};
-    details.details["A.PDF"] = detailTexts({{2, "upper"}, {5, "Ann"}});
-    details.details["a.pdf"] = detailTexts({{2, "lower"}});
-    details.details["b.pdf"] = detailTexts({{3, "1/2/24 10:00"}});
-    run({"/docs/A.pdf", "/docs/b.pdf", "/other/d.pdf", "/docs/c.pdf"});
+    showOnly({ "Title", "Author", "Date Modified" });
+    details.itemsOf["/docs/"] = QStringList { "b.pdf", "a.pdf", "A.PDF", "c.pdf" };
+    details.itemsOf["/other/"] = QStringList { "d.pdf" };
+    details.details["A.PDF"] = detailTexts({ { 2, "upper" }, { 5, "Ann" } });
+    details.details["a.pdf"] = detailTexts({ { 2, "lower" } });
+    details.details["b.pdf"] = detailTexts({ { 3, "1/2/24 10:00" } });
+    run({ "/docs/A.pdf", "/docs/b.pdf", "/other/d.pdf", "/docs/c.pdf" });
 
-    EXPECT_EQ(details.openedFolders, (QStringList{"/docs/", "/other/"}));
+    EXPECT_EQ(details.openedFolders, (QStringList { "/docs/", "/other/" }));
     // Both items named like the file are used, in listing order; an empty detail clears nothing.
-    EXPECT_EQ(details.detailsAsked, (QStringList{"A.PDF", "a.pdf", "b.pdf", "d.pdf", "c.pdf"}));
+    EXPECT_EQ(details.detailsAsked, (QStringList { "A.PDF", "a.pdf", "b.pdf", "d.pdf", "c.pdf" }));
     EXPECT_EQ(cell(0, "Title"), "lower");
     EXPECT_EQ(cell(0, "Author"), "Ann");
     EXPECT_EQ(cell(1, "Date Modified"), "1/2/24 10:00");
-    EXPECT_EQ(progress, (std::vector<int>{25, 50, 75, 100, 0}));
+    EXPECT_EQ(progress, (std::vector<int> { 25, 50, 75, 100, 0 }));
     EXPECT_TRUE(prompts.errors().isEmpty());
-    EXPECT_EQ(prompts.notices(), QStringList{"Done."});
+    EXPECT_EQ(prompts.notices(), QStringList { "Done." });
 }
 
 TEST_F(HeadlessRun, DetailColumnNamesMustMatchExactlyAndLaterColumnsWin)
 {
     details.columns[7] = "date modified";
     details.columns[9] = "Title";
-    details.itemsOf["/d/"] = QStringList{"a.pdf"};
-    details.details["a.pdf"] = detailTexts({{2, "first"}, {7, "never"}, {9, "second"}});
-    run({"/d/a.pdf"});
+    details.itemsOf["/d/"] = QStringList { "a.pdf" };
+    details.details["a.pdf"] = detailTexts({ { 2, "first" }, { 7, "never" }, { 9, "second" } });
+    run({ "/d/a.pdf" });
     EXPECT_EQ(cell(0, "Title"), "second");
     EXPECT_EQ(cell(0, "Date Modified"), "");
 }
 
 TEST_F(HeadlessRun, ToolValuesFollowFileDetailsAndDumpFailuresComeAsData)
 {
-    showOnly({"Title", "Author", "Producer"});
-    details.itemsOf["/d/"] = QStringList{"a.pdf", "b.pdf"};
-    details.details["a.pdf"] = detailTexts({{2, "from details"}, {5, "Ann"}});
+    showOnly({ "Title", "Author", "Producer" });
+    details.itemsOf["/d/"] = QStringList { "a.pdf", "b.pdf" };
+    details.details["a.pdf"] = detailTexts({ { 2, "from details" }, { 5, "Ann" } });
     tool.dumps["/d/a.pdf"] = "InfoKey: Title\r\nInfoValue: from dump\r\nInfoKey: Producer";
-    run({"/d/a.pdf", "/gone/b.pdf"});
+    run({ "/d/a.pdf", "/gone/b.pdf" });
 
     EXPECT_EQ(cell(0, "Title"), "from dump");
     EXPECT_EQ(cell(0, "Author"), "Ann");
@@ -178,8 +178,8 @@ TEST_F(HeadlessRun, ToolValuesFollowFileDetailsAndDumpFailuresComeAsData)
     EXPECT_TRUE(tool.calls.at(0).last().endsWith("/result.txt"));
     EXPECT_FALSE(QFile::exists(tool.calls.at(0).last()));
 
-    ExtractionRun again({{"/gone/b.pdf"}, table, settings, prompts, pointer, [](int) {}, [] { return false; },
-                         "/opt", details, tool});
+    ExtractionRun again({ { "/gone/b.pdf" }, table, settings, prompts, pointer, [](int) {},
+        [] { return false; }, "/opt", details, tool });
     again.run();
     ASSERT_EQ(again.failures().size(), 1u);
     EXPECT_EQ(again.failures().front().path, "/gone/b.pdf");
@@ -201,13 +201,14 @@ TEST_F(HeadlessRun, TableIsLockedOnlyWhileTheRunWrites)
         }
     } observing;
     observing.during = [&] { lockedDuringTool = table.isLocked() && !table.removeAllRows(); };
-    details.itemsOf["/d/"] = QStringList{"a.pdf"};
-    ExtractionRun extraction({{"/d/a.pdf"}, table, settings, prompts, pointer, [](int) {},
-                              [] { return false; }, "/opt", details, observing});
+    details.itemsOf["/d/"] = QStringList { "a.pdf" };
+    ExtractionRun extraction({ { "/d/a.pdf" }, table, settings, prompts, pointer, [](int) {},
+        [] { return false; }, "/opt", details, observing });
     extraction.run();
     EXPECT_TRUE(lockedDuringTool);
     EXPECT_FALSE(table.isLocked());
     EXPECT_EQ(table.rowCount(), 1);
     EXPECT_TRUE(table.contents().rows.front().ticked);
-    EXPECT_EQ(pointer.history, (std::vector<PointerKind>{PointerKind::Busy, PointerKind::Default}));
+    EXPECT_EQ(
+        pointer.history, (std::vector<PointerKind> { PointerKind::Busy, PointerKind::Default }));
 }

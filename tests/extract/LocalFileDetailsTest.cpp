@@ -1,7 +1,7 @@
 #include "extract/LocalFileDetails.h"
-#include "Failure.h"
+#include "core/Failure.h"
 
-#include "TestPdf.h"
+#include "tests/support/TestPdf.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +24,13 @@ TEST(LocalFileDetails, FolderNamesItsColumnsAndItems)
     LocalFileDetails details;
     const DetailFolder folder = details.openFolder(dir.path() + "/");
     ASSERT_EQ(folder.columnNames.size(), FileDetails::kColumns);
-    for (const char* name : {"Title", "Author", "Subject", "Keywords", "Date Modified", "Date Created",
-                             "Date Accessed"})
+    for (const char* name : { "Title", "Author", "Subject", "Keywords", "Date Modified",
+             "Date Created", "Date Accessed" })
         EXPECT_EQ(folder.columnNames.count(name), 1) << name;
     EXPECT_EQ(folder.columnNames.last(), "Others");
     QStringList items = folder.itemNames;
     items.sort();
-    EXPECT_EQ(items, (QStringList{".hidden.pdf", "b.pdf", "sub"}));
+    EXPECT_EQ(items, (QStringList { ".hidden.pdf", "b.pdf", "sub" }));
 }
 
 TEST(LocalFileDetails, FolderThatCannotBeOpenedFails)
@@ -46,10 +46,9 @@ TEST(LocalFileDetails, FolderThatCannotBeOpenedFails)
 TEST(LocalFileDetails, PdfGivesItsDocumentInformationAndDates)
 {
     QTemporaryDir dir;
-    writeTestPdf(dir.filePath("a.pdf"), {{"/Title", "Jahresbericht \xc3\xbc\xe2\x82\xac"},
-                                         {"/Author", "Ann"},
-                                         {"/Subject", "Sales"},
-                                         {"/Keywords", "q1, q2"}});
+    writeTestPdf(dir.filePath("a.pdf"),
+        { { "/Title", "Jahresbericht \xc3\xbc\xe2\x82\xac" }, { "/Author", "Ann" },
+            { "/Subject", "Sales" }, { "/Keywords", "q1, q2" } });
     LocalFileDetails details;
     const QStringList texts = details.detailsOf(dir.path() + "/", "a.pdf");
     ASSERT_EQ(texts.size(), FileDetails::kColumns);
@@ -58,7 +57,8 @@ TEST(LocalFileDetails, PdfGivesItsDocumentInformationAndDates)
     EXPECT_EQ(detail(texts, "Subject"), "Sales");
     EXPECT_EQ(detail(texts, "Keywords"), "q1, q2");
     const QFileInfo info(dir.filePath("a.pdf"));
-    EXPECT_EQ(detail(texts, "Date Modified"), QLocale().toString(info.lastModified(), QLocale::ShortFormat));
+    EXPECT_EQ(detail(texts, "Date Modified"),
+        QLocale().toString(info.lastModified(), QLocale::ShortFormat));
     EXPECT_FALSE(detail(texts, "Date Accessed").isEmpty());
 }
 
@@ -67,9 +67,9 @@ TEST(LocalFileDetails, FilesThatAreNoReadablePdfHaveNoDocumentDetails)
     QTemporaryDir dir;
     writeBytes(dir.filePath("text.pdf"), "Title (not a pdf)");
     writeBytes(dir.filePath("broken.pdf"), "%PDF-1.4\n%garbage without objects\n");
-    writeTestPdf(dir.filePath("locked.pdf"), {{"/Title", "Secret"}}, "pw");
+    writeTestPdf(dir.filePath("locked.pdf"), { { "/Title", "Secret" } }, "pw");
     LocalFileDetails details;
-    for (const char* name : {"text.pdf", "broken.pdf", "locked.pdf", "missing.pdf"}) {
+    for (const char* name : { "text.pdf", "broken.pdf", "locked.pdf", "missing.pdf" }) {
         const QStringList texts = details.detailsOf(dir.path(), name);
         EXPECT_EQ(detail(texts, "Title"), "") << name;
         EXPECT_EQ(detail(texts, "Author"), "") << name;

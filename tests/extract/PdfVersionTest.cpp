@@ -1,7 +1,7 @@
 #include "extract/PdfVersion.h"
 #include "extract/StepFailure.h"
 
-#include "TestPdf.h"
+#include "tests/support/TestPdf.h"
 
 #include <gtest/gtest.h>
 

@@ -42,7 +42,8 @@ int main(int argc, char** argv)
         log << "--\n";
     }
     if (fs::exists(dir / "stdin"))
-        std::string rest{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+        std::string rest { std::istreambuf_iterator<char>(std::cin),
+            std::istreambuf_iterator<char>() };
     if (fs::exists(dir / "sleep-ms")) {
         int ms = 0;
         std::ifstream(dir / "sleep-ms") >> ms;

@@ -28,7 +28,7 @@ TEST(RunAndWait, WaitsForTheProgramWithoutShellAndWithEmptyInput)
     dump.close();
     // Arguments reach the program as they are, whatever they hold.
     const QString out = dir.filePath("out $(true) 'q\" x.txt");
-    EXPECT_EQ(RunAndWait(program, {"in.pdf", "dumpdata", "output", out}), 0);
+    EXPECT_EQ(RunAndWait(program, { "in.pdf", "dumpdata", "output", out }), 0);
     EXPECT_TRUE(QFile::exists(out));
 }
 
@@ -42,14 +42,14 @@ TEST(RunAndWait, EventsAreDeliveredWhileWaiting)
     sleep.close();
     bool fired = false;
     QTimer::singleShot(10, [&] { fired = true; });
-    RunAndWait(program, {"in.pdf", "out.txt"});
+    RunAndWait(program, { "in.pdf", "out.txt" });
     EXPECT_TRUE(fired);
 }
 
 TEST(RunAndWait, ProgramThatCannotStartGivesTheStartErrorCode)
 {
     QTemporaryDir dir;
-    EXPECT_EQ(RunAndWait(dir.filePath("pdftk"), {"a"}), kStartErrorBase);
+    EXPECT_EQ(RunAndWait(dir.filePath("pdftk"), { "a" }), kStartErrorBase);
 }
 
 TEST(DeleteFileQuietly, IgnoresAMissingFile)

@@ -1,7 +1,7 @@
-#include "Fakes.h"
-#include "TempTree.h"
 #include "inputs/AddFolder.h"
-#include "EventPump.h"
+#include "core/EventPump.h"
+#include "tests/inputs/TempTree.h"
+#include "tests/support/Fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@ class AddFolder : public ::testing::Test
 {
 protected:
     TempTree tree;
-    EventPump pump{0};
+    EventPump pump { 0 };
 
     QStringList subfolders(const QString& start, bool recurse = true)
     {
-        QStringList folders{start};
+        QStringList folders { start };
         CollectSubfolders(folders, recurse, pump);
         return tree.relative(folders);
     }
@@ -23,89 +23,93 @@ protected:
     QStringList walk(const QString& pattern)
     {
         QStringList rows;
-        addFolderTree(tree.root(), pattern, [&](const QString& p) { rows.append(p); }, pump);
+        addFolderTree(
+            tree.root(), pattern, [&](const QString& p) { rows.append(p); }, pump);
         return tree.relative(rows);
     }
 };
 
 TEST_F(AddFolder, SubfoldersComeLevelByLevel)
 {
-    tree.make({"1.pdf", "B/3.pdf", "A/2.pdf", "A/Sub/4.pdf", "B/X/Y/", "a2/"});
+    tree.make({ "1.pdf", "B/3.pdf", "A/2.pdf", "A/Sub/4.pdf", "B/X/Y/", "a2/" });
     const QString root = tree.root() + QLatin1Char('/');
-    EXPECT_EQ(subfolders(root), (QStringList{"", "A/", "a2/", "B/", "A/Sub/", "B/X/", "B/X/Y/"}));
-    EXPECT_EQ(subfolders(root, false), (QStringList{"", "A/", "a2/", "B/"}));
+    EXPECT_EQ(
+        subfolders(root), (QStringList { "", "A/", "a2/", "B/", "A/Sub/", "B/X/", "B/X/Y/" }));
+    EXPECT_EQ(subfolders(root, false), (QStringList { "", "A/", "a2/", "B/" }));
     // Earlier entries stay first, and each is extended in turn.
-    QStringList two{tree.path("B/"), tree.path("A/")};
+    QStringList two { tree.path("B/"), tree.path("A/") };
     CollectSubfolders(two, true, pump);
-    EXPECT_EQ(tree.relative(two), (QStringList{"B/", "A/", "B/X/", "A/Sub/", "B/X/Y/"}));
+    EXPECT_EQ(tree.relative(two), (QStringList { "B/", "A/", "B/X/", "A/Sub/", "B/X/Y/" }));
 }
 
 TEST_F(AddFolder, HiddenFoldersAreNeverEnteredButTheStartIsAlwaysScanned)
 {
-    tree.make({".git/x.pdf", "A/.cache/y.pdf", "A/z.pdf", ".start/B/w.pdf", ".start/v.pdf"});
-    EXPECT_EQ(subfolders(tree.path("")), (QStringList{"", "A/"}));
+    tree.make({ ".git/x.pdf", "A/.cache/y.pdf", "A/z.pdf", ".start/B/w.pdf", ".start/v.pdf" });
+    EXPECT_EQ(subfolders(tree.path("")), (QStringList { "", "A/" }));
     const QString start = tree.path(".start/");
-    EXPECT_EQ(subfolders(start), (QStringList{".start/", ".start/B/"}));
+    EXPECT_EQ(subfolders(start), (QStringList { ".start/", ".start/B/" }));
     QStringList rows;
-    addFolderTree(start, QStringLiteral("*.pdf"), [&](const QString& p) { rows.append(p); }, pump);
-    EXPECT_EQ(tree.relative(rows), (QStringList{".start/v.pdf", ".start/B/w.pdf"}));
+    addFolderTree(
+        start, QStringLiteral("*.pdf"), [&](const QString& p) { rows.append(p); }, pump);
+    EXPECT_EQ(tree.relative(rows), (QStringList { ".start/v.pdf", ".start/B/w.pdf" }));
 }
 
 TEST_F(AddFolder, TreeWalkGivesLevelOrderSkipsTildeAndMatchesAnyCase)
 {
-    tree.make({"1.pdf", "A/2.PDF", "B/3.pdf", "A/Sub/4.pdf", "A/~draft.pdf", ".hidden.pdf",
-               "notes.txt", "A/sub.pdf/inner.pdf"});
+    tree.make({ "1.pdf", "A/2.PDF", "B/3.pdf", "A/Sub/4.pdf", "A/~draft.pdf", ".hidden.pdf",
+        "notes.txt", "A/sub.pdf/inner.pdf" });
     EXPECT_EQ(walk(QStringLiteral("*.pdf")),
-              (QStringList{".hidden.pdf", "1.pdf", "A/2.PDF", "B/3.pdf", "A/Sub/4.pdf",
-                           "A/sub.pdf/inner.pdf"}));
-    EXPECT_EQ(walk(QStringLiteral("*.txt")), (QStringList{"notes.txt"}));
+        (QStringList {
+            ".hidden.pdf", "1.pdf", "A/2.PDF", "B/3.pdf", "A/Sub/4.pdf", "A/sub.pdf/inner.pdf" }));
+    EXPECT_EQ(walk(QStringLiteral("*.txt")), (QStringList { "notes.txt" }));
     EXPECT_EQ(walk(QStringLiteral("*..pdf")), QStringList());
 }
 
 TEST_F(AddFolder, LinkedFoldersAreFollowedOnceAndLoopsEnd)
 {
     TempTree outside;
-    outside.make({"o.pdf"});
-    tree.make({"A/a.pdf", "B/b.pdf"});
-    tree.link(tree.root(), QStringLiteral("A/up"));          // a loop back to the start
-    tree.link(tree.path("A"), QStringLiteral("B/again"));    // A a second time
-    tree.link(tree.path("B/again"), QStringLiteral("C"));    // a chain of links to A
-    tree.link(outside.root(), QStringLiteral("D"));          // a folder elsewhere
-    tree.link(tree.path("nowhere"), QStringLiteral("E"));    // dangling
-    tree.link(tree.path("F2"), QStringLiteral("F1"));        // looping
+    outside.make({ "o.pdf" });
+    tree.make({ "A/a.pdf", "B/b.pdf" });
+    tree.link(tree.root(), QStringLiteral("A/up")); // a loop back to the start
+    tree.link(tree.path("A"), QStringLiteral("B/again")); // A a second time
+    tree.link(tree.path("B/again"), QStringLiteral("C")); // a chain of links to A
+    tree.link(outside.root(), QStringLiteral("D")); // a folder elsewhere
+    tree.link(tree.path("nowhere"), QStringLiteral("E")); // dangling
+    tree.link(tree.path("F2"), QStringLiteral("F1")); // looping
     tree.link(tree.path("F1"), QStringLiteral("F2"));
-    EXPECT_EQ(walk(QStringLiteral("*.pdf")), (QStringList{"A/a.pdf", "B/b.pdf", "D/o.pdf"}));
+    EXPECT_EQ(walk(QStringLiteral("*.pdf")), (QStringList { "A/a.pdf", "B/b.pdf", "D/o.pdf" }));
 }
 
 TEST_F(AddFolder, FolderThatVanishesMidWalkAddsNothing)
 {
-    tree.make({"1.pdf", "A/2.pdf", "A/Deep/3.pdf", "B/4.pdf"});
+    tree.make({ "1.pdf", "A/2.pdf", "A/Deep/3.pdf", "B/4.pdf" });
     QStringList rows;
-    addFolderTree(tree.root(), QStringLiteral("*.pdf"),
-                  [&](const QString& p) {
-                      rows.append(p);
-                      if (rows.size() == 1)
-                          QDir(tree.path("A")).removeRecursively();
-                  },
-                  pump);
-    EXPECT_EQ(tree.relative(rows), (QStringList{"1.pdf", "B/4.pdf"}));
-    QStringList missing{tree.path("gone/")};
+    addFolderTree(
+        tree.root(), QStringLiteral("*.pdf"),
+        [&](const QString& p) {
+            rows.append(p);
+            if (rows.size() == 1)
+                QDir(tree.path("A")).removeRecursively();
+        },
+        pump);
+    EXPECT_EQ(tree.relative(rows), (QStringList { "1.pdf", "B/4.pdf" }));
+    QStringList missing { tree.path("gone/") };
     CollectSubfolders(missing, true, pump);
-    EXPECT_EQ(missing, QStringList{tree.path("gone/")});
+    EXPECT_EQ(missing, QStringList { tree.path("gone/") });
 }
 
 TEST_F(AddFolder, OddNamesComeThroughAsExactPaths)
 {
-    tree.make({"sp ace/q\"uo'te.pdf", "nl\nfolder/-dash.pdf", "Ünï/~keep-out.pdf", "Ünï/ö.pdf",
-               "wild?*/x.pdf"});
+    tree.make({ "sp ace/q\"uo'te.pdf", "nl\nfolder/-dash.pdf", "Ünï/~keep-out.pdf", "Ünï/ö.pdf",
+        "wild?*/x.pdf" });
     EXPECT_EQ(walk(QStringLiteral("*.*")),
-              (QStringList{"nl\nfolder/-dash.pdf", "sp ace/q\"uo'te.pdf", "wild?*/x.pdf",
-                           "Ünï/ö.pdf"}));
+        (QStringList {
+            "nl\nfolder/-dash.pdf", "sp ace/q\"uo'te.pdf", "wild?*/x.pdf", "Ünï/ö.pdf" }));
 }
 
 TEST_F(AddFolder, WalkLetsEventsRun)
 {
-    tree.make({"A/1.pdf", "B/2.pdf"});
+    tree.make({ "A/1.pdf", "B/2.pdf" });
     int fired = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++fired; });
@@ -126,7 +130,7 @@ TEST(FolderJoin, NeverDoublesTheSeparator)
 TEST(FolderBrowser, AsksTheDialogsWithTheTitle)
 {
     ScriptedFileDialogs dialogs;
-    dialogs.answer({"/chosen"});
+    dialogs.answer({ "/chosen" });
     dialogs.answer({});
     EXPECT_EQ(BrowseForFolder(dialogs, "Please select folder:"), "/chosen");
     EXPECT_EQ(BrowseForFolder(dialogs, "t"), "");

@@ -1,7 +1,7 @@
-#include "TempTree.h"
-#include "inputs/AddFolder.h"
-#include "EventPump.h"
 #include "inputs/FolderListing.h"
+#include "core/EventPump.h"
+#include "inputs/AddFolder.h"
+#include "tests/inputs/TempTree.h"
 
 #include <QTimer>
 
@@ -17,20 +17,20 @@ protected:
 
 TEST_F(FolderListing, ListsMatchingFilesInListingOrderNeverFolders)
 {
-    tree.make({"b.pdf", "A.PDF", "c.txt", "~draft.pdf", ".hidden.pdf", "sub.pdf/", "sub/x.pdf"});
+    tree.make({ "b.pdf", "A.PDF", "c.txt", "~draft.pdf", ".hidden.pdf", "sub.pdf/", "sub/x.pdf" });
     EXPECT_EQ(ListFilesInFolder(tree.root(), QStringLiteral("*.pdf")),
-              (QStringList{".hidden.pdf", "A.PDF", "b.pdf", "~draft.pdf"}));
+        (QStringList { ".hidden.pdf", "A.PDF", "b.pdf", "~draft.pdf" }));
     EXPECT_EQ(ListFilesInFolder(tree.root() + QLatin1Char('/'), QStringLiteral("*.*")),
-              (QStringList{".hidden.pdf", "A.PDF", "b.pdf", "c.txt", "~draft.pdf"}));
+        (QStringList { ".hidden.pdf", "A.PDF", "b.pdf", "c.txt", "~draft.pdf" }));
     // The splash picture's listing leaves hidden files out.
     EXPECT_EQ(listFilesInFolder(tree.root(), QStringLiteral("*.pdf"), Hidden::Excluded),
-              (QStringList{"A.PDF", "b.pdf", "~draft.pdf"}));
+        (QStringList { "A.PDF", "b.pdf", "~draft.pdf" }));
     EXPECT_TRUE(ListFilesInFolder(tree.root(), QStringLiteral("*.doc")).isEmpty());
 }
 
 TEST_F(FolderListing, LinksCountAsWhatTheyPointTo)
 {
-    tree.make({"real.pdf", "folder/"});
+    tree.make({ "real.pdf", "folder/" });
     tree.link(tree.path("real.pdf"), QStringLiteral("to-file.pdf"));
     tree.link(tree.path("folder"), QStringLiteral("to-folder.pdf"));
     tree.link(tree.path("missing"), QStringLiteral("dangling.pdf"));
@@ -38,12 +38,12 @@ TEST_F(FolderListing, LinksCountAsWhatTheyPointTo)
     tree.link(tree.path("loop-a.pdf"), QStringLiteral("loop-b.pdf"));
     ASSERT_EQ(mkfifo(tree.path("pipe.pdf").toLocal8Bit().constData(), 0600), 0);
     EXPECT_EQ(ListFilesInFolder(tree.root(), QStringLiteral("*.pdf")),
-              (QStringList{"real.pdf", "to-file.pdf"}));
+        (QStringList { "real.pdf", "to-file.pdf" }));
 }
 
 TEST_F(FolderListing, FolderThatCannotBeReadGivesNothing)
 {
-    tree.make({"file.pdf"});
+    tree.make({ "file.pdf" });
     EXPECT_TRUE(ListFilesInFolder(tree.path("missing"), QStringLiteral("*.*")).isEmpty());
     EXPECT_TRUE(ListFilesInFolder(tree.path("file.pdf"), QStringLiteral("*.*")).isEmpty());
     EXPECT_TRUE(ListFilesInFolder(QString(), QStringLiteral("*.*")).isEmpty());
@@ -51,8 +51,8 @@ TEST_F(FolderListing, FolderThatCannotBeReadGivesNothing)
 
 TEST_F(FolderListing, OddNamesComeThroughExactly)
 {
-    const QStringList odd{"with space.pdf", "quote\"d'.pdf", "new\nline.pdf", "naïve – ü.pdf",
-                          "-dash.pdf", "日本.pdf", "tab\there.pdf", "back\\slash.pdf"};
+    const QStringList odd { "with space.pdf", "quote\"d'.pdf", "new\nline.pdf", "naïve – ü.pdf",
+        "-dash.pdf", "日本.pdf", "tab\there.pdf", "back\\slash.pdf" };
     tree.make(odd);
     QStringList expected = odd;
     sortAsListed(expected);
@@ -61,7 +61,7 @@ TEST_F(FolderListing, OddNamesComeThroughExactly)
 
 TEST_F(FolderListing, ListingLetsEventsRunWhenGivenAPump)
 {
-    tree.make({"a.pdf", "b.pdf"});
+    tree.make({ "a.pdf", "b.pdf" });
     EventPump pump(0);
     int fired = 0;
     QTimer timer;

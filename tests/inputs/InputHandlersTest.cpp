@@ -1,8 +1,8 @@
-#include "TempTree.h"
-#include "Failure.h"
-#include "WindowFixture.h"
-#include "EventPump.h"
+#include "core/EventPump.h"
+#include "core/Failure.h"
 #include "inputs/InputList.h"
+#include "tests/inputs/TempTree.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QDragEnterEvent>
@@ -44,7 +44,7 @@ protected:
     void scan(const QString& extension, const QString& folder)
     {
         prompts.answerText(extension);
-        dialogs.answer({folder});
+        dialogs.answer({ folder });
         window->PushButton4->click();
     }
 
@@ -103,22 +103,23 @@ TEST_F(InputHandlers, ListHasItsColumnTipAndTakesDrops)
     EXPECT_EQ(window->ListView1->model(), &rows());
     EXPECT_EQ(rows().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "PDF File(s)");
     EXPECT_EQ(window->ListView1->toolTip(),
-              "Drag and drop files here. Double-click item to remove it. Move bar to right and out "
-              "of window to reveal full names.");
+        "Drag and drop files here. Double-click item to remove it. Move bar to right and out "
+        "of window to reveal full names.");
     EXPECT_TRUE(window->ListView1->viewport()->acceptDrops());
 }
 
 TEST_F(InputHandlers, FileDialogAppendsTheChosenFilesInOrder)
 {
     dialogs.answer({});
-    dialogs.answer({"/x//odd path/~a.PDF"});
-    dialogs.answer({"/", "b.pdf", "a.pdf"});
-    dialogs.answer({"/Docs", "a.pdf", "c d.pdf"});
-    dialogs.answer({"/Docs/", "a.pdf"});
+    dialogs.answer({ "/x//odd path/~a.PDF" });
+    dialogs.answer({ "/", "b.pdf", "a.pdf" });
+    dialogs.answer({ "/Docs", "a.pdf", "c d.pdf" });
+    dialogs.answer({ "/Docs/", "a.pdf" });
     for (int i = 0; i < 5; ++i)
         window->PushButton7->click();
-    EXPECT_EQ(rows().paths(), (QStringList{"/x//odd path/~a.PDF", "/b.pdf", "/a.pdf", "/Docs/a.pdf",
-                                           "/Docs/c d.pdf", "/Docs/a.pdf"}));
+    EXPECT_EQ(rows().paths(),
+        (QStringList { "/x//odd path/~a.PDF", "/b.pdf", "/a.pdf", "/Docs/a.pdf", "/Docs/c d.pdf",
+            "/Docs/a.pdf" }));
     ASSERT_EQ(dialogs.calls().size(), 5u);
     EXPECT_EQ(dialogs.calls().front().kind, "open");
     EXPECT_EQ(dialogs.calls().front().title, "Add File(s) - Hold Ctrl to select multiple files");
@@ -128,30 +129,30 @@ TEST_F(InputHandlers, FileDialogAppendsTheChosenFilesInOrder)
 
 TEST_F(InputHandlers, DeleteAndDoubleClickRemoveTheSelectedRowSilently)
 {
-    rows().append(QStringList{"/a.pdf", "/b.pdf", "/c.pdf", "/d.pdf", "/e.pdf"});
-    press(Qt::Key_Delete);  // nothing selected
+    rows().append(QStringList { "/a.pdf", "/b.pdf", "/c.pdf", "/d.pdf", "/e.pdf" });
+    press(Qt::Key_Delete); // nothing selected
     EXPECT_EQ(rows().count(), 5);
     select(1);
     press(Qt::Key_Backspace);
     EXPECT_EQ(rows().count(), 5);
     press(Qt::Key_Delete);
-    EXPECT_EQ(rows().paths(), (QStringList{"/a.pdf", "/c.pdf", "/d.pdf", "/e.pdf"}));
+    EXPECT_EQ(rows().paths(), (QStringList { "/a.pdf", "/c.pdf", "/d.pdf", "/e.pdf" }));
     select(3);
     press(Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(rows().paths(), (QStringList{"/a.pdf", "/c.pdf", "/d.pdf"}));
+    EXPECT_EQ(rows().paths(), (QStringList { "/a.pdf", "/c.pdf", "/d.pdf" }));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     const QRect second = window->ListView1->visualRect(rows().index(1));
     QTest::mouseClick(window->ListView1->viewport(), Qt::LeftButton, {}, second.center());
     QTest::mouseDClick(window->ListView1->viewport(), Qt::LeftButton, {}, second.center());
-    EXPECT_EQ(rows().paths(), (QStringList{"/a.pdf", "/d.pdf"}));
+    EXPECT_EQ(rows().paths(), (QStringList { "/a.pdf", "/d.pdf" }));
     EXPECT_TRUE(prompts.asked().empty());
 }
 
 TEST_F(InputHandlers, ClearListEmptiesOnlyTheInputList)
 {
-    window->PushButton8->click();  // already empty: no message
-    rows().append(QStringList{"/a.pdf", "/a.pdf"});
+    window->PushButton8->click(); // already empty: no message
+    rows().append(QStringList { "/a.pdf", "/a.pdf" });
     window->PushButton8->click();
     EXPECT_EQ(rows().count(), 0);
     EXPECT_TRUE(prompts.asked().empty());
@@ -159,13 +160,13 @@ TEST_F(InputHandlers, ClearListEmptiesOnlyTheInputList)
 
 TEST_F(InputHandlers, FolderScanAsksThenAddsTheTreeLevelByLevel)
 {
-    tree.make({"R/1.pdf", "R/A/2.PDF", "R/B/3.pdf", "R/A/Sub/4.pdf", "R/A/~draft.pdf",
-               "R/.h/5.pdf", "R/.6.pdf", "R/notes.txt"});
+    tree.make({ "R/1.pdf", "R/A/2.PDF", "R/B/3.pdf", "R/A/Sub/4.pdf", "R/A/~draft.pdf",
+        "R/.h/5.pdf", "R/.6.pdf", "R/notes.txt" });
     std::vector<PointerKind> pointerDuringWalk;
     whileWalking([] { return true; }, [&] { pointerDuringWalk.push_back(window->kind()); });
     scan(QStringLiteral("pdf"), tree.path("R"));
-    EXPECT_EQ(relativeRows(), (QStringList{"R/.6.pdf", "R/1.pdf", "R/A/2.PDF", "R/B/3.pdf",
-                                           "R/A/Sub/4.pdf"}));
+    EXPECT_EQ(relativeRows(),
+        (QStringList { "R/.6.pdf", "R/1.pdf", "R/A/2.PDF", "R/B/3.pdf", "R/A/Sub/4.pdf" }));
     const std::vector<Question> asked = prompts.asked(QStringLiteral("text"));
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked.front().title, "");
@@ -175,28 +176,28 @@ TEST_F(InputHandlers, FolderScanAsksThenAddsTheTreeLevelByLevel)
     ASSERT_EQ(dialogs.calls().size(), 1u);
     EXPECT_EQ(dialogs.calls().front().kind, "folder");
     EXPECT_EQ(dialogs.calls().front().title, "Please select folder:");
-    EXPECT_EQ(pointerDuringWalk, std::vector<PointerKind>{PointerKind::Busy});
+    EXPECT_EQ(pointerDuringWalk, std::vector<PointerKind> { PointerKind::Busy });
     EXPECT_EQ(window->kind(), PointerKind::Default);
 
     // The same folder again appends every file again; the prompt proposes "pdf" again.
     scan(QStringLiteral("txt"), tree.path("R"));
     scan(QStringLiteral("*"), tree.path("R/A"));
     EXPECT_EQ(prompts.asked(QStringLiteral("text")).back().defaultText, "pdf");
-    EXPECT_EQ(relativeRows().mid(5), (QStringList{"R/notes.txt", "R/A/2.PDF", "R/A/Sub/4.pdf"}));
+    EXPECT_EQ(relativeRows().mid(5), (QStringList { "R/notes.txt", "R/A/2.PDF", "R/A/Sub/4.pdf" }));
     EXPECT_EQ(settings->readSetting(QStringLiteral("Extension"), {}), "*");
     EXPECT_TRUE(prompts.errors().isEmpty());
 }
 
 TEST_F(InputHandlers, FolderScanTakesTheExtensionAsTyped)
 {
-    tree.make({"a.pdf", "b..pdf", "c.PDF"});
+    tree.make({ "a.pdf", "b..pdf", "c.PDF" });
     scan(QStringLiteral(".pdf"), tree.root());
-    EXPECT_EQ(relativeRows(), QStringList{"b..pdf"});
+    EXPECT_EQ(relativeRows(), QStringList { "b..pdf" });
 }
 
 TEST_F(InputHandlers, CancelledScanAddsNothing)
 {
-    tree.make({"a.pdf"});
+    tree.make({ "a.pdf" });
     prompts.answerText(std::nullopt);
     window->PushButton4->click();
     prompts.answerText(QString());
@@ -214,33 +215,35 @@ TEST_F(InputHandlers, CancelledScanAddsNothing)
 TEST_F(InputHandlers, CommandsDuringAScanLeaveTheRowsRight)
 {
     QStringList expected;
-    for (const char* folder : {"A", "B", "C", "D"})
+    for (const char* folder : { "A", "B", "C", "D" })
         for (int i = 1; i <= 3; ++i)
             expected.append(QStringLiteral("%1/%2.pdf").arg(folder).arg(i));
     tree.make(expected);
-    rows().append(QStringList{"/before-1.pdf", "/before-2.pdf"});
+    rows().append(QStringList { "/before-1.pdf", "/before-2.pdf" });
 
     // Delete removes the selected row at once; the scan goes on appending after it.
-    whileWalking([&] { return rows().count() == 2 + 3; }, [&] {
-        select(3);
-        press(Qt::Key_Delete);
-        // A second scan while one walks is ignored: no prompt is shown.
-        window->PushButton4->click();
-        // A drop while one walks is refused.
-        EXPECT_FALSE(drop({url("A/1.pdf")}));
-    });
+    whileWalking([&] { return rows().count() == 2 + 3; },
+        [&] {
+            select(3);
+            press(Qt::Key_Delete);
+            // A second scan while one walks is ignored: no prompt is shown.
+            window->PushButton4->click();
+            // A drop while one walks is refused.
+            EXPECT_FALSE(drop({ url("A/1.pdf") }));
+        });
     scan(QStringLiteral("pdf"), tree.root());
     ASSERT_EQ(actedDuringWalk, 1);
-    QStringList afterDelete = QStringList{"/before-1.pdf", "/before-2.pdf"} + expected;
+    QStringList afterDelete = QStringList { "/before-1.pdf", "/before-2.pdf" } + expected;
     afterDelete.removeAt(3);
     EXPECT_EQ(relativeRows(), afterDelete);
 
     // "Clear List" empties what is there; the rows still to come are appended afterwards.
     int countAtClear = -1;
-    whileWalking([&] { return rows().count() > afterDelete.size() + 4; }, [&] {
-        countAtClear = rows().count() - afterDelete.size();
-        window->PushButton8->click();
-    });
+    whileWalking([&] { return rows().count() > afterDelete.size() + 4; },
+        [&] {
+            countAtClear = rows().count() - afterDelete.size();
+            window->PushButton8->click();
+        });
     scan(QStringLiteral("pdf"), tree.root());
     ASSERT_EQ(actedDuringWalk, 2);
     ASSERT_GT(countAtClear, 4);
@@ -253,34 +256,36 @@ TEST_F(InputHandlers, CommandsDuringAScanLeaveTheRowsRight)
 TEST_F(InputHandlers, DragWithoutLocalFilesIsRefused)
 {
     EXPECT_FALSE(drop({}, QStringLiteral("/tmp/some.pdf")));
-    EXPECT_FALSE(drop({QUrl(QStringLiteral("https://example.com/a.pdf"))}));
+    EXPECT_FALSE(drop({ QUrl(QStringLiteral("https://example.com/a.pdf")) }));
     EXPECT_EQ(rows().count(), 0);
 }
 
 TEST_F(InputHandlers, DropAppendsFilesAndFolderTreesInDroppedOrder)
 {
-    tree.make({"x.doc", "~temp.pdf", "F/~$draft.pdf", "F/report.pdf", "F/notes.txt", "F/S/d.pdf",
-               "G/g.pdf", "Empty/"});
+    tree.make({ "x.doc", "~temp.pdf", "F/~$draft.pdf", "F/report.pdf", "F/notes.txt", "F/S/d.pdf",
+        "G/g.pdf", "Empty/" });
     rows().append(QStringLiteral("/already.pdf"));
     QAbstractItemModelTester tester(&rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    EXPECT_TRUE(drop({url("x.doc"), url("F"), url("gone.pdf"), url("Empty"), url("~temp.pdf"),
-                      url("G")}));
-    EXPECT_EQ(relativeRows(), (QStringList{"/already.pdf", "x.doc", "F/notes.txt", "F/report.pdf",
-                                           "F/S/d.pdf", "~temp.pdf", "G/g.pdf"}));
+    EXPECT_TRUE(drop(
+        { url("x.doc"), url("F"), url("gone.pdf"), url("Empty"), url("~temp.pdf"), url("G") }));
+    EXPECT_EQ(relativeRows(),
+        (QStringList { "/already.pdf", "x.doc", "F/notes.txt", "F/report.pdf", "F/S/d.pdf",
+            "~temp.pdf", "G/g.pdf" }));
     EXPECT_TRUE(prompts.asked().empty());
     EXPECT_EQ(window->kind(), PointerKind::Default);
 }
 
 TEST_F(InputHandlers, CommandsDuringADropLeaveTheRowsRight)
 {
-    tree.make({"A/1.pdf", "A/2.pdf", "B/3.pdf", "B/4.pdf", "C/5.pdf"});
-    whileWalking([&] { return rows().count() == 2; }, [&] {
-        window->PushButton8->click();
-        EXPECT_FALSE(drop({url("C")}));
-    });
-    EXPECT_TRUE(drop({url("")}));
+    tree.make({ "A/1.pdf", "A/2.pdf", "B/3.pdf", "B/4.pdf", "C/5.pdf" });
+    whileWalking([&] { return rows().count() == 2; },
+        [&] {
+            window->PushButton8->click();
+            EXPECT_FALSE(drop({ url("C") }));
+        });
+    EXPECT_TRUE(drop({ url("") }));
     EXPECT_EQ(actedDuringWalk, 1);
-    EXPECT_EQ(relativeRows(), (QStringList{"B/3.pdf", "B/4.pdf", "C/5.pdf"}));
+    EXPECT_EQ(relativeRows(), (QStringList { "B/3.pdf", "B/4.pdf", "C/5.pdf" }));
 }
 
 TEST_F(InputHandlers, SampleFilesAreAppendedThenTheFolderOffered)
@@ -294,13 +299,13 @@ TEST_F(InputHandlers, SampleFilesAreAppendedThenTheFolderOffered)
     prompts.answerYesNo(true);
     window->PushButton9->click();
     window->PushButton9->click();
-    const QStringList once{samples + "A.pdf", samples + "b.pdf", samples + "~c.txt"};
+    const QStringList once { samples + "A.pdf", samples + "b.pdf", samples + "~c.txt" };
     EXPECT_EQ(rows().paths(), once + once);
     const std::vector<Question> asked = prompts.asked(QStringLiteral("yesno"));
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked.front().text,
-              "Would you like this software to open the folder where these sample files are stored "
-              "(so that you can view them before working with them)?");
+        "Would you like this software to open the folder where these sample files are stored "
+        "(so that you can view them before working with them)?");
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened.front(), QUrl::fromLocalFile(samples));
 }
@@ -321,7 +326,10 @@ namespace
 class FailingDialogs : public FileDialogs
 {
 public:
-    QStringList openFiles(const QString&, const QString&) override { throw Failure("no open dialog"); }
+    QStringList openFiles(const QString&, const QString&) override
+    {
+        throw Failure("no open dialog");
+    }
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
     QString browseFolder(const QString&) override { throw Failure("no folder browser"); }
 };
@@ -330,7 +338,8 @@ public:
 TEST_F(InputHandlers, FailingDialogsAreReportedWithTheirStepAndTheHandlerGoesOn)
 {
     FailingDialogs failing;
-    Services services{prompts, failing, desktop, *settings, programFolder(), [] { return 0.5; }, {}};
+    Services services { prompts, failing, desktop, *settings, programFolder(), [] { return 0.5; },
+        {} };
     MainWindow w(services);
     w.startUp();
     w.PushButton7->click();

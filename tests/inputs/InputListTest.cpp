@@ -1,5 +1,5 @@
-#include "EventPump.h"
 #include "inputs/InputList.h"
+#include "core/EventPump.h"
 #include "inputs/RowBatch.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +13,14 @@ TEST(InputList, KeepsPathsUnchangedInOrderWithDuplicates)
     InputList list;
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
     list.append(QStringLiteral("/a/b.pdf"));
-    list.append(QStringList{QStringLiteral("rel/../x.PDF"), QStringLiteral("/a/b.pdf")});
-    list.append(QStringList{});
-    EXPECT_EQ(list.paths(), (QStringList{"/a/b.pdf", "rel/../x.PDF", "/a/b.pdf"}));
+    list.append(QStringList { QStringLiteral("rel/../x.PDF"), QStringLiteral("/a/b.pdf") });
+    list.append(QStringList {});
+    EXPECT_EQ(list.paths(), (QStringList { "/a/b.pdf", "rel/../x.PDF", "/a/b.pdf" }));
     EXPECT_EQ(list.data(list.index(1), Qt::DisplayRole).toString(), "rel/../x.PDF");
     list.removeAt(0);
     list.removeAt(7);
     list.removeAt(-1);
-    EXPECT_EQ(list.paths(), (QStringList{"rel/../x.PDF", "/a/b.pdf"}));
+    EXPECT_EQ(list.paths(), (QStringList { "rel/../x.PDF", "/a/b.pdf" }));
     list.clear();
     EXPECT_EQ(list.count(), 0);
 }
@@ -40,12 +40,12 @@ TEST(RowBatch, AppendsInBatchesBeforeEventsRunAndAtTheEnd)
         rows.add(QStringLiteral("2"));
         pump();
         // A command run by the events sees every row gathered before it, and may change them.
-        EXPECT_EQ(seenByEvents, (QStringList{"1", "2"}));
+        EXPECT_EQ(seenByEvents, (QStringList { "1", "2" }));
         list.removeAt(0);
         rows.add(QStringLiteral("3"));
         rows.add(QStringLiteral("4"));
     }
-    EXPECT_EQ(list.paths(), (QStringList{"2", "3", "4"}));
+    EXPECT_EQ(list.paths(), (QStringList { "2", "3", "4" }));
     EXPECT_EQ(inserted.count(), 2);
     EXPECT_FALSE(pump.beforeEvents);
 }

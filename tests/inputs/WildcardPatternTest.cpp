@@ -1,5 +1,5 @@
-#include "inputs/FolderListing.h"
 #include "inputs/WildcardPattern.h"
+#include "inputs/FolderListing.h"
 
 #include <gtest/gtest.h>
 
@@ -23,30 +23,31 @@ TEST_P(WildcardPatternMatching, MatchesAsWindowsDoes)
     EXPECT_EQ(matchesPattern(name, pattern), c.matches) << c.pattern << " vs " << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WildcardPatternMatching,
+INSTANTIATE_TEST_SUITE_P(Cases, WildcardPatternMatching,
     ::testing::Values(
         // The extension, whatever its case.
-        PatternCase{"*.pdf", "report.pdf", true}, PatternCase{"*.pdf", "REPORT.PDF", true},
-        PatternCase{"*.PDF", "report.Pdf", true}, PatternCase{"*.pdf", "report.pdfx", false},
-        PatternCase{"*.pdf", "pdf", false}, PatternCase{"*.pdf", "a.pdf.bak", false},
-        PatternCase{"*.pdf", ".pdf", true},
+        PatternCase { "*.pdf", "report.pdf", true }, PatternCase { "*.pdf", "REPORT.PDF", true },
+        PatternCase { "*.PDF", "report.Pdf", true }, PatternCase { "*.pdf", "report.pdfx", false },
+        PatternCase { "*.pdf", "pdf", false }, PatternCase { "*.pdf", "a.pdf.bak", false },
+        PatternCase { "*.pdf", ".pdf", true },
         // Every name, with or without a dot.
-        PatternCase{"*.*", "README", true}, PatternCase{"*.*", "a.b.c", true},
-        PatternCase{"*", ".hidden", true},
+        PatternCase { "*.*", "README", true }, PatternCase { "*.*", "a.b.c", true },
+        PatternCase { "*", ".hidden", true },
         // A typed dot is kept: "*." then ".pdf" asks for a double dot.
-        PatternCase{"*..pdf", "a..pdf", true}, PatternCase{"*..pdf", "a.pdf", false},
+        PatternCase { "*..pdf", "a..pdf", true }, PatternCase { "*..pdf", "a.pdf", false },
         // Wildcards typed by the user stay wildcards; nothing else is special.
-        PatternCase{"*.p?f", "a.PDF", true}, PatternCase{"*.p?f", "a.pf", false},
-        PatternCase{"*.pdf*", "a.pdf.bak", true}, PatternCase{"a*b*c", "aXbYc", true},
-        PatternCase{"a*b*c", "aXbY", false}, PatternCase{"report[1].pdf", "report[1].pdf", true},
-        PatternCase{"report[1].pdf", "report1.pdf", false}, PatternCase{"*.(x)+", "a.(X)+", true},
+        PatternCase { "*.p?f", "a.PDF", true }, PatternCase { "*.p?f", "a.pf", false },
+        PatternCase { "*.pdf*", "a.pdf.bak", true }, PatternCase { "a*b*c", "aXbYc", true },
+        PatternCase { "a*b*c", "aXbY", false },
+        PatternCase { "report[1].pdf", "report[1].pdf", true },
+        PatternCase { "report[1].pdf", "report1.pdf", false },
+        PatternCase { "*.(x)+", "a.(X)+", true },
         // Trailing ".*" and "." also take names without a dot.
-        PatternCase{"a*.*", "abc", true}, PatternCase{"*.", "README", true},
-        PatternCase{"*.", "a.pdf", false},
+        PatternCase { "a*.*", "abc", true }, PatternCase { "*.", "README", true },
+        PatternCase { "*.", "a.pdf", false },
         // Letters beyond ASCII fold too.
-        PatternCase{"*.pdf", "Été.pdf", true}, PatternCase{"é*", "ÉTÉ.PDF", true},
-        PatternCase{"*.ß", "x.ß", true}));
+        PatternCase { "*.pdf", "Été.pdf", true }, PatternCase { "é*", "ÉTÉ.PDF", true },
+        PatternCase { "*.ß", "x.ß", true }));
 
 TEST(WildcardPattern, ManyStarsDoNotBlowUp)
 {
@@ -57,9 +58,9 @@ TEST(WildcardPattern, ManyStarsDoNotBlowUp)
 
 TEST(ListingOrder, UpperCaseComparisonThenExactNames)
 {
-    QStringList names{"b", "_x", "B", "a10", "a9", "A", "a", "abc", "ABD", "Z"};
+    QStringList names { "b", "_x", "B", "a10", "a9", "A", "a", "abc", "ABD", "Z" };
     sortAsListed(names);
     // "_" sorts after the letters, as it does against upper-case letters; ties put the exact
     // upper-case name first.
-    EXPECT_EQ(names, (QStringList{"A", "a", "a10", "a9", "abc", "ABD", "B", "b", "Z", "_x"}));
+    EXPECT_EQ(names, (QStringList { "A", "a", "a10", "a9", "abc", "ABD", "B", "b", "Z", "_x" }));
 }

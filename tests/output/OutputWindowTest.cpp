@@ -1,9 +1,9 @@
-#include "RecordingSpreadsheet.h"
-#include "SheetReader.h"
-#include "WindowFixture.h"
 #include "extract/ResultsTable.h"
 #include "output/ResultsText.h"
 #include "output/XlsxSpreadsheet.h"
+#include "tests/output/RecordingSpreadsheet.h"
+#include "tests/output/SheetReader.h"
+#include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,8 @@ protected:
     {
         std::vector<std::pair<QString, QString>> rows;
         for (int i = 0; i < 3000; ++i)
-            rows.emplace_back(QStringLiteral("/folder/file%1.pdf").arg(i), QStringLiteral("Title %1").arg(i));
+            rows.emplace_back(
+                QStringLiteral("/folder/file%1.pdf").arg(i), QStringLiteral("Title %1").arg(i));
         fill(rows);
     }
 
@@ -64,7 +65,7 @@ protected:
     void select(int row)
     {
         window->ListView2->selectionModel()->select(results().index(row, 0),
-                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 
     QByteArray readFile(const QString& path)
@@ -74,18 +75,19 @@ protected:
     }
 };
 
-const QString kCopied = QStringLiteral("Results have been copied to the clipboard.\r\r"
-                                       "Click a text area where you normally type and press Ctrl+V to "
-                                       "paste the clipboard.");
+const QString kCopied
+    = QStringLiteral("Results have been copied to the clipboard.\r\r"
+                     "Click a text area where you normally type and press Ctrl+V to "
+                     "paste the clipboard.");
 } // namespace
 
 TEST_F(OutputWindowTest, SaveAsksWhereAndWritesTheFileLayout)
 {
     makeWindow();
-    fill({{"/a.pdf", "Report"}, {"/docs/b.pdf", "x=y"}});
+    fill({ { "/a.pdf", "Report" }, { "/docs/b.pdf", "x=y" } });
     results().setTicked(1, false);
     const QString path = temp.filePath(QStringLiteral("results"));
-    dialogs.answer({path});
+    dialogs.answer({ path });
     window->PushButton1->click();
 
     ASSERT_EQ(dialogs.calls().size(), 1u);
@@ -108,7 +110,7 @@ TEST_F(OutputWindowTest, SaveBeforeAnyExtractionWritesFourBytesAndCancelWritesNo
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), files);
 
     const QString path = temp.filePath(QStringLiteral("output.txt"));
-    dialogs.answer({path});
+    dialogs.answer({ path });
     window->PushButton1_Click();
     EXPECT_EQ(readFile(path), "\r\n\r\n");
     EXPECT_TRUE(prompts.asked().empty());
@@ -117,8 +119,8 @@ TEST_F(OutputWindowTest, SaveBeforeAnyExtractionWritesFourBytesAndCancelWritesNo
 TEST_F(OutputWindowTest, FailedSaveIsReportedAndThePointerRestored)
 {
     makeWindow();
-    fill({{"/a.pdf", "Report"}});
-    dialogs.answer({temp.filePath(QStringLiteral("no/such/folder/output.txt"))});
+    fill({ { "/a.pdf", "Report" } });
+    dialogs.answer({ temp.filePath(QStringLiteral("no/such/folder/output.txt")) });
     window->PushButton1_Click();
     ASSERT_EQ(prompts.errors().size(), 1);
     EXPECT_TRUE(prompts.errors().front().contains("Form1.PushButton1_Click at line 116\r\r"));
@@ -132,26 +134,26 @@ TEST_F(OutputWindowTest, CopyPutsTheClipboardLayoutThereAndAlwaysSaysSo)
     desktop.clipboard = QStringLiteral("before");
     window->PushButton2->click();
     EXPECT_EQ(desktop.clipboard, QStringLiteral("before"));
-    EXPECT_EQ(prompts.notices(), QStringList{kCopied});
+    EXPECT_EQ(prompts.notices(), QStringList { kCopied });
 
-    fill({{"/a.pdf", "Report  "}, {"/docs/b.pdf", ""}});
+    fill({ { "/a.pdf", "Report  " }, { "/docs/b.pdf", "" } });
     window->PushButton2_Click();
     EXPECT_EQ(desktop.clipboard, QStringLiteral("/a.pdf     \tReport\r\n/docs/b.pdf\t\r\n"));
-    EXPECT_EQ(prompts.notices(), (QStringList{kCopied, kCopied}));
+    EXPECT_EQ(prompts.notices(), (QStringList { kCopied, kCopied }));
     ASSERT_EQ(prompts.asked().back().kind, "notify");
 }
 
 TEST_F(OutputWindowTest, ClearRemovesRowsButKeepsColumns)
 {
     makeWindow();
-    fill({{"/a.pdf", "Report"}, {"/b.pdf", "B"}});
+    fill({ { "/a.pdf", "Report" }, { "/b.pdf", "B" } });
     window->PushButton5->click();
     EXPECT_EQ(results().rowCount(), 0);
-    EXPECT_EQ(results().contents().headers, (QStringList{"Filename", "Title"}));
+    EXPECT_EQ(results().contents().headers, (QStringList { "Filename", "Title" }));
     EXPECT_TRUE(prompts.asked().empty());
 
     // While an extraction fills the table, clearing is refused and the user told.
-    fill({{"/a.pdf", "Report"}});
+    fill({ { "/a.pdf", "Report" } });
     results().setLocked(true);
     window->PushButton5_Click();
     EXPECT_EQ(results().rowCount(), 1);
@@ -162,10 +164,10 @@ TEST_F(OutputWindowTest, ClearRemovesRowsButKeepsColumns)
 TEST_F(OutputWindowTest, DeleteRemovesTheSelectedRowWhateverTheModifiers)
 {
     makeWindow();
-    fill({{"/a.pdf", "A"}, {"/b.pdf", "B"}, {"/c.pdf", "C"}, {"/d.pdf", "D"}});
+    fill({ { "/a.pdf", "A" }, { "/b.pdf", "B" }, { "/c.pdf", "C" }, { "/d.pdf", "D" } });
     results().setTicked(3, false);
 
-    pressKey(Qt::Key_Delete);  // nothing selected
+    pressKey(Qt::Key_Delete); // nothing selected
     EXPECT_EQ(results().rowCount(), 4);
 
     select(1);
@@ -188,18 +190,19 @@ TEST_F(OutputWindowTest, DeleteRemovesTheSelectedRowWhateverTheModifiers)
 TEST_F(OutputWindowTest, ExportWritesTheSheetLayout)
 {
     makeWindow();
-    window->PushButton13->click();  // empty table: no spreadsheet at all
+    window->PushButton13->click(); // empty table: no spreadsheet at all
     EXPECT_EQ(sheetsMade, 0);
 
-    fill({{"/a=1.pdf", "a=b=c"}, {"/b.pdf", "skipped"}, {"/c.pdf", "=x"}});
+    fill({ { "/a=1.pdf", "a=b=c" }, { "/b.pdf", "skipped" }, { "/c.pdf", "=x" } });
     results().setTicked(1, false);
     window->PushButton13->click();
     EXPECT_EQ(sheetsMade, 1);
-    EXPECT_EQ(sheetLog.calls, (QStringList{"add", "cell 1 1", "cell 1 2", "cell 2 1", "cell 2 2",
-                                           "cell 4 1", "cell 4 2", "fit", "show"}));
-    const std::map<std::pair<int, int>, QString> expected{
-        {{1, 1}, "Filename"}, {{1, 2}, "Title"}, {{2, 1}, "/a=1.pdf"},
-        {{2, 2}, "abc"},      {{4, 1}, "/c.pdf"}, {{4, 2}, "x"}};
+    EXPECT_EQ(sheetLog.calls,
+        (QStringList { "add", "cell 1 1", "cell 1 2", "cell 2 1", "cell 2 2", "cell 4 1",
+            "cell 4 2", "fit", "show" }));
+    const std::map<std::pair<int, int>, QString> expected { { { 1, 1 }, "Filename" },
+        { { 1, 2 }, "Title" }, { { 2, 1 }, "/a=1.pdf" }, { { 2, 2 }, "abc" },
+        { { 4, 1 }, "/c.pdf" }, { { 4, 2 }, "x" } };
     EXPECT_EQ(sheetLog.cells, expected);
     EXPECT_TRUE(prompts.asked().empty());
 }
@@ -212,11 +215,11 @@ TEST_F(OutputWindowTest, ExportReportsAFailureOnceAndStops)
         return sheet;
     };
     makeWindow();
-    fill({{"/a.pdf", "A"}, {"/b.pdf", "B"}});
+    fill({ { "/a.pdf", "A" }, { "/b.pdf", "B" } });
     window->PushButton13_Click();
     ASSERT_EQ(prompts.errors().size(), 1);
     EXPECT_TRUE(prompts.errors().front().contains("Form1.PushButton13_Click at line 104\r\r"));
-    EXPECT_EQ(sheetLog.calls, QStringList{"add"});
+    EXPECT_EQ(sheetLog.calls, QStringList { "add" });
 }
 
 TEST_F(OutputWindowTest, ExportIntoARealWorkbook)
@@ -225,16 +228,16 @@ TEST_F(OutputWindowTest, ExportIntoARealWorkbook)
     QDir().mkpath(folder);
     makeSpreadsheet = [this, folder] { return std::make_unique<XlsxSpreadsheet>(desktop, folder); };
     makeWindow();
-    fill({{"/a=1.pdf", "1=2"}, {"/b.pdf", "unticked"}, {"/c.pdf", "two\nlines"}});
+    fill({ { "/a=1.pdf", "1=2" }, { "/b.pdf", "unticked" }, { "/c.pdf", "two\nlines" } });
     results().setTicked(1, false);
     window->PushButton13_Click();
     window->PushButton13_Click();
     ASSERT_EQ(desktop.opened.size(), 2);
     EXPECT_NE(desktop.opened.at(0), desktop.opened.at(1));
     const SheetContents sheet = readSheet(desktop.opened.at(0).toLocalFile());
-    const std::map<std::pair<int, int>, QString> expected{
-        {{1, 1}, "Filename"}, {{1, 2}, "Title"},  {{2, 1}, "/a=1.pdf"},
-        {{2, 2}, "12"},       {{4, 1}, "/c.pdf"}, {{4, 2}, "two\nlines"}};
+    const std::map<std::pair<int, int>, QString> expected { { { 1, 1 }, "Filename" },
+        { { 1, 2 }, "Title" }, { { 2, 1 }, "/a=1.pdf" }, { { 2, 2 }, "12" }, { { 4, 1 }, "/c.pdf" },
+        { { 4, 2 }, "two\nlines" } };
     EXPECT_EQ(sheet.cells, expected);
     EXPECT_TRUE(prompts.asked().empty());
 }
@@ -247,10 +250,11 @@ TEST_F(OutputWindowTest, ValuesCutToFitACellAreSaidOnce)
         return sheet;
     };
     makeWindow();
-    fill({{"/a.pdf", "long title"}, {"/b.pdf", "short"}});
+    fill({ { "/a.pdf", "long title" }, { "/b.pdf", "short" } });
     window->PushButton13_Click();
     EXPECT_EQ(prompts.notices().size(), 1);
-    EXPECT_TRUE(prompts.notices().front().startsWith("4 value(s)"));  // "Filename", two paths, the title
+    EXPECT_TRUE(
+        prompts.notices().front().startsWith("4 value(s)")); // "Filename", two paths, the title
     EXPECT_TRUE(prompts.errors().isEmpty());
 }
 
@@ -262,7 +266,7 @@ TEST_F(OutputWindowTest, ClearingDuringASaveDoesNotDisturbIt)
     fillMany();
     const QByteArray before = renderFileLayout(results().snapshot());
     const QString path = temp.filePath(QStringLiteral("output.txt"));
-    dialogs.answer({path});
+    dialogs.answer({ path });
     bool cleared = false;
     PointerKind during = PointerKind::Default;
     QTimer::singleShot(0, [&] {
@@ -313,6 +317,6 @@ TEST_F(OutputWindowTest, ANewRunDuringAnExportDoesNotDisturbIt)
     window->PushButton13_Click();
     EXPECT_TRUE(rebuilt);
     EXPECT_EQ(sheetLog.calls.size(), 1 + 2 + 3000 * 2 + 2);
-    EXPECT_EQ(sheetLog.cells.at({3001, 2}), "Title 2999");
+    EXPECT_EQ(sheetLog.cells.at({ 3001, 2 }), "Title 2999");
     EXPECT_TRUE(prompts.asked().empty());
 }

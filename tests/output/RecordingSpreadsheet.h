@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Failure.h"
+#include "core/Failure.h"
 #include "output/Spreadsheet.h"
 
 #include <QStringList>
@@ -12,7 +12,7 @@
 // A spreadsheet that records what it is told, for checking an export's layout and order.
 struct SpreadsheetLog
 {
-    QStringList calls;  // "add", "cell R C", "fit", "show"
+    QStringList calls; // "add", "cell R C", "fit", "show"
     std::map<std::pair<int, int>, QString> cells;
 };
 
@@ -21,8 +21,7 @@ class RecordingSpreadsheet : public Spreadsheet
 public:
     explicit RecordingSpreadsheet(SpreadsheetLog& log)
         : m_log(log)
-    {
-    }
+    { }
 
     // Throws from the call whose log entry equals this, e.g. "cell 3 2".
     QString failAt;
@@ -34,7 +33,7 @@ public:
     bool setCellText(int row, int column, const QString& text) override
     {
         record(QStringLiteral("cell %1 %2").arg(row).arg(column));
-        m_log.cells[{row, column}] = text.left(cellLimit);
+        m_log.cells[{ row, column }] = text.left(cellLimit);
         if (onCell)
             onCell();
         return text.size() <= cellLimit;

@@ -1,8 +1,8 @@
 #include "output/ResultsExport.h"
 
-#include "ErrorReport.h"
-#include "Fakes.h"
-#include "RecordingSpreadsheet.h"
+#include "core/ErrorReport.h"
+#include "tests/output/RecordingSpreadsheet.h"
+#include "tests/support/Fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,16 @@ namespace
 {
 ResultsData threeRows()
 {
-    ResultsData data{{"Filename", "Title", "Author"}, {}};
-    data.rows.push_back({{"/a=b.pdf", "x=1", "=SUM(A1)"}, true});
-    data.rows.push_back({{"/b.pdf", "unticked", "u"}, false});
-    data.rows.push_back({{"/c.pdf", "a=b=c"}, true});
+    ResultsData data { { "Filename", "Title", "Author" }, {} };
+    data.rows.push_back({ { "/a=b.pdf", "x=1", "=SUM(A1)" }, true });
+    data.rows.push_back({ { "/b.pdf", "unticked", "u" }, false });
+    data.rows.push_back({ { "/c.pdf", "a=b=c" }, true });
     return data;
 }
 
 QString cell(const SpreadsheetLog& log, int row, int column)
 {
-    const auto found = log.cells.find({row, column});
+    const auto found = log.cells.find({ row, column });
     return found == log.cells.end() ? QStringLiteral("<none>") : found->second;
 }
 } // namespace
@@ -32,8 +32,9 @@ TEST(ResultsExport, LayoutAndOrderOfOperations)
     RecordingSpreadsheet sheet(log);
     EXPECT_EQ(exportResults(threeRows(), sheet, steps), 0);
     EXPECT_TRUE(prompts.asked().empty());
-    EXPECT_EQ(log.calls, (QStringList{"add", "cell 1 1", "cell 1 2", "cell 1 3", "cell 2 1", "cell 2 2",
-                                      "cell 2 3", "cell 4 1", "cell 4 2", "cell 4 3", "fit", "show"}));
+    EXPECT_EQ(log.calls,
+        (QStringList { "add", "cell 1 1", "cell 1 2", "cell 1 3", "cell 2 1", "cell 2 2",
+            "cell 2 3", "cell 4 1", "cell 4 2", "cell 4 3", "fit", "show" }));
     // Headers and paths keep their "=", property values lose every one.
     EXPECT_EQ(cell(log, 2, 1), "/a=b.pdf");
     EXPECT_EQ(cell(log, 2, 2), "x1");
@@ -53,14 +54,15 @@ TEST(ResultsExport, HeaderRowEvenWhenNothingIsTicked)
     for (ResultRow& row : data.rows)
         row.ticked = false;
     EXPECT_EQ(exportResults(data, sheet, steps), 0);
-    EXPECT_EQ(log.calls, (QStringList{"add", "cell 1 1", "cell 1 2", "cell 1 3", "fit", "show"}));
+    EXPECT_EQ(
+        log.calls, (QStringList { "add", "cell 1 1", "cell 1 2", "cell 1 3", "fit", "show" }));
 }
 
 TEST(ResultsExport, FirstFailureIsReportedOnceAndEndsTheExport)
 {
-    const std::vector<std::pair<QString, int>> failures{
-        {"add", 104}, {"cell 1 1", 116}, {"cell 1 2", 120}, {"cell 4 1", 142},
-        {"cell 2 3", 146}, {"fit", 156}, {"show", 158}};
+    const std::vector<std::pair<QString, int>> failures { { "add", 104 }, { "cell 1 1", 116 },
+        { "cell 1 2", 120 }, { "cell 4 1", 142 }, { "cell 2 3", 146 }, { "fit", 156 },
+        { "show", 158 } };
     for (const auto& [call, line] : failures) {
         ScriptedPrompts prompts;
         Steps steps(prompts, QStringLiteral("Form1.PushButton13_Click"));

@@ -1,7 +1,7 @@
 #include "output/ResultsText.h"
 
-#include "Failure.h"
-#include "Fakes.h"
+#include "core/Failure.h"
+#include "tests/support/Fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +19,20 @@ namespace
 {
 ResultRow row(QStringList cells, bool ticked = true)
 {
-    return ResultRow{std::move(cells), ticked};
+    return ResultRow { std::move(cells), ticked };
 }
 
 ResultsData table(QStringList headers, std::vector<ResultRow> rows)
 {
-    return ResultsData{std::move(headers), std::move(rows)};
+    return ResultsData { std::move(headers), std::move(rows) };
 }
 
 // The worked example: the third row is unticked but still widens the title column.
 ResultsData workedExample()
 {
-    return table({"Filename", "Title"},
-                 {row({"D:\\a.pdf", "Report"}), row({"D:\\docs\\b.pdf", ""}),
-                  row({"D:\\c.pdf", QString(29, QLatin1Char('T'))}, false)});
+    return table({ "Filename", "Title" },
+        { row({ "D:\\a.pdf", "Report" }), row({ "D:\\docs\\b.pdf", "" }),
+            row({ "D:\\c.pdf", QString(29, QLatin1Char('T')) }, false) });
 }
 
 std::string spaces(int n)
@@ -59,60 +59,70 @@ QStringList lines(const QString& text)
 TEST(FileLayout, WorkedExample)
 {
     EXPECT_EQ(fileText(workedExample()),
-              "Filename" + spaces(5) + "\tTitle" + spaces(24) + "\t\r\n"
-              "D:\\a.pdf" + spaces(5) + "\tReport" + spaces(23) + "\t\r\n"
-              "D:\\docs\\b.pdf\t" + spaces(29) + "\t\r\n"
+        "Filename" + spaces(5) + "\tTitle" + spaces(24)
+            + "\t\r\n"
+              "D:\\a.pdf"
+            + spaces(5) + "\tReport" + spaces(23)
+            + "\t\r\n"
+              "D:\\docs\\b.pdf\t"
+            + spaces(29)
+            + "\t\r\n"
               "\r\n");
 }
 
 TEST(ClipboardLayout, WorkedExample)
 {
     EXPECT_EQ(clipboardText(workedExample()),
-              "D:\\a.pdf" + spaces(5) + "\tReport\r\n"
+        "D:\\a.pdf" + spaces(5)
+            + "\tReport\r\n"
               "D:\\docs\\b.pdf\t\r\n");
 }
 
 TEST(FileLayout, EmptyTablesGiveTheHeaderLineAndTheFinalLineEnd)
 {
     EXPECT_EQ(fileText(table({}, {})), "\r\n\r\n");
-    EXPECT_EQ(fileText(table({"Filename", "Title"}, {})), "Filename\tTitle\t\r\n\r\n");
+    EXPECT_EQ(fileText(table({ "Filename", "Title" }, {})), "Filename\tTitle\t\r\n\r\n");
     // Rows that are all unticked still size the columns.
-    EXPECT_EQ(fileText(table({"Filename", "Title"}, {row({"/x/long.pdf", "T"}, false)})),
-              "Filename   \tTitle\t\r\n\r\n");
+    EXPECT_EQ(fileText(table({ "Filename", "Title" }, { row({ "/x/long.pdf", "T" }, false) })),
+        "Filename   \tTitle\t\r\n\r\n");
 }
 
 TEST(ClipboardLayout, NoRowsLeavesTheClipboardAloneAndNoTickedRowsEmptiesIt)
 {
     FakeDesktop desktop;
     desktop.clipboard = QStringLiteral("before");
-    CopyResultsToClipboard(table({"Filename"}, {}), desktop);
+    CopyResultsToClipboard(table({ "Filename" }, {}), desktop);
     EXPECT_EQ(desktop.clipboardWrites, 0);
     EXPECT_EQ(desktop.clipboard, QStringLiteral("before"));
 
-    CopyResultsToClipboard(table({"Filename"}, {row({"/a.pdf"}, false)}), desktop);
+    CopyResultsToClipboard(table({ "Filename" }, { row({ "/a.pdf" }, false) }), desktop);
     EXPECT_EQ(desktop.clipboardWrites, 1);
     EXPECT_EQ(desktop.clipboard, QString());
 }
 
 TEST(Layouts, HeadersWidenOnlyTheFileLayout)
 {
-    const ResultsData data = table({"Filename", "Producer"}, {row({"/a", "x"}), row({"/bb", "y"})});
-    EXPECT_EQ(fileText(data), "Filename\tProducer\t\r\n"
-                              "/a      \tx       \t\r\n"
-                              "/bb     \ty       \t\r\n\r\n");
+    const ResultsData data
+        = table({ "Filename", "Producer" }, { row({ "/a", "x" }), row({ "/bb", "y" }) });
+    EXPECT_EQ(fileText(data),
+        "Filename\tProducer\t\r\n"
+        "/a      \tx       \t\r\n"
+        "/bb     \ty       \t\r\n\r\n");
     EXPECT_EQ(clipboardText(data), "/a \tx\r\n/bb\ty\r\n");
 }
 
 TEST(Layouts, UntickedRowsWidenColumnsInBoth)
 {
-    const ResultsData data = table({"F", "T"}, {row({"/a", "b"}), row({"/unticked/long", "cc"}, false)});
+    const ResultsData data
+        = table({ "F", "T" }, { row({ "/a", "b" }), row({ "/unticked/long", "cc" }, false) });
     EXPECT_EQ(fileText(data), "F             \tT \t\r\n/a            \tb \t\r\n\r\n");
     EXPECT_EQ(clipboardText(data), "/a            \tb\r\n");
 }
 
 TEST(Layouts, TrailingSpacesSurviveExceptInTheClipboardsLastCell)
 {
-    const ResultsData data = table({"F", "A", "B"}, {row({"/a", "x  ", "y  "}), row({"/b", "", "  "})});
+    const ResultsData data
+        = table({ "F", "A", "B" }, { row({ "/a", "x  ", "y  " }), row({ "/b", "", "  " }) });
     EXPECT_EQ(fileText(data), "F \tA  \tB  \t\r\n/a\tx  \ty  \t\r\n/b\t   \t   \t\r\n\r\n");
     // An empty last cell leaves the row ending in the Tab of the cell before it.
     EXPECT_EQ(clipboardText(data), "/a\tx  \ty\r\n/b\t   \t\r\n");
@@ -120,33 +130,40 @@ TEST(Layouts, TrailingSpacesSurviveExceptInTheClipboardsLastCell)
 
 TEST(ClipboardLayout, SingleColumn)
 {
-    const ResultsData data = table({"Filename"}, {row({"/a.pdf  "}), row({""}), row({"/longer.pdf"})});
+    const ResultsData data
+        = table({ "Filename" }, { row({ "/a.pdf  " }), row({ "" }), row({ "/longer.pdf" }) });
     EXPECT_EQ(clipboardText(data), "/a.pdf\r\n\r\n/longer.pdf\r\n");
-    EXPECT_EQ(fileText(data), "Filename   \t\r\n/a.pdf     \t\r\n           \t\r\n/longer.pdf\t\r\n\r\n");
+    EXPECT_EQ(
+        fileText(data), "Filename   \t\r\n/a.pdf     \t\r\n           \t\r\n/longer.pdf\t\r\n\r\n");
 }
 
 TEST(Layouts, MissingCellsReadAsEmpty)
 {
-    const ResultsData data = table({"F", "T", "A"}, {row({"/a"}), row({"/b", "t", "author"})});
+    const ResultsData data
+        = table({ "F", "T", "A" }, { row({ "/a" }), row({ "/b", "t", "author" }) });
     EXPECT_EQ(fileText(data), "F \tT\tA     \t\r\n/a\t \t      \t\r\n/b\tt\tauthor\t\r\n\r\n");
 }
 
 TEST(Layouts, WidthsCountUtf16CodeUnitsAndTheFileIsUtf8WithoutMark)
 {
     // "é" is one code unit (two UTF-8 bytes); the emoji is two code units (four bytes).
-    const QString accent = QStringLiteral("/r\u00e9sum\u00e9.pdf");  // 11 units
-    const QString emoji = QString::fromUtf8("/\xF0\x9F\x98\x80.pdf");  // 7 units
-    const ResultsData data = table({"F", "T"}, {row({accent, "x"}), row({emoji, "y"})});
-    EXPECT_EQ(fileText(data), "F" + spaces(10) + "\tT\t\r\n"
-                                  "/r\xC3\xA9sum\xC3\xA9.pdf\tx\t\r\n"
-                                  "/\xF0\x9F\x98\x80.pdf" + spaces(4) + "\ty\t\r\n\r\n");
+    const QString accent = QStringLiteral("/r\u00e9sum\u00e9.pdf"); // 11 units
+    const QString emoji = QString::fromUtf8("/\xF0\x9F\x98\x80.pdf"); // 7 units
+    const ResultsData data = table({ "F", "T" }, { row({ accent, "x" }), row({ emoji, "y" }) });
+    EXPECT_EQ(fileText(data),
+        "F" + spaces(10)
+            + "\tT\t\r\n"
+              "/r\xC3\xA9sum\xC3\xA9.pdf\tx\t\r\n"
+              "/\xF0\x9F\x98\x80.pdf"
+            + spaces(4) + "\ty\t\r\n\r\n");
     EXPECT_EQ(renderClipboardLayout(data), accent + "\tx\r\n" + emoji + "    \ty\r\n");
 }
 
 TEST(Layouts, CellsLongerThanSixteenBitsArePaddedLikeAnyOther)
 {
     const QString huge(40000, QLatin1Char('k'));
-    const ResultsData data = table({"F", "Keywords"}, {row({"/a", huge}), row({"/b", "short"})});
+    const ResultsData data
+        = table({ "F", "Keywords" }, { row({ "/a", huge }), row({ "/b", "short" }) });
     const QByteArray file = renderFileLayout(data);
     const QList<QByteArray> fileLines = file.split('\n');
     ASSERT_EQ(fileLines.size(), 5);
@@ -158,47 +175,52 @@ TEST(Layouts, CellsLongerThanSixteenBitsArePaddedLikeAnyOther)
 TEST(Layouts, ControlCharactersBecomeCharacterReferences)
 {
     EXPECT_EQ(escapeControlCharacters(u"a\tb\nc\r\nd\x01\x1f\x7f\u00e9"),
-              QStringLiteral("a&#9;b&#10;c&#13;&#10;d&#1;&#31;&#127;\u00e9"));
+        QStringLiteral("a&#9;b&#10;c&#13;&#10;d&#1;&#31;&#127;\u00e9"));
     EXPECT_EQ(escapeControlCharacters(QStringView(u"\0", 1)), QStringLiteral("&#0;"));
     EXPECT_EQ(escapeControlCharacters(u"plain & simple"), QStringLiteral("plain & simple"));
 }
 
 TEST(FileLayout, HeadersAreEscapedToo)
 {
-    EXPECT_EQ(fileText(table({"File\nname", "T"}, {row({"/a", "b"})})),
-              "File&#10;name\tT\t\r\n/a           \tb\t\r\n\r\n");
+    EXPECT_EQ(fileText(table({ "File\nname", "T" }, { row({ "/a", "b" }) })),
+        "File&#10;name\tT\t\r\n/a           \tb\t\r\n\r\n");
 }
 
 TEST(Layouts, EveryRowIsOneLineWithOneTabPerColumn)
 {
-    const ResultsData data = table({"Filename", "Title", "Author"},
-                                   {row({"/docs/new\nline.pdf", "a\tb", "x"}),
-                                    row({"/plain.pdf", "one\ntwo", "y"}),
-                                    row({"/c.pdf", "dos\r\nline", "z\r"})});
+    const ResultsData data = table({ "Filename", "Title", "Author" },
+        { row({ "/docs/new\nline.pdf", "a\tb", "x" }), row({ "/plain.pdf", "one\ntwo", "y" }),
+            row({ "/c.pdf", "dos\r\nline", "z\r" }) });
     const QStringList fileLines = lines(QString::fromUtf8(renderFileLayout(data)));
-    ASSERT_EQ(fileLines.size(), 6);  // header, three rows, the empty line, and after the last CR LF
+    ASSERT_EQ(fileLines.size(), 6); // header, three rows, the empty line, and after the last CR LF
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(fileLines.at(i).count(QLatin1Char('\t')), 3) << i;
-        EXPECT_FALSE(fileLines.at(i).contains(QLatin1Char('\n')) || fileLines.at(i).contains(QLatin1Char('\r')));
+        EXPECT_FALSE(fileLines.at(i).contains(QLatin1Char('\n'))
+            || fileLines.at(i).contains(QLatin1Char('\r')));
     }
     // Widths are those of the text as written: "/docs/new&#10;line.pdf" is 22 units.
-    EXPECT_EQ(fileLines.at(0).toStdString(), "Filename" + spaces(14) + "\tTitle" + spaces(12) + "\tAuthor\t");
-    EXPECT_EQ(fileLines.at(1).toStdString(), "/docs/new&#10;line.pdf\ta&#9;b" + spaces(11) + "\tx" + spaces(5) + "\t");
-    EXPECT_EQ(fileLines.at(2).toStdString(), "/plain.pdf" + spaces(12) + "\tone&#10;two" + spaces(6) + "\ty" + spaces(5) + "\t");
-    EXPECT_EQ(fileLines.at(3).toStdString(), "/c.pdf" + spaces(16) + "\tdos&#13;&#10;line\tz&#13;\t");
+    EXPECT_EQ(fileLines.at(0).toStdString(),
+        "Filename" + spaces(14) + "\tTitle" + spaces(12) + "\tAuthor\t");
+    EXPECT_EQ(fileLines.at(1).toStdString(),
+        "/docs/new&#10;line.pdf\ta&#9;b" + spaces(11) + "\tx" + spaces(5) + "\t");
+    EXPECT_EQ(fileLines.at(2).toStdString(),
+        "/plain.pdf" + spaces(12) + "\tone&#10;two" + spaces(6) + "\ty" + spaces(5) + "\t");
+    EXPECT_EQ(
+        fileLines.at(3).toStdString(), "/c.pdf" + spaces(16) + "\tdos&#13;&#10;line\tz&#13;\t");
 
     const QStringList clipLines = lines(renderClipboardLayout(data));
     ASSERT_EQ(clipLines.size(), 4);
     EXPECT_EQ(clipLines.at(0).toStdString(), "/docs/new&#10;line.pdf\ta&#9;b" + spaces(11) + "\tx");
-    EXPECT_EQ(clipLines.at(1).toStdString(), "/plain.pdf" + spaces(12) + "\tone&#10;two" + spaces(6) + "\ty");
+    EXPECT_EQ(clipLines.at(1).toStdString(),
+        "/plain.pdf" + spaces(12) + "\tone&#10;two" + spaces(6) + "\ty");
     EXPECT_EQ(clipLines.at(2).toStdString(), "/c.pdf" + spaces(16) + "\tdos&#13;&#10;line\tz&#13;");
     EXPECT_EQ(clipLines.at(3), "");
 }
 
 TEST(Rendering, PumpsEventsOnlyWhenAskedTo)
 {
-    std::vector<ResultRow> rows(3000, row({"/some/folder/file.pdf", "Title", "Author"}));
-    const ResultsData data = table({"Filename", "Title", "Author"}, rows);
+    std::vector<ResultRow> rows(3000, row({ "/some/folder/file.pdf", "Title", "Author" }));
+    const ResultsData data = table({ "Filename", "Title", "Author" }, rows);
     bool ran = false;
     QTimer::singleShot(0, [&] { ran = true; });
     renderFileLayout(data);
@@ -260,7 +282,7 @@ public:
     }
 
 private:
-    rlimit m_old{};
+    rlimit m_old {};
     void (*m_oldHandler)(int) = nullptr;
 };
 #endif
@@ -273,8 +295,9 @@ QByteArray readAll(const QString& path)
 
 ResultsData bigTable()
 {
-    std::vector<ResultRow> rows(40000, row({"/some/folder/with/a/long/name/file.pdf", "A title"}));
-    return table({"Filename", "Title"}, rows);
+    std::vector<ResultRow> rows(
+        40000, row({ "/some/folder/with/a/long/name/file.pdf", "A title" }));
+    return table({ "Filename", "Title" }, rows);
 }
 } // namespace
 
@@ -292,14 +315,14 @@ TEST(ResultsFile, DeviceFailureIsThrownWithItsMessage)
 TEST(ResultsFile, ReplacesAnExistingFileWhole)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("results"));  // no extension is added
+    const QString path = dir.filePath(QStringLiteral("results")); // no extension is added
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write(QByteArray(5000, 'o'));
     old.close();
     WriteResultsFile(workedExample(), path);
     EXPECT_EQ(readAll(path), renderFileLayout(workedExample()));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"results"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "results" });
 }
 
 #ifdef Q_OS_UNIX
@@ -317,11 +340,12 @@ TEST(ResultsFile, FailedWriteLeavesTheExistingFileUntouched)
             WriteResultsFile(bigTable(), path);
             FAIL() << "no failure";
         } catch (const Failure& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Cannot save " + path + ": ")) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Cannot save " + path + ": "))
+                << e.what();
         }
     }
     EXPECT_EQ(readAll(path), "what the user had");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"output.txt"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "output.txt" });
 }
 #endif
 

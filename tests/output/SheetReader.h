@@ -14,15 +14,15 @@
 
 struct SheetContents
 {
-    std::map<std::pair<int, int>, QString> cells;  // (row, column) from 1
-    std::map<int, double> widths;                   // column from 1
-    QStringList cellTypes;                          // the t= of every cell
+    std::map<std::pair<int, int>, QString> cells; // (row, column) from 1
+    std::map<int, double> widths; // column from 1
+    QStringList cellTypes; // the t= of every cell
 };
 
 inline QByteArray unzipEntry(const QString& archive, const QString& entry)
 {
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, entry});
+    unzip.start(QStringLiteral("unzip"), { QStringLiteral("-p"), archive, entry });
     unzip.waitForFinished(60000);
     return unzip.readAllStandardOutput();
 }
@@ -49,7 +49,7 @@ inline std::pair<int, int> cellPlace(const QString& reference)
     qsizetype i = 0;
     for (; i < reference.size() && reference.at(i).isLetter(); ++i)
         column = column * 26 + (reference.at(i).unicode() - 'A' + 1);
-    return {reference.mid(i).toInt(), column};
+    return { reference.mid(i).toInt(), column };
 }
 
 inline std::vector<QString> sharedStrings(const QString& archive)
@@ -88,7 +88,8 @@ inline SheetContents readSheet(const QString& archive)
         } else if (name == QLatin1String("t")) {
             sheet.cells[place] = decodeXlsxEscapes(xml.readElementText());
         } else if (name == QLatin1String("v") && type == QLatin1String("s")) {
-            sheet.cells[place] = decodeXlsxEscapes(shared.at(size_t(xml.readElementText().toInt())));
+            sheet.cells[place]
+                = decodeXlsxEscapes(shared.at(size_t(xml.readElementText().toInt())));
         }
     }
     return sheet;

@@ -1,8 +1,8 @@
 #include "output/XlsxSpreadsheet.h"
 
-#include "Failure.h"
-#include "Fakes.h"
-#include "SheetReader.h"
+#include "core/Failure.h"
+#include "tests/output/SheetReader.h"
+#include "tests/support/Fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -43,14 +43,10 @@ TEST_F(XlsxSpreadsheetTest, WritesTextCellsAndOpensTheNewFile)
     EXPECT_TRUE(path.endsWith(".xlsx"));
 
     const SheetContents contents = readSheet(path);
-    const std::map<std::pair<int, int>, QString> expected{
-        {{1, 1}, "Filename"},
-        {{1, 2}, "Pages"},
-        {{2, 1}, "/docs/a & <b>.pdf"},
-        {{2, 2}, "0012"},
-        {{4, 2}, "line one\nline two\ttab \x01 end  "},
-        {{4, 3}, QStringLiteral("r\u00e9sum\u00e9 \U0001F600")},
-        {{4, 4}, "beforeafter"}};
+    const std::map<std::pair<int, int>, QString> expected { { { 1, 1 }, "Filename" },
+        { { 1, 2 }, "Pages" }, { { 2, 1 }, "/docs/a & <b>.pdf" }, { { 2, 2 }, "0012" },
+        { { 4, 2 }, "line one\nline two\ttab \x01 end  " },
+        { { 4, 3 }, QStringLiteral("r\u00e9sum\u00e9 \U0001F600") }, { { 4, 4 }, "beforeafter" } };
     EXPECT_EQ(contents.cells, expected);
     // Every cell is text, none a number.
     EXPECT_FALSE(contents.cellTypes.contains(QStringLiteral("n")));
@@ -73,8 +69,8 @@ TEST_F(XlsxSpreadsheetTest, TwoWorkbooksAreTwoFiles)
     }
     ASSERT_EQ(desktop.opened.size(), 2);
     EXPECT_NE(desktop.opened.at(0), desktop.opened.at(1));
-    EXPECT_EQ(readSheet(desktop.opened.at(0).toLocalFile()).cells.at({1, 1}), "0");
-    EXPECT_EQ(readSheet(desktop.opened.at(1).toLocalFile()).cells.at({1, 1}), "1");
+    EXPECT_EQ(readSheet(desktop.opened.at(0).toLocalFile()).cells.at({ 1, 1 }), "0");
+    EXPECT_EQ(readSheet(desktop.opened.at(1).toLocalFile()).cells.at({ 1, 1 }), "1");
 }
 
 TEST_F(XlsxSpreadsheetTest, LongTextIsCutToWhatACellHolds)
@@ -84,13 +80,15 @@ TEST_F(XlsxSpreadsheetTest, LongTextIsCutToWhatACellHolds)
     EXPECT_TRUE(sheet.setCellText(1, 1, QString(XlsxSpreadsheet::kCellLimit, QLatin1Char('a'))));
     EXPECT_FALSE(sheet.setCellText(2, 1, QString(40000, QLatin1Char('b'))));
     // A surrogate pair straddling the limit is dropped whole.
-    const QString pairs = QString(XlsxSpreadsheet::kCellLimit - 1, QLatin1Char('c')) + QStringLiteral("\U0001F600");
+    const QString pairs
+        = QString(XlsxSpreadsheet::kCellLimit - 1, QLatin1Char('c')) + QStringLiteral("\U0001F600");
     EXPECT_FALSE(sheet.setCellText(3, 1, pairs));
     sheet.makeVisible();
     const SheetContents contents = readSheet(sheet.path());
-    EXPECT_EQ(contents.cells.at({1, 1}).size(), XlsxSpreadsheet::kCellLimit);
-    EXPECT_EQ(contents.cells.at({2, 1}), QString(XlsxSpreadsheet::kCellLimit, QLatin1Char('b')));
-    EXPECT_EQ(contents.cells.at({3, 1}), QString(XlsxSpreadsheet::kCellLimit - 1, QLatin1Char('c')));
+    EXPECT_EQ(contents.cells.at({ 1, 1 }).size(), XlsxSpreadsheet::kCellLimit);
+    EXPECT_EQ(contents.cells.at({ 2, 1 }), QString(XlsxSpreadsheet::kCellLimit, QLatin1Char('b')));
+    EXPECT_EQ(
+        contents.cells.at({ 3, 1 }), QString(XlsxSpreadsheet::kCellLimit - 1, QLatin1Char('c')));
 }
 
 TEST_F(XlsxSpreadsheetTest, FailureToOpenNamesTheFileAndKeepsIt)

@@ -4,10 +4,10 @@
 // queues and record every question, and they fail the test when a question arrives that the test
 // did not script.
 
-#include "Desktop.h"
-#include "FileDialogs.h"
-#include "Pointer.h"
-#include "Prompts.h"
+#include "core/Desktop.h"
+#include "core/FileDialogs.h"
+#include "core/Pointer.h"
+#include "core/Prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 
 struct Question
 {
-    QString kind;  // "notify", "warn", "yesno", "text", "password"
+    QString kind; // "notify", "warn", "yesno", "text", "password"
     QString title;
     QString text;
     QString defaultText;
@@ -65,14 +65,17 @@ public:
         return texts;
     }
 
-    void notify(const QString& text) override { record({QStringLiteral("notify"), {}, text, {}}); }
+    void notify(const QString& text) override
+    {
+        record({ QStringLiteral("notify"), {}, text, {} });
+    }
     void warn(const QString& title, const QString& text) override
     {
-        record({QStringLiteral("warn"), title, text, {}});
+        record({ QStringLiteral("warn"), title, text, {} });
     }
     bool askYesNo(const QString& text) override
     {
-        record({QStringLiteral("yesno"), {}, text, {}});
+        record({ QStringLiteral("yesno"), {}, text, {} });
         if (m_yesNo.empty()) {
             ADD_FAILURE() << "unexpected Yes/No question: " << text.toStdString();
             return false;
@@ -81,15 +84,15 @@ public:
         m_yesNo.pop_front();
         return answer;
     }
-    std::optional<QString> askText(const QString& title, const QString& prompt,
-                                   const QString& defaultText) override
+    std::optional<QString> askText(
+        const QString& title, const QString& prompt, const QString& defaultText) override
     {
-        record({QStringLiteral("text"), title, prompt, defaultText});
+        record({ QStringLiteral("text"), title, prompt, defaultText });
         return nextText(prompt);
     }
     std::optional<QString> askPassword(const QString& title, const QString& prompt) override
     {
-        record({QStringLiteral("password"), title, prompt, {}});
+        record({ QStringLiteral("password"), title, prompt, {} });
         return nextText(prompt);
     }
 
@@ -118,7 +121,7 @@ private:
 
 struct DialogCall
 {
-    QString kind;  // "open", "save", "folder"
+    QString kind; // "open", "save", "folder"
     QString title;
     QString initialName;
     QString filter;
@@ -136,17 +139,18 @@ public:
 
     QStringList openFiles(const QString& title, const QString& filter) override
     {
-        m_calls.push_back({QStringLiteral("open"), title, {}, filter});
+        m_calls.push_back({ QStringLiteral("open"), title, {}, filter });
         return next();
     }
-    QString saveFile(const QString& title, const QString& initialName, const QString& filter) override
+    QString saveFile(
+        const QString& title, const QString& initialName, const QString& filter) override
     {
-        m_calls.push_back({QStringLiteral("save"), title, initialName, filter});
+        m_calls.push_back({ QStringLiteral("save"), title, initialName, filter });
         return next().value(0);
     }
     QString browseFolder(const QString& title) override
     {
-        m_calls.push_back({QStringLiteral("folder"), title, {}, {}});
+        m_calls.push_back({ QStringLiteral("folder"), title, {}, {} });
         return next().value(0);
     }
 

@@ -14,7 +14,7 @@
 
 // Writes an empty PDF whose document information holds the given entries ("/Title" -> text).
 inline void writeTestPdf(const QString& path, const std::map<std::string, std::string>& info = {},
-                         const char* userPassword = nullptr)
+    const char* userPassword = nullptr)
 {
     QPDF pdf;
     pdf.emptyPDF();
@@ -28,8 +28,8 @@ inline void writeTestPdf(const QString& path, const std::map<std::string, std::s
     if (!userPassword)
         writer.setStaticID(true);
     else
-        writer.setR6EncryptionParameters(userPassword, "owner", true, true, true, true, true, true,
-                                         qpdf_r3p_full, true);
+        writer.setR6EncryptionParameters(
+            userPassword, "owner", true, true, true, true, true, true, qpdf_r3p_full, true);
     writer.write();
 }
 

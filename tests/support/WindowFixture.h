@@ -3,10 +3,10 @@
 // A main window wired to scripted prompts, dialogs and desktop, with a private program folder
 // and settings file, for tests that drive the window's handlers.
 
-#include "EventPump.h"
-#include "Fakes.h"
-#include "MainWindow.h"
-#include "SettingsStore.h"
+#include "app/MainWindow.h"
+#include "core/EventPump.h"
+#include "core/SettingsStore.h"
+#include "tests/support/Fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,8 @@ protected:
     // test put a picture into Splash/.
     MainWindow& makeWindow(bool startUp = true)
     {
-        Services services{prompts, dialogs, desktop, *settings, programFolder(),
-                          [this] { return nextRandom; }, makeSpreadsheet};
+        Services services { prompts, dialogs, desktop, *settings, programFolder(),
+            [this] { return nextRandom; }, makeSpreadsheet };
         window = std::make_unique<MainWindow>(services);
         if (startUp)
             window->startUp();

@@ -1,4 +1,4 @@
-#include "SettingsStore.h"
+#include "core/SettingsStore.h"
 
 #include <QSettings>
 
@@ -9,15 +9,12 @@ const QString kSection = QStringLiteral("Folioscope/");
 
 SettingsStore::SettingsStore()
     : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             QStringLiteral("Quorvane"),
-                                             QStringLiteral("Folioscope")))
-{
-}
+        QStringLiteral("Quorvane"), QStringLiteral("Folioscope")))
+{ }
 
 SettingsStore::SettingsStore(const QString& iniPath)
     : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
-{
-}
+{ }
 
 SettingsStore::~SettingsStore() = default;
 

@@ -11,6 +11,5 @@ class Failure : public std::runtime_error
 public:
     explicit Failure(const QString& message)
         : std::runtime_error(message.toStdString())
-    {
-    }
+    { }
 };

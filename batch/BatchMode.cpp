@@ -1,12 +1,12 @@
-#include "BatchMode.h"
+#include "batch/BatchMode.h"
 
-#include "EventPump.h"
-#include "ErrorReport.h"
-#include "Failure.h"
-#include "Pointer.h"
-#include "Prompts.h"
-#include "Desktop.h"
-#include "SettingsStore.h"
+#include "core/Desktop.h"
+#include "core/ErrorReport.h"
+#include "core/EventPump.h"
+#include "core/Failure.h"
+#include "core/Pointer.h"
+#include "core/Prompts.h"
+#include "core/SettingsStore.h"
 #include "extract/DumpParser.h"
 #include "extract/ExtractionRun.h"
 #include "extract/FilePath.h"
@@ -27,11 +27,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <QHash>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <QHash>
 
 #include <algorithm>
 #include <deque>
@@ -50,9 +50,8 @@ class BatchPrompts : public Prompts
 public:
     explicit BatchPrompts(QString password)
         : m_password(std::move(password))
-    {
-    }
-    void notify(const QString&) override {}
+    { }
+    void notify(const QString&) override { }
     void warn(const QString&, const QString& text) override { reports.append(text); }
     bool askYesNo(const QString&) override { return false; }
     std::optional<QString> askText(const QString&, const QString&, const QString&) override
@@ -73,7 +72,7 @@ private:
 class NoPointer : public Pointer
 {
 public:
-    void setKind(PointerKind) override {}
+    void setKind(PointerKind) override { }
     PointerKind kind() const override { return PointerKind::Default; }
 };
 
@@ -82,7 +81,7 @@ class NoDesktop : public Desktop
 {
 public:
     bool openUrl(const QUrl&) override { return true; }
-    void setClipboardText(const QString&) override {}
+    void setClipboardText(const QString&) override { }
 };
 
 // The file details, taken for the next files before the dump program reads them: reading a
@@ -132,8 +131,7 @@ public:
         : m_paths(std::move(paths))
         , m_ahead(std::max(0, ahead))
         , m_details(details)
-    {
-    }
+    { }
     ~BatchToolRunner() override { cancelAhead(); }
 
     int run(const QString& program, const QStringList& arguments) override
@@ -148,7 +146,7 @@ public:
             // Not the file foreseen: drop what was started ahead and run this one as asked.
             cancelAhead();
             m_next = position + 1;
-            job = Job{position, path, QString(), StartTool(program, arguments, true)};
+            job = Job { position, path, QString(), StartTool(program, arguments, true) };
         }
         startAhead(program, arguments);
 
@@ -164,14 +162,14 @@ public:
         return code;
     }
 
-    std::vector<std::pair<QString, QString>> failures;  // path, message, in run order
+    std::vector<std::pair<QString, QString>> failures; // path, message, in run order
 
 private:
     struct Job
     {
         int position = -1;
         QString path;
-        QString dump;  // where it writes, when not where the run asked
+        QString dump; // where it writes, when not where the run asked
         std::unique_ptr<QProcess> process;
     };
 
@@ -195,10 +193,11 @@ private:
             const QString path = m_paths.at(m_next);
             QStringList ahead = arguments;
             ahead.first() = withPassword(arguments) ? QStringLiteral("A=") + path : path;
-            const QString dump = m_scratch.filePath(QString::number(m_next) + QStringLiteral(".txt"));
+            const QString dump
+                = m_scratch.filePath(QString::number(m_next) + QStringLiteral(".txt"));
             ahead.last() = dump;
             m_details.takeAhead(path);
-            m_jobs.push_back(Job{m_next, path, dump, StartTool(program, ahead, true)});
+            m_jobs.push_back(Job { m_next, path, dump, StartTool(program, ahead, true) });
             ++m_next;
         }
     }
@@ -213,14 +212,15 @@ private:
         m_jobs.clear();
     }
 
-    void noteFailure(const QString& program, const QString& path, int code, const QByteArray& errors)
+    void noteFailure(
+        const QString& program, const QString& path, int code, const QByteArray& errors)
     {
         QString message = QString::fromUtf8(errors).trimmed();
         if (code < 0 && message.isEmpty())
             message = QStringLiteral("%1 could not be started").arg(program);
         else if (message.isEmpty())
             message = QStringLiteral("exit code %1").arg(code);
-        failures.push_back({path, message.split(QLatin1Char('\n')).constFirst()});
+        failures.push_back({ path, message.split(QLatin1Char('\n')).constFirst() });
     }
 
     QStringList m_paths;
@@ -266,7 +266,8 @@ QStringList collectInputs(const BatchOptions& options)
     EventPump pump = EventPump::never();
     for (const QString& path : options.paths) {
         if (QFileInfo(path).isDir())
-            addFolderTree(path, pattern, [&](const QString& file) { paths.append(file); }, pump);
+            addFolderTree(
+                path, pattern, [&](const QString& file) { paths.append(file); }, pump);
         else
             paths.append(path);
     }
@@ -295,14 +296,15 @@ public:
     void fileDone()
     {
         ++m_done;
-        if (!m_enabled || (m_lastShown >= 0 && m_clock.elapsed() - m_lastShown < 100 && m_done < m_total))
+        if (!m_enabled
+            || (m_lastShown >= 0 && m_clock.elapsed() - m_lastShown < 100 && m_done < m_total))
             return;
         m_lastShown = m_clock.elapsed();
         const double seconds = std::max(0.001, m_clock.elapsed() / 1000.0);
         const double rate = m_done / seconds;
         const int left = rate > 0 ? int((m_total - m_done) / rate + 0.5) : 0;
         std::fprintf(m_stream, "\r\033[K%d/%d files, %.0f files/s, %d:%02d left", m_done, m_total,
-                     rate, left / 60, left % 60);
+            rate, left / 60, left % 60);
         std::fflush(m_stream);
         m_shown = true;
     }
@@ -340,7 +342,7 @@ bool writeWorkbook(const ResultsData& data, const QString& path, BatchPrompts& p
         return false;
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(sheet.path()).toStdString(),
-                            QFile::encodeName(path).toStdString(), error);
+        QFile::encodeName(path).toStdString(), error);
     if (error) {
         QFile::remove(sheet.path());
         prompts.reports.append(QString::fromStdString(error.message()));
@@ -350,8 +352,8 @@ bool writeWorkbook(const ResultsData& data, const QString& path, BatchPrompts& p
 }
 } // namespace
 
-int runBatch(const BatchOptions& options, const QString& programFolder, std::FILE* out,
-             std::FILE* err)
+int runBatch(
+    const BatchOptions& options, const QString& programFolder, std::FILE* out, std::FILE* err)
 {
     QString password;
     if (!options.passwordFile.isEmpty()) {
@@ -367,8 +369,8 @@ int runBatch(const BatchOptions& options, const QString& programFolder, std::FIL
     SettingsStore settings(scratch.filePath(QStringLiteral("batch.ini")));
     for (const Property& property : kPropertyCatalogue) {
         const bool wanted = options.properties.contains(QString::fromLatin1(property.header));
-        settings.writeSetting(QString::fromLatin1(property.key),
-                              wanted ? QStringLiteral("1") : QStringLiteral("0"));
+        settings.writeSetting(
+            QString::fromLatin1(property.key), wanted ? QStringLiteral("1") : QStringLiteral("0"));
     }
 
     const QStringList paths = collectInputs(options);
@@ -380,19 +382,12 @@ int runBatch(const BatchOptions& options, const QString& programFolder, std::FIL
     int exitCode = 0;
     {
         ProgressLine progress(err, int(paths.size()));
-        ExtractionSetup setup{paths,
-                              table,
-                              settings,
-                              prompts,
-                              pointer,
-                              [&progress](int value) {
-                                  if (value > 0)
-                                      progress.fileDone();
-                              },
-                              [&password] { return !password.isEmpty(); },
-                              programFolder,
-                              details,
-                              tool};
+        ExtractionSetup setup { paths, table, settings, prompts, pointer,
+            [&progress](int value) {
+                if (value > 0)
+                    progress.fileDone();
+            },
+            [&password] { return !password.isEmpty(); }, programFolder, details, tool };
         ExtractionRun run(std::move(setup));
         if (!paths.isEmpty())
             run.run();
@@ -402,14 +397,16 @@ int runBatch(const BatchOptions& options, const QString& programFolder, std::FIL
             order.insert(paths.at(i), i);
         std::vector<std::pair<int, QString>> lines;
         for (const RunFailure& failure : run.failures()) {
-            const QString where = failure.path.isEmpty() ? QStringLiteral("folioscope") : failure.path;
+            const QString where
+                = failure.path.isEmpty() ? QStringLiteral("folioscope") : failure.path;
             lines.emplace_back(order.value(failure.path, -1),
-                               QStringLiteral("%1: %2: %3").arg(where, whatFailed(failure.step), failure.message));
+                QStringLiteral("%1: %2: %3").arg(where, whatFailed(failure.step), failure.message));
         }
         for (const auto& [path, message] : tool.failures)
-            lines.emplace_back(order.value(path, -1), QStringLiteral("%1: metadata dump: %2").arg(path, message));
+            lines.emplace_back(
+                order.value(path, -1), QStringLiteral("%1: metadata dump: %2").arg(path, message));
         std::stable_sort(lines.begin(), lines.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+            [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& line : lines)
             printLine(err, oneLine(line.second));
         if (!lines.empty())
@@ -421,21 +418,24 @@ int runBatch(const BatchOptions& options, const QString& programFolder, std::FIL
     try {
         if (!options.xlsxFile.isEmpty()) {
             if (!writeWorkbook(data, options.xlsxFile, prompts))
-                throw Failure(prompts.reports.value(0, QStringLiteral("the workbook could not be written"))
-                                  .section(QStringLiteral("\r\n"), 0, 0));
+                throw Failure(
+                    prompts.reports.value(0, QStringLiteral("the workbook could not be written"))
+                        .section(QStringLiteral("\r\n"), 0, 0));
         } else if (!options.outputFile.isEmpty()) {
             WriteResultsFile(data, options.outputFile, EventPump::never());
         } else {
             const QByteArray text = renderFileLayout(data, EventPump::never());
             if (std::fwrite(text.constData(), 1, size_t(text.size()), out) != size_t(text.size())
                 || std::fflush(out) != 0)
-                throw Failure(QStringLiteral("standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+                throw Failure(QStringLiteral("standard output: %1")
+                                  .arg(QString::fromLocal8Bit(std::strerror(errno))));
         }
     } catch (const std::exception& e) {
         const QString target = !options.xlsxFile.isEmpty() ? options.xlsxFile : options.outputFile;
-        printLine(err, oneLine(QStringLiteral("%1: writing the results: %2")
-                                   .arg(target.isEmpty() ? QStringLiteral("folioscope") : target,
-                                        describeFailure(e))));
+        printLine(err,
+            oneLine(QStringLiteral("%1: writing the results: %2")
+                        .arg(target.isEmpty() ? QStringLiteral("folioscope") : target,
+                            describeFailure(e))));
         return 1;
     }
     return exitCode;

@@ -1,4 +1,4 @@
-#include "BatchOptions.h"
+#include "batch/BatchOptions.h"
 
 #include "extract/PropertyCatalogue.h"
 
@@ -48,10 +48,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
     CommandLine result;
     // Without --batch (or --help, --version) the window starts, and Qt takes its own options
     // such as -platform or -style.
-    const QStringList ours{QStringLiteral("--batch"), QStringLiteral("--help"),
-                           QStringLiteral("-h"), QStringLiteral("--version")};
-    if (std::none_of(arguments.begin(), arguments.end(),
-                     [&](const QString& a) { return ours.contains(a); }))
+    const QStringList ours { QStringLiteral("--batch"), QStringLiteral("--help"),
+        QStringLiteral("-h"), QStringLiteral("--version") };
+    if (std::none_of(
+            arguments.begin(), arguments.end(), [&](const QString& a) { return ours.contains(a); }))
         return result;
     result.batch.properties = allProperties();
     bool batch = false;

@@ -12,16 +12,16 @@ struct BatchOptions
     QString extension = QStringLiteral("pdf");
     // Column headers from the property catalogue, in catalogue order.
     QStringList properties;
-    QString outputFile;    // empty: standard output
-    QString xlsxFile;      // set: write a workbook instead of text
-    QString passwordFile;  // set: its first line is tried for every file that needs a password
+    QString outputFile; // empty: standard output
+    QString xlsxFile; // set: write a workbook instead of text
+    QString passwordFile; // set: its first line is tried for every file that needs a password
 };
 
 struct CommandLine
 {
     enum class Action
     {
-        Window,   // no batch option: start the window
+        Window, // no batch option: start the window
         Batch,
         Help,
         Version,
@@ -29,7 +29,7 @@ struct CommandLine
     };
     Action action = Action::Window;
     BatchOptions batch;
-    QString error;  // for UsageError
+    QString error; // for UsageError
 };
 
 // Reads the program's arguments (without the program name).

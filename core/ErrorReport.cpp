@@ -1,6 +1,6 @@
-#include "ErrorReport.h"
+#include "core/ErrorReport.h"
 
-#include "SupportAddress.h"
+#include "core/SupportAddress.h"
 
 QString errorReportText(const QString& description, const QString& label, int step)
 {

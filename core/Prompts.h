@@ -18,8 +18,9 @@ public:
     // A Yes/No question without icon, the application's title. True means Yes.
     virtual bool askYesNo(const QString& text) = 0;
     // An input box; nullopt when cancelled. An empty title means the application's title.
-    virtual std::optional<QString> askText(const QString& title, const QString& prompt,
-                                           const QString& defaultText) = 0;
+    virtual std::optional<QString> askText(
+        const QString& title, const QString& prompt, const QString& defaultText)
+        = 0;
     // Like askText, but the typed text is masked.
     virtual std::optional<QString> askPassword(const QString& title, const QString& prompt) = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Prompts.h"
+#include "core/Prompts.h"
 
 #include <QString>
 
@@ -30,12 +30,10 @@ public:
     Steps(Prompts& prompts, QString label)
         : m_prompts(prompts)
         , m_label(std::move(label))
-    {
-    }
+    { }
 
     // Runs one step; true when it succeeded, false when it failed and was reported.
-    template <typename F>
-    bool operator()(int number, F&& step)
+    template <typename F> bool operator()(int number, F&& step)
     {
         m_current = number;
         return guard(std::forward<F>(step));
@@ -43,8 +41,7 @@ public:
 
     // Runs code that is not a numbered step of its own; a failure is reported with the number of
     // the last step reached.
-    template <typename F>
-    bool guard(F&& code)
+    template <typename F> bool guard(F&& code)
     {
         try {
             code();

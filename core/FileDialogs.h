@@ -14,8 +14,9 @@ public:
     virtual QStringList openFiles(const QString& title, const QString& filter) = 0;
     // Save dialog; the chosen full path, or empty when cancelled. No extension is added and no
     // overwrite question is asked.
-    virtual QString saveFile(const QString& title, const QString& initialName,
-                             const QString& filter) = 0;
+    virtual QString saveFile(
+        const QString& title, const QString& initialName, const QString& filter)
+        = 0;
     // Folder browser; the chosen folder without a trailing separator (except at the root), or
     // empty when cancelled.
     virtual QString browseFolder(const QString& title) = 0;

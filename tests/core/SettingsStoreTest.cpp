@@ -1,4 +1,4 @@
-#include "SettingsStore.h"
+#include "core/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,8 @@ TEST_F(SettingsStoreTest, DefaultStoreLivesInTheUsersConfigFolder)
     // user's own settings.
     SettingsStore store;
     store.writeSetting(QStringLiteral("Extension"), QStringLiteral("pdf"));
-    const QString file = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Quorvane/Folioscope.conf");
+    const QString file
+        = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Quorvane/Folioscope.conf");
     QSettings raw(file, QSettings::IniFormat);
     EXPECT_EQ(raw.value(QStringLiteral("Folioscope/Extension")).toString(), "pdf");
 }

@@ -1,18 +1,17 @@
-#include "ErrorReport.h"
-#include "Failure.h"
-#include "Fakes.h"
-#include "QtServices.h"
+#include "core/ErrorReport.h"
+#include "core/Failure.h"
+#include "tests/support/Fakes.h"
 
 #include <gtest/gtest.h>
 
 TEST(ErrorReport, TextHasDescriptionLabelLineAndSupportAddress)
 {
-    const QString text = errorReportText(QStringLiteral("Permission denied"),
-                                         QStringLiteral("Form1.PushButton6_Click"), 100);
+    const QString text = errorReportText(
+        QStringLiteral("Permission denied"), QStringLiteral("Form1.PushButton6_Click"), 100);
     EXPECT_EQ(text.toStdString(),
-              "Permission denied\r\n"
-              "in Folioscope11/7/2013.Form1.PushButton6_Click at line 100\r\r"
-              "Please email screenshot of this message to support@quorvane.example");
+        "Permission denied\r\n"
+        "in Folioscope11/7/2013.Form1.PushButton6_Click at line 100\r\r"
+        "Please email screenshot of this message to support@quorvane.example");
 }
 
 TEST(ErrorReport, BoxIsTitledApplicationError)
@@ -22,7 +21,8 @@ TEST(ErrorReport, BoxIsTitledApplicationError)
     ASSERT_EQ(prompts.asked().size(), 1u);
     EXPECT_EQ(prompts.asked().front().kind, "warn");
     EXPECT_EQ(prompts.asked().front().title, "Application Error");
-    EXPECT_TRUE(prompts.asked().front().text.contains("in Folioscope11/7/2013.Form2.Pushbutton11_Click at line 100"));
+    EXPECT_TRUE(prompts.asked().front().text.contains(
+        "in Folioscope11/7/2013.Form2.Pushbutton11_Click at line 100"));
 }
 
 namespace
@@ -44,7 +44,7 @@ TEST(Steps, FailedStepIsReportedAndTheHandlerGoesOn)
     EXPECT_FALSE(steps(106, [&] { failingRoutine(); }));
     EXPECT_TRUE(steps(108, [&] { ran.push_back(108); }));
 
-    EXPECT_EQ(ran, (std::vector<int>{100, 104, 108}));
+    EXPECT_EQ(ran, (std::vector<int> { 100, 104, 108 }));
     const QStringList errors = prompts.errors();
     ASSERT_EQ(errors.size(), 2);
     EXPECT_TRUE(errors.at(0).startsWith("first\r\n"));
@@ -72,23 +72,4 @@ TEST(Steps, FailureBetweenStepsCarriesTheLastStepReached)
     steps.guard([] { throw std::out_of_range("gone"); });
     ASSERT_EQ(prompts.errors().size(), 1);
     EXPECT_TRUE(prompts.errors().front().contains("at line 140\r\r"));
-}
-
-TEST(ErrorReport, BoxShowsTheReportOnItsLines)
-{
-    const QString shown = messageForDisplay(errorReportText(QStringLiteral("Disk full"),
-                                                            QStringLiteral("Form1.PushButton1_Click"), 116));
-    EXPECT_EQ(shown.split(QLatin1Char('\n')),
-              (QStringList{"Disk full", "in Folioscope11/7/2013.Form1.PushButton1_Click at line 116", "",
-                           "Please email screenshot of this message to support@quorvane.example"}));
-    EXPECT_EQ(messageForDisplay(QStringLiteral("a\r\rb\r\nc")), "a\n\nb\nc");
-}
-
-TEST(FileDialogFilters, ShownNamesKeepTheirRealPatterns)
-{
-    EXPECT_EQ(qtFilter(QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*|")),
-              "Text Files (*.txt);;All Files (*.*)");
-    // The shown name of the open dialog's one entry says "All Files", its pattern is *.pdf.
-    EXPECT_EQ(qtFilter(QStringLiteral("All Files (*.pdf)|*.pdf|")), "All Files (*.pdf)");
-    EXPECT_EQ(qtFilter(QStringLiteral("Documents|*.pdf;*.txt|")), "Documents (*.pdf *.txt)");
 }

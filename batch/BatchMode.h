@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BatchOptions.h"
+#include "batch/BatchOptions.h"
 
 #include <cstdio>
 
@@ -8,5 +8,5 @@
 // program, file details and renderers as the window. Writes the results to standard output, a
 // file or a workbook, and one line per failure to `err`. Returns the exit status: 0 when every
 // file was read, 1 when some were not, 2 for a usage error.
-int runBatch(const BatchOptions& options, const QString& programFolder, std::FILE* out,
-             std::FILE* err);
+int runBatch(
+    const BatchOptions& options, const QString& programFolder, std::FILE* out, std::FILE* err);

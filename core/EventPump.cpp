@@ -1,4 +1,4 @@
-#include "EventPump.h"
+#include "core/EventPump.h"
 
 #include <QCoreApplication>
 
@@ -9,8 +9,7 @@ int standardInterval = 20;
 
 EventPump::EventPump()
     : EventPump(standardInterval)
-{
-}
+{ }
 
 void EventPump::setStandardInterval(int milliseconds)
 {

@@ -1,0 +1,70 @@
+#include "batch/BatchOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+CommandLine parse(std::initializer_list<const char*> words)
+{
+    QStringList arguments;
+    for (const char* word : words)
+        arguments.append(QString::fromUtf8(word));
+    return parseCommandLine(arguments);
+}
+} // namespace
+
+TEST(CommandLineParsing, NoBatchOptionStartsTheWindowWhateverQtIsGiven)
+{
+    EXPECT_EQ(parse({}).action, CommandLine::Action::Window);
+    EXPECT_EQ(parse({ "-platform", "offscreen" }).action, CommandLine::Action::Window);
+}
+
+TEST(CommandLineParsing, BatchDefaultsToAllPropertiesAndPdfFiles)
+{
+    const CommandLine line = parse({ "--batch", "/docs", "a.PDF" });
+    ASSERT_EQ(line.action, CommandLine::Action::Batch);
+    EXPECT_EQ(line.batch.paths, (QStringList { "/docs", "a.PDF" }));
+    EXPECT_EQ(line.batch.extension, "pdf");
+    EXPECT_EQ(line.batch.properties.size(), 11);
+    EXPECT_EQ(line.batch.properties.first(), "PDF Version");
+    EXPECT_EQ(line.batch.properties.last(), "Date Accessed");
+    EXPECT_TRUE(line.batch.outputFile.isEmpty());
+}
+
+TEST(CommandLineParsing, PropertiesComeInCatalogueOrderWhateverTheListsOrder)
+{
+    const CommandLine line
+        = parse({ "--batch", "--properties", "Number Of Pages, Title,Author", "x.pdf" });
+    ASSERT_EQ(line.action, CommandLine::Action::Batch);
+    EXPECT_EQ(line.batch.properties, (QStringList { "Title", "Author", "Number Of Pages" }));
+}
+
+TEST(CommandLineParsing, UsageErrorsNameWhatIsWrong)
+{
+    const CommandLine unknown
+        = parse({ "--batch", "--properties", "Title,Number of Pages", "x.pdf" });
+    EXPECT_EQ(unknown.action, CommandLine::Action::UsageError);
+    EXPECT_TRUE(unknown.error.contains("Number of Pages"));
+    EXPECT_EQ(parse({ "--batch" }).action, CommandLine::Action::UsageError);
+    EXPECT_EQ(
+        parse({ "--batch", "--frobnicate", "x.pdf" }).action, CommandLine::Action::UsageError);
+    EXPECT_EQ(parse({ "--batch", "x.pdf", "-o" }).action, CommandLine::Action::UsageError);
+    EXPECT_EQ(parse({ "--batch", "-o", "a.txt", "--xlsx", "a.xlsx", "x.pdf" }).action,
+        CommandLine::Action::UsageError);
+    EXPECT_EQ(parse({ "--extension", "txt", "--batch" }).action, CommandLine::Action::UsageError);
+}
+
+TEST(CommandLineParsing, DoubleDashLetsPathsBeginWithADash)
+{
+    const CommandLine line = parse({ "--batch", "--extension", "*", "--", "-odd.pdf", "--help" });
+    ASSERT_EQ(line.action, CommandLine::Action::Batch);
+    EXPECT_EQ(line.batch.extension, "*");
+    EXPECT_EQ(line.batch.paths, (QStringList { "-odd.pdf", "--help" }));
+}
+
+TEST(CommandLineParsing, HelpAndVersion)
+{
+    EXPECT_EQ(parse({ "--help" }).action, CommandLine::Action::Help);
+    EXPECT_EQ(parse({ "--batch", "--version" }).action, CommandLine::Action::Version);
+    EXPECT_TRUE(usageText().contains("--password-file"));
+}
