@@ -1,6 +1,7 @@
 #include "extract/LocalFileDetails.h"
 
 #include "core/Failure.h"
+#include "core/PathJoin.h"
 
 #include <qpdf/QPDF.hh>
 
@@ -88,7 +89,7 @@ DetailFolder LocalFileDetails::openFolder(const QString& folder)
 QStringList LocalFileDetails::detailsOf(const QString& folder, const QString& itemName)
 {
     QStringList details(kColumns);
-    const QFileInfo info(QDir(folder).filePath(itemName));
+    const QFileInfo info(joinFolderAndName(folder, itemName));
     details[Name] = itemName;
     if (!info.exists())
         return details;

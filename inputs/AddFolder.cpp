@@ -2,6 +2,7 @@
 
 #include "core/EventPump.h"
 #include "core/FileDialogs.h"
+#include "core/PathJoin.h"
 #include "inputs/DirectoryReader.h"
 #include "inputs/FolderListing.h"
 
@@ -10,11 +11,6 @@
 
 namespace
 {
-bool endsWithSeparator(const QString& path)
-{
-    return path.endsWith(QLatin1Char('/')) || path.endsWith(QDir::separator());
-}
-
 // The subfolders of one folder that a walk enters, in listing order, as folder-list entries.
 // Folders already taken (by identity) are left out; those taken here are added to `taken`.
 QStringList newSubfolders(const QString& entry, QSet<QString>& taken, EventPump& pump)
@@ -27,7 +23,7 @@ QStringList newSubfolders(const QString& entry, QSet<QString>& taken, EventPump&
     sortAsListed(names);
     QStringList folders;
     for (const QString& name : names) {
-        const QString path = entry + name + QLatin1Char('/');
+        const QString path = folderEntry(entry + name);
         const QString identity = folderIdentity(path);
         if (identity.isEmpty() || taken.contains(identity))
             continue;
@@ -41,16 +37,6 @@ QStringList newSubfolders(const QString& entry, QSet<QString>& taken, EventPump&
 QString BrowseForFolder(FileDialogs& dialogs, const QString& title)
 {
     return dialogs.browseFolder(title);
-}
-
-QString folderEntry(const QString& folder)
-{
-    return endsWithSeparator(folder) ? folder : folder + QLatin1Char('/');
-}
-
-QString joinFolderAndName(const QString& folder, const QString& name)
-{
-    return folderEntry(folder) + name;
 }
 
 void CollectSubfolders(QStringList& folders, bool recurse, EventPump& pump)

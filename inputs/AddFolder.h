@@ -6,6 +6,8 @@
 // A folder list holds folder paths that end in exactly one separator (the root is just "/"), so
 // a file's path is the entry followed by its name, without a doubled separator at the root.
 
+#include "core/PathJoin.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,11 +19,6 @@ class FileDialogs;
 // The folder browser: the chosen folder without a trailing separator (except at the root), or ""
 // when the user cancels.
 QString BrowseForFolder(FileDialogs& dialogs, const QString& title);
-
-// The folder followed by one separator, unless it already ends with one.
-QString folderEntry(const QString& folder);
-// A folder and a name joined by one separator, also when the folder is the root.
-QString joinFolderAndName(const QString& folder, const QString& name);
 
 // Extends a folder list with the subfolders of its entries, level by level: first every
 // subfolder of the listed folders (folder by folder, each in listing order), then theirs, and so

@@ -24,11 +24,3 @@ void addDroppedUrls(const QList<QUrl>& urls, const AddRow& add, EventPump& pump)
             add(path);
     }
 }
-
-QStringList droppedPaths(const QList<QUrl>& urls, EventPump& pump)
-{
-    QStringList paths;
-    addDroppedUrls(
-        urls, [&](const QString& path) { paths.append(path); }, pump);
-    return paths;
-}

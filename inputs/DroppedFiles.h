@@ -17,6 +17,3 @@ bool offersLocalFiles(const QMimeData& data);
 // "*.*"). URLs that are not local files add nothing, nor do paths that no longer exist or are
 // neither file nor folder (a dangling link, a pipe).
 void addDroppedUrls(const QList<QUrl>& urls, const AddRow& add, EventPump& pump);
-
-// The paths a drop of these URLs adds, in order.
-QStringList droppedPaths(const QList<QUrl>& urls, EventPump& pump);

@@ -24,11 +24,6 @@ int compareUpperCase(const QString& a, const QString& b)
 }
 } // namespace
 
-bool matchesPattern(const QString& name, const QString& pattern)
-{
-    return WildcardPattern(pattern).matches(name);
-}
-
 bool listedBefore(const QString& a, const QString& b)
 {
     const int folded = compareUpperCase(a, b);

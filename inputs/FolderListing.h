@@ -11,11 +11,6 @@ enum class Hidden
     Excluded,
 };
 
-// True when the file name matches a wildcard pattern ("*" and "?") the way Windows matches it:
-// letter case ignored, and "*.*" matches every name, with or without a dot. To test many names
-// against one pattern, use WildcardPattern, which prepares the pattern once.
-bool matchesPattern(const QString& name, const QString& pattern);
-
 // Orders names as Windows' file systems list them: compared letter by letter in upper case,
 // ties broken by the exact names.
 bool listedBefore(const QString& a, const QString& b);

@@ -15,8 +15,6 @@ public:
     void append(const QString& path);
     void append(const QStringList& paths);
     int count() const { return int(m_paths.size()); }
-    // Row text by position from 0.
-    QString rowText(int row) const { return m_paths.at(row); }
     const QStringList& paths() const { return m_paths; }
     // Removes the row at a position; nothing happens for a position that does not exist.
     void removeAt(int row);

@@ -2,6 +2,7 @@
 
 #include "core/Desktop.h"
 #include "core/Failure.h"
+#include "core/PathJoin.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +73,7 @@ void XlsxSpreadsheet::discard()
 void XlsxSpreadsheet::addWorkbook()
 {
     discard();
-    QTemporaryFile reserved(QDir(m_folder).filePath(QStringLiteral("Folioscope-XXXXXX.xlsx")));
+    QTemporaryFile reserved(joinFolderAndName(m_folder, QStringLiteral("Folioscope-XXXXXX.xlsx")));
     reserved.setAutoRemove(false);
     if (!reserved.open())
         throw Failure(QStringLiteral("The workbook could not be made in %1: %2")

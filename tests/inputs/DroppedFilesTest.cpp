@@ -13,7 +13,13 @@ protected:
     EventPump pump { 0 };
 
     QUrl url(const QString& relative) const { return QUrl::fromLocalFile(tree.path(relative)); }
-    QStringList dropped(const QList<QUrl>& urls) { return tree.relative(droppedPaths(urls, pump)); }
+    QStringList dropped(const QList<QUrl>& urls)
+    {
+        QStringList paths;
+        addDroppedUrls(
+            urls, [&](const QString& path) { paths.append(path); }, pump);
+        return tree.relative(paths);
+    }
 };
 
 TEST_F(DroppedFiles, MixtureKeepsTheDroppedOrder)

@@ -20,7 +20,6 @@ TEST_P(WildcardPatternMatching, MatchesAsWindowsDoes)
     const QString pattern = QString::fromUtf8(c.pattern);
     const QString name = QString::fromUtf8(c.name);
     EXPECT_EQ(WildcardPattern(pattern).matches(name), c.matches) << c.pattern << " vs " << c.name;
-    EXPECT_EQ(matchesPattern(name, pattern), c.matches) << c.pattern << " vs " << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WildcardPatternMatching,

@@ -1,0 +1,15 @@
+#include "core/PathJoin.h"
+
+#include <QDir>
+
+QString folderEntry(const QString& folder)
+{
+    const bool endsWithSeparator
+        = folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator());
+    return endsWithSeparator ? folder : folder + QLatin1Char('/');
+}
+
+QString joinFolderAndName(const QString& folder, const QString& name)
+{
+    return folderEntry(folder) + name;
+}
