@@ -1,13 +1,25 @@
 // The extraction run's handler.
 #include "app/MainWindow.h"
 
+#include "core/PathJoin.h"
 #include "extract/ExtractionRun.h"
 #include "extract/LocalFileDetails.h"
+#include "extract/ResultColumns.h"
+#include "extract/ToolCommand.h"
 #include "extract/ToolRunner.h"
 #include "inputs/InputList.h"
 
 #include <QCheckBox>
 #include <QProgressBar>
+
+namespace
+{
+QString passwordPrompt(const QString& path)
+{
+    return QStringLiteral("Enter password for file (") + path + QStringLiteral("): \r\n")
+        + QStringLiteral("Note: Leave this box blank if file is not password protected");
+}
+} // namespace
 
 // Window events run while the run waits for the dump program, so this handler can be clicked
 // again in the middle of a run: the second click is ignored. Other commands are safe meanwhile:
@@ -18,11 +30,21 @@ void MainWindow::PushButton3_Click()
     if (m_extracting)
         return;
     m_extracting = true;
+    Prompts& prompts = m_services.prompts;
     LocalFileDetails details;
-    ProcessToolRunner tool;
-    ExtractionSetup setup { m_inputList->paths(), *m_resultsTable, m_services.settings,
-        m_services.prompts, *this, [this](int value) { ProgressBar1->setValue(value); },
-        [this] { return Check1->isChecked(); }, m_services.programFolder, details, tool };
+    ProcessToolRunner tool(toolProgram(m_services.programFolder));
+    const StoredColumns columns(m_services.settings);
+    // The box is read before every file, so a change during the run counts from the next file.
+    const auto password = [this, &prompts](const QString& path) {
+        if (!Check1->isChecked())
+            return QString();
+        return prompts.askPassword(QStringLiteral("Input Password"), passwordPrompt(path))
+            .value_or(QString());
+    };
+    ExtractionSetup setup { m_inputList->paths(), *m_resultsTable, columns,
+        showReports(prompts, QStringLiteral("Form1.PushButton3_Click")),
+        [&prompts](const QString& notice) { prompts.notify(notice); }, *this,
+        [this](int value) { ProgressBar1->setValue(value); }, password, details, tool };
     ExtractionRun run(std::move(setup));
     run.run();
     m_extracting = false;

@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/QtServices.h"
-#include "batch/BatchMode.h"
-#include "batch/BatchOptions.h"
+#include "batch/BatchJob.h"
 #include "core/SettingsStore.h"
 #include "output/XlsxSpreadsheet.h"
 
@@ -10,39 +9,19 @@
 #include <QRandomGenerator>
 #include <QTime>
 
-#include <cstdio>
-
-namespace
-{
-// The batch mode, help and version need no display: they run on a plain core application.
-int runWithoutWindow(int argc, char* argv[], const CommandLine& line)
-{
-    QCoreApplication app(argc, argv);
-    switch (line.action) {
-    case CommandLine::Action::Help:
-        std::fputs(usageText().toUtf8().constData(), stdout);
-        return 0;
-    case CommandLine::Action::Version:
-        std::fputs(versionText().toUtf8().constData(), stdout);
-        return 0;
-    case CommandLine::Action::UsageError:
-        std::fprintf(
-            stderr, "folioscope: %s\nTry 'folioscope --help'.\n", line.error.toUtf8().constData());
-        return 2;
-    default:
-        return runBatch(line.batch, QCoreApplication::applicationDirPath(), stdout, stderr);
-    }
-}
-} // namespace
-
 int main(int argc, char* argv[])
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    const CommandLine line = parseCommandLine(arguments);
-    if (line.action != CommandLine::Action::Window)
-        return runWithoutWindow(argc, argv, line);
+    // The batch mode, help and version need no display: they run on a plain core application.
+    BatchJob job;
+    job.initializeFromArguments(arguments);
+    if (!job.wantsWindow()) {
+        QCoreApplication app(argc, argv);
+        job.run();
+        return job.exitCode();
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Folioscope"));

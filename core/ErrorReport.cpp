@@ -19,8 +19,24 @@ QString describeFailure(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-void Steps::report(const QString& description)
+std::function<void(const FailedStep&)> showReports(Prompts& prompts, const QString& label)
 {
-    ++m_failures;
-    reportError(m_prompts, m_label, m_current, description);
+    return [&prompts, label](const FailedStep& failed) {
+        reportError(prompts, label, failed.step, failed.message);
+    };
+}
+
+Steps::Steps(Prompts& prompts, const QString& label)
+    : m_sink(showReports(prompts, label))
+{ }
+
+Steps::Steps(Sink sink)
+    : m_sink(std::move(sink))
+{ }
+
+void Steps::fail(int step, const QString& description)
+{
+    m_failed.push_back({ step, m_path, m_source, description });
+    if (m_sink)
+        m_sink(m_failed.back());
 }

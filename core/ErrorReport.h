@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/Failure.h"
 #include "core/Prompts.h"
 
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <utility>
+#include <vector>
 
 // The text of the "Application Error" box for a failure with the given description in the
 // handler with the given location label (for example "Form1.PushButton3_Click") at a step.
@@ -17,22 +20,38 @@ void reportError(Prompts& prompts, const QString& label, int step, const QString
 // The description of a caught exception, as the report shows it.
 QString describeFailure(const std::exception& e);
 
-// Runs a handler's numbered steps. A step that fails is reported with the handler's label and
-// the step's number, and the handler goes on with its next step. A failure inside a routine that
-// a step calls carries that step's number; one outside any step carries the last step reached
-// (0 before the first).
+// A step that failed: its number, the file it was working on (empty when none), what it was
+// doing (empty when the caller does not say) and the failure's description.
+struct FailedStep
+{
+    int step = 0;
+    QString path;
+    QString source;
+    QString message;
+};
+
+// A sink for Steps that shows each failure as the "Application Error" report with the handler's
+// location label.
+std::function<void(const FailedStep&)> showReports(Prompts& prompts, const QString& label);
+
+// Runs numbered steps. A step that fails is handed to the sink, and the caller goes on with its
+// next step. A failure inside a routine that a step calls carries that step's number, unless it is
+// a StepFailure naming a step of its own; one outside any step carries the last step reached (0
+// before the first). Every failure is also kept, in order.
 //
 //     Steps steps(prompts, QStringLiteral("Form1.PushButton8_Click"));
 //     steps(100, [&] { inputs.clear(); });
 class Steps
 {
 public:
-    Steps(Prompts& prompts, QString label)
-        : m_prompts(prompts)
-        , m_label(std::move(label))
-    { }
+    using Sink = std::function<void(const FailedStep&)>;
 
-    // Runs one step; true when it succeeded, false when it failed and was reported.
+    // Failures are shown to the user as the "Application Error" report with the handler's label.
+    Steps(Prompts& prompts, const QString& label);
+    // Failures go to the sink; without one they are only kept.
+    explicit Steps(Sink sink = {});
+
+    // Runs one step; true when it succeeded, false when it failed.
     template <typename F> bool operator()(int number, F&& step)
     {
         m_current = number;
@@ -46,6 +65,8 @@ public:
         try {
             code();
             return true;
+        } catch (const StepFailure& e) {
+            fail(e.step(), describeFailure(e));
         } catch (const std::exception& e) {
             report(describeFailure(e));
         } catch (...) {
@@ -54,16 +75,22 @@ public:
         return false;
     }
 
-    int current() const { return m_current; }
-    const QString& label() const { return m_label; }
-    int failures() const { return m_failures; }
+    // What the next failures are about: the file and the work on it.
+    void setPath(const QString& path) { m_path = path; }
+    void setSource(const QString& source) { m_source = source; }
 
-    // Reports a failure at the current step without an exception.
-    void report(const QString& description);
+    // Reports a failure at the current step, or at a given one, without an exception.
+    void report(const QString& description) { fail(m_current, description); }
+    void fail(int step, const QString& description);
+
+    int current() const { return m_current; }
+    int failures() const { return int(m_failed.size()); }
+    const std::vector<FailedStep>& failed() const { return m_failed; }
 
 private:
-    Prompts& m_prompts;
-    QString m_label;
+    Sink m_sink;
     int m_current = 0;
-    int m_failures = 0;
+    QString m_path;
+    QString m_source;
+    std::vector<FailedStep> m_failed;
 };

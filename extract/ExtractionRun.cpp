@@ -1,7 +1,6 @@
 #include "extract/ExtractionRun.h"
 
 #include "core/Pointer.h"
-#include "core/Prompts.h"
 #include "extract/DumpParser.h"
 #include "extract/FileDetails.h"
 #include "extract/FilePath.h"
@@ -9,7 +8,6 @@
 #include "extract/PropertyCatalogue.h"
 #include "extract/ResultColumns.h"
 #include "extract/ResultsTable.h"
-#include "extract/ToolCommand.h"
 #include "extract/ToolRunner.h"
 
 #include <QCoreApplication>
@@ -53,22 +51,37 @@ private:
     ResultsTable& m_table;
 };
 
-QString passwordPrompt(const QString& path)
-{
-    return QStringLiteral("Enter password for file (") + path + QStringLiteral("): \r\n")
-        + QStringLiteral("Note: Leave this box blank if file is not password protected");
-}
-
 QString dumpFolderBase()
 {
     const QString temp = qEnvironmentVariable("TEMP");
     return temp.isEmpty() ? QDir::tempPath() : temp;
 }
+
+// What a run was doing when a step failed, as its failures name it.
+const QString kSelectingColumns = QStringLiteral("property selection");
+const QString kReadingDetails = QStringLiteral("file details");
+const QString kDumping = QStringLiteral("metadata dump");
+const QString kReadingVersion = QStringLiteral("PDF version");
+const QString kFinishing = QStringLiteral("extraction");
 } // namespace
+
+QString closingNotice(int files, const std::vector<UnreadFile>& unread)
+{
+    QString notice = QStringLiteral("Done.");
+    if (unread.empty())
+        return notice;
+    constexpr size_t kNamed = 10;
+    notice += QStringLiteral("\n\n%1 of %2 files could not be read:").arg(unread.size()).arg(files);
+    for (size_t i = 0; i < std::min(unread.size(), kNamed); ++i)
+        notice += QStringLiteral("\n%1: %2").arg(unread[i].path, unread[i].reason);
+    if (unread.size() > kNamed)
+        notice += QStringLiteral("\n\u2026and %1 more.").arg(unread.size() - kNamed);
+    return notice;
+}
 
 ExtractionRun::ExtractionRun(ExtractionSetup setup)
     : m_setup(std::move(setup))
-    , m_report(m_setup.prompts, QStringLiteral("Form1.PushButton3_Click"))
+    , m_steps(m_setup.report)
 { }
 
 ExtractionRun::~ExtractionRun() = default;
@@ -76,24 +89,26 @@ ExtractionRun::~ExtractionRun() = default;
 void ExtractionRun::run()
 {
     if (m_setup.paths.isEmpty()) {
-        m_setup.prompts.notify(QStringLiteral("No files added."));
+        m_setup.notify(QStringLiteral("No files added."));
         return;
     }
-    m_report(102, [&] { m_setup.pointer.setKind(PointerKind::Busy); });
-    RebuildResultColumns(m_setup.table, m_setup.settings, m_report);
-    m_report(138, [&] { m_setup.table.removeAllRows(); });
+    m_steps.setSource(kSelectingColumns);
+    m_steps(102, [&] { m_setup.pointer.setKind(PointerKind::Busy); });
+    m_setup.columns.rebuildColumns(m_setup.table, m_steps);
+    m_steps(138, [&] { m_setup.table.removeAllRows(); });
     {
         const TableLock lock(m_setup.table);
         makeDumpFolder();
         for (int i = 0; i < m_setup.paths.size(); ++i)
             extractFile(i + 1, m_setup.paths.at(i));
-        m_report.setPath(QString());
+        m_steps.setPath(QString());
+        m_steps.setSource(kFinishing);
         m_dumpFolder.reset();
-        m_report(334, [&] { m_setup.progress(0); });
-        m_report(336, [&] { m_setup.pointer.setKind(PointerKind::Default); });
-        m_report(340, [&] { m_setup.table.tickAll(); });
+        m_steps(334, [&] { m_setup.progress(0); });
+        m_steps(336, [&] { m_setup.pointer.setKind(PointerKind::Default); });
+        m_steps(340, [&] { m_setup.table.tickAll(); });
     }
-    m_setup.prompts.notify(QStringLiteral("Done."));
+    m_setup.notify(closingNotice(int(m_setup.paths.size()), m_unread));
 }
 
 // The dump goes into a folder of the run's own that only this user can enter, so no one else can
@@ -103,8 +118,11 @@ void ExtractionRun::makeDumpFolder()
     m_dumpFolder
         = std::make_unique<QTemporaryDir>(dumpFolderBase() + QStringLiteral("/folioscope-XXXXXX"));
     if (!m_dumpFolder->isValid()) {
-        m_report.setPath(m_setup.paths.first());
-        m_report.fail(240, m_dumpFolder->errorString());
+        m_dumpFolderFailure = QStringLiteral("no folder for the dump in %1: %2")
+                                  .arg(dumpFolderBase(), m_dumpFolder->errorString());
+        m_steps.setPath(m_setup.paths.first());
+        m_steps.setSource(kDumping);
+        m_steps.fail(240, m_dumpFolder->errorString());
         return;
     }
     m_dumpPath = m_dumpFolder->filePath(QStringLiteral("result.txt"));
@@ -112,22 +130,24 @@ void ExtractionRun::makeDumpFolder()
 
 void ExtractionRun::extractFile(int number, const QString& path)
 {
-    m_report.setPath(path);
-    m_report(144, [] { QCoreApplication::processEvents(); });
+    m_steps.setPath(path);
+    m_steps.setSource(kReadingDetails);
+    m_steps(144, [] { QCoreApplication::processEvents(); });
     const QString name = FileNameOfPath(path);
     const QString folder = trimSpaces(FolderPathOf(path));
     const Folder& listing = openFolder(folder);
     if (!listing.failure.isEmpty())
-        m_report.fail(164, listing.failure);
+        m_steps.fail(164, listing.failure);
     int row = -1;
-    m_report(172, [&] { row = m_setup.table.appendRow(path); });
+    m_steps(172, [&] { row = m_setup.table.appendRow(path); });
     if (row < 0)
         return;
     if (listing.failure.isEmpty())
-        m_report(180, [&] { copyFileDetails(row, folder, listing, name); });
+        m_steps(180, [&] { copyFileDetails(row, folder, listing, name); });
     runTool(row, path);
     readVersion(row, path);
-    m_report(330, [&] {
+    m_steps.setSource(kFinishing);
+    m_steps(330, [&] {
         m_setup.progress(int(std::nearbyint(double(number) / double(m_setup.paths.size()) * 100)));
     });
 }
@@ -175,22 +195,31 @@ void ExtractionRun::copyFileDetails(
 
 void ExtractionRun::runTool(int row, const QString& path)
 {
-    const bool haveDump = !m_dumpPath.isEmpty();
-    if (haveDump && QFile::exists(m_dumpPath))
+    m_steps.setSource(kDumping);
+    if (m_dumpPath.isEmpty()) {
+        noteUnread(row, path, m_dumpFolderFailure);
+        return;
+    }
+    if (QFile::exists(m_dumpPath))
         DeleteFileQuietly(m_dumpPath);
     QString password;
-    m_report(244, [&] {
-        if (m_setup.askPasswords())
-            password = passwordFor(path);
+    m_steps(244, [&] {
+        if (m_setup.password)
+            password = m_setup.password(path);
     });
-    m_report(258, [&] {
-        m_setup.tool.run(
-            toolProgram(m_setup.programFolder), toolArguments(path, password, m_dumpPath));
+    ToolResult result;
+    const bool ran = m_steps(258, [&] {
+        result = m_setup.tool.run({ path, password, m_dumpPath });
     });
-    if (!haveDump || !QFile::exists(m_dumpPath))
+    if (ran && !result.succeeded())
+        noteUnread(row, path, toolFailureReason(result));
+    if (!QFile::exists(m_dumpPath)) {
+        if (ran && result.succeeded())
+            noteUnread(row, path, QStringLiteral("the metadata program wrote no dump"));
         return;
+    }
     QByteArray dump;
-    const bool read = m_report(262, [&] {
+    const bool read = m_steps(262, [&] {
         QFile file(m_dumpPath);
         if (!file.open(QIODevice::ReadOnly))
             throw StepFailure(262, file.errorString());
@@ -203,16 +232,16 @@ void ExtractionRun::runTool(int row, const QString& path)
     DeleteFileQuietly(m_dumpPath);
 }
 
-QString ExtractionRun::passwordFor(const QString& path)
+void ExtractionRun::noteUnread(int row, const QString& path, const QString& reason)
 {
-    return m_setup.prompts.askPassword(QStringLiteral("Input Password"), passwordPrompt(path))
-        .value_or(QString());
+    m_unread.push_back({ path, reason });
+    m_setup.table.setNote(row, reason);
 }
 
 void ExtractionRun::copyDumpValues(int row, const QByteArray& dump)
 {
     for (const DumpValue& value : parseDump(dumpLines(dump))) {
-        m_report(value.step, [&] {
+        m_steps(value.step, [&] {
             if (m_setup.table.subItemIndexOf(value.header) <= 0)
                 return;
             if (!value.value)
@@ -227,5 +256,6 @@ void ExtractionRun::readVersion(int row, const QString& path)
 {
     if (m_setup.table.subItemIndexOf(Header::PdfVersion) <= 0)
         return;
-    m_report(320, [&] { writeCell(m_setup.table, row, Header::PdfVersion, readPdfVersion(path)); });
+    m_steps.setSource(kReadingVersion);
+    m_steps(320, [&] { writeCell(m_setup.table, row, Header::PdfVersion, readPdfVersion(path)); });
 }

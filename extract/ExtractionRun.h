@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extract/RunReport.h"
+#include "core/ErrorReport.h"
 
 #include <QHash>
 #include <QString>
@@ -11,12 +11,11 @@
 #include <memory>
 #include <vector>
 
+class ColumnSource;
 class FileDetails;
 class Pointer;
-class Prompts;
 class QTemporaryDir;
 class ResultsTable;
-class SettingsStore;
 class ToolRunner;
 
 // What a run reads from and writes to. None of it needs a window.
@@ -25,30 +24,43 @@ struct ExtractionSetup
     // The files, in list order, as they stood when the run was started.
     QStringList paths;
     ResultsTable& table;
-    const SettingsStore& settings;
-    Prompts& prompts;
+    const ColumnSource& columns;
+    // Where failing steps go: the window shows them, the batch mode lists them.
+    Steps::Sink report;
+    // Told the run's notices: "No files added." and the closing notice.
+    std::function<void(const QString&)> notify;
     Pointer& pointer;
     // Told the progress, 0 to 100, after every file and 0 at the end.
     std::function<void(int)> progress;
-    // Asked before every file: whether to ask the user for the file's password.
-    std::function<bool()> askPasswords;
-    // The folder of the dump program.
-    QString programFolder;
+    // Asked before every file's dump: the file's password, empty for none.
+    std::function<QString(const QString& path)> password;
     FileDetails& details;
     ToolRunner& tool;
 };
 
-// One extraction run: rebuilds the results table's columns from the stored selection and fills
-// one ticked row per file from three sources in turn: the file details, the dump program's
-// values, and the file's header for the "PDF Version" column.
+// A file whose dump could not be read, and why.
+struct UnreadFile
+{
+    QString path;
+    QString reason;
+};
+
+// The closing notice of a run: "Done.", and when some files could not be read, how many and the
+// first ten of them with their reasons.
+QString closingNotice(int files, const std::vector<UnreadFile>& unread);
+
+// One extraction run: rebuilds the results table's columns and fills one ticked row per file from
+// three sources in turn: the file details, the dump program's values, and the file's header for
+// the "PDF Version" column.
 //
 // Window events are delivered once per file and while the dump program runs, so commands can run
 // in the middle of a run. The run therefore works on its own copy of the paths and locks the
 // table while it writes, so that nothing removes the rows it fills.
 //
-// A failing step is reported (label "Form1.PushButton3_Click") and the run goes on. When one
-// source fails for a file (its folder, its dump, its header), that source is reported once and
-// its remaining steps for that file are skipped.
+// A failing step is reported and the run goes on. When one source fails for a file (its folder,
+// its dump, its header), that source is reported once and its remaining steps for that file are
+// skipped. A file the dump program could not read keeps its row and is named in the closing
+// notice.
 class ExtractionRun
 {
 public:
@@ -57,8 +69,10 @@ public:
 
     void run();
 
-    // Every failure reported, with its file.
-    const std::vector<RunFailure>& failures() const { return m_report.failures(); }
+    // Every failed step, with its file and what it was doing.
+    const std::vector<FailedStep>& failures() const { return m_steps.failed(); }
+    // Every file whose dump could not be read, in run order.
+    const std::vector<UnreadFile>& unreadFiles() const { return m_unread; }
 
 private:
     struct Folder;
@@ -68,15 +82,17 @@ private:
     void copyFileDetails(
         int row, const QString& folder, const Folder& listing, const QString& name);
     void runTool(int row, const QString& path);
-    QString passwordFor(const QString& path);
+    void noteUnread(int row, const QString& path, const QString& reason);
     void copyDumpValues(int row, const QByteArray& dump);
     void readVersion(int row, const QString& path);
     void makeDumpFolder();
 
     ExtractionSetup m_setup;
-    RunReport m_report;
+    Steps m_steps;
+    std::vector<UnreadFile> m_unread;
     static constexpr size_t kFoldersKept = 16;
     std::list<std::pair<QString, std::shared_ptr<Folder>>> m_folders; // most recent first
     std::unique_ptr<QTemporaryDir> m_dumpFolder;
     QString m_dumpPath;
+    QString m_dumpFolderFailure;
 };

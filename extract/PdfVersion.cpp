@@ -1,6 +1,6 @@
 #include "extract/PdfVersion.h"
 
-#include "extract/StepFailure.h"
+#include "core/Failure.h"
 
 #include <QFile>
 

@@ -1,16 +1,50 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class ResultsTable;
-class RunReport;
 class SettingsStore;
+class Steps;
 
-// Rebuilds the results table's columns from the stored selection: "Filename", then every property
-// whose "ColumnN" setting (default "1") is the number 1, in catalogue order. A stored text that is
-// not a number is reported at its step, and the property's column is added all the same. Rows are
-// left as they are.
-void RebuildResultColumns(ResultsTable& table, const SettingsStore& settings, RunReport& report);
+// Where a run takes its columns from.
+class ColumnSource
+{
+public:
+    virtual ~ColumnSource() = default;
+
+    // Rebuilds the table's columns: "Filename", then the chosen properties in catalogue order.
+    // Rows are left as they are. Failing steps go to `steps`.
+    virtual void rebuildColumns(ResultsTable& table, Steps& steps) const = 0;
+};
+
+// The window's columns, from the stored selection: every property whose "ColumnN" setting
+// (default "1") is the number 1. A stored text that is not a number is reported at its step, and
+// the property's column is added all the same.
+class StoredColumns : public ColumnSource
+{
+public:
+    explicit StoredColumns(const SettingsStore& settings)
+        : m_settings(settings)
+    { }
+    void rebuildColumns(ResultsTable& table, Steps& steps) const override;
+
+private:
+    const SettingsStore& m_settings;
+};
+
+// Columns named by their headers; unknown headers are left out.
+class ChosenColumns : public ColumnSource
+{
+public:
+    explicit ChosenColumns(QStringList headers)
+        : m_headers(std::move(headers))
+    { }
+    void rebuildColumns(ResultsTable& table, Steps& steps) const override;
+
+private:
+    QStringList m_headers;
+};
 
 // Writes a value into the row's cell of the column with that header, looked up afresh; nothing
 // when the column is not shown. True when a cell was written.

@@ -24,8 +24,18 @@ int ResultsTable::appendRow(const QString& path)
     ResultRow added;
     added.cells.append(path);
     m_data.rows.push_back(std::move(added));
+    m_notes.emplace_back();
     endInsertRows();
     return row;
+}
+
+void ResultsTable::setNote(int row, const QString& note)
+{
+    if (row < 0 || row >= m_data.rowCount())
+        return;
+    m_notes[size_t(row)] = note;
+    const QModelIndex filename = index(row, 0);
+    Q_EMIT dataChanged(filename, filename, { Qt::ToolTipRole });
 }
 
 void ResultsTable::setSubItem(int row, int index, const QString& value)
@@ -59,6 +69,7 @@ bool ResultsTable::removeRowAt(int row)
         return false;
     beginRemoveRows({}, row, row);
     m_data.rows.erase(m_data.rows.begin() + row);
+    m_notes.erase(m_notes.begin() + row);
     endRemoveRows();
     return true;
 }
@@ -69,6 +80,7 @@ bool ResultsTable::removeAllRows()
         return false;
     beginResetModel();
     m_data.rows.clear();
+    m_notes.clear();
     endResetModel();
     return true;
 }
@@ -87,6 +99,11 @@ QVariant ResultsTable::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_data.rowCount())
         return {};
+    if (role == Qt::ToolTipRole && index.column() == 0) {
+        const QString& note = m_notes.at(size_t(index.row()));
+        if (!note.isEmpty())
+            return note;
+    }
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return m_data.cell(index.row(), index.column());
     if (role == Qt::CheckStateRole && index.column() == 0)

@@ -30,6 +30,8 @@ public:
     // Sets sub-item `index` (1 for the second column, ...) of a row.
     void setSubItem(int row, int index, const QString& value);
     void setTicked(int row, bool ticked);
+    // Why a row's file could not be read: the tool tip of its "Filename" cell.
+    void setNote(int row, const QString& note);
     void tickAll();
     // Refused (false) while the table is locked.
     bool removeRowAt(int row);
@@ -48,5 +50,6 @@ public:
 
 private:
     ResultsData m_data;
+    std::vector<QString> m_notes; // one per row; not part of any output
     bool m_locked = false;
 };

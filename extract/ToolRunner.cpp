@@ -1,45 +1,71 @@
 #include "extract/ToolRunner.h"
 
+#include "extract/ToolCommand.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 
-int ProcessToolRunner::run(const QString& program, const QStringList& arguments)
+QString toolFailureReason(const ToolResult& result)
 {
-    return RunAndWait(program, arguments);
+    if (!result.message.isEmpty())
+        return result.message;
+    switch (result.ending) {
+    case ToolResult::Ending::NotStarted:
+        return QStringLiteral("the metadata program could not be started");
+    case ToolResult::Ending::Crashed:
+        return QStringLiteral("the metadata program ended abnormally");
+    case ToolResult::Ending::Failed:
+        return QStringLiteral("the dump was lost");
+    case ToolResult::Ending::Exited:
+        break;
+    }
+    return QStringLiteral("the metadata program ended with status %1").arg(result.exitCode);
 }
 
-int RunAndWait(const QString& program, const QStringList& arguments, QByteArray* errorOutput)
+ToolResult ProcessToolRunner::run(const ToolRequest& request)
 {
-    const std::unique_ptr<QProcess> process = StartTool(program, arguments, errorOutput != nullptr);
-    return WaitForTool(*process, errorOutput);
+    const std::unique_ptr<QProcess> process
+        = StartTool(m_program, toolArguments(request.path, request.password, request.dumpPath));
+    return WaitForTool(*process);
 }
 
-std::unique_ptr<QProcess> StartTool(
-    const QString& program, const QStringList& arguments, bool keepErrors)
+int RunAndWait(const QString& program, const QStringList& arguments)
+{
+    const std::unique_ptr<QProcess> process = StartTool(program, arguments);
+    return WaitForTool(*process).exitCode;
+}
+
+std::unique_ptr<QProcess> StartTool(const QString& program, const QStringList& arguments)
 {
     auto process = std::make_unique<QProcess>();
     // A program that asks for a password on its console would otherwise wait for ever.
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
-    if (!keepErrors)
-        process->setStandardErrorFile(QProcess::nullDevice());
     process->start(program, arguments);
     return process;
 }
 
-int WaitForTool(QProcess& process, QByteArray* errorOutput)
+ToolResult WaitForTool(QProcess& process)
 {
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     while (process.state() != QProcess::NotRunning)
         loop.exec();
-    if (errorOutput)
-        *errorOutput = process.readAllStandardError();
-    if (process.error() == QProcess::FailedToStart)
-        return kStartErrorBase + int(QProcess::FailedToStart);
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    ToolResult result;
+    const QByteArray errors = process.readAllStandardError().trimmed();
+    result.message = QString::fromUtf8(errors.split('\n').constFirst()).trimmed();
+    if (process.error() == QProcess::FailedToStart) {
+        result.ending = ToolResult::Ending::NotStarted;
+        result.exitCode = kStartErrorBase + int(QProcess::FailedToStart);
+    } else if (process.exitStatus() != QProcess::NormalExit) {
+        result.ending = ToolResult::Ending::Crashed;
+        result.exitCode = -1;
+    } else {
+        result.exitCode = process.exitCode();
+    }
+    return result;
 }
 
 void DeleteFileQuietly(const QString& path)

@@ -6,7 +6,9 @@
 #include "core/SettingsStore.h"
 #include "extract/ExtractionRun.h"
 #include "extract/LocalFileDetails.h"
+#include "extract/ResultColumns.h"
 #include "extract/ResultsTable.h"
+#include "extract/ToolCommand.h"
 #include "extract/ToolRunner.h"
 
 #include <qpdf/QPDF.hh>
@@ -55,22 +57,24 @@ private:
 class TimedTool : public ToolRunner
 {
 public:
-    explicit TimedTool(bool start)
-        : m_start(start)
+    TimedTool(const QString& programFolder, bool start)
+        : m_process(toolProgram(programFolder))
+        , m_start(start)
     { }
     qint64 nanoseconds = 0;
-    int run(const QString& program, const QStringList& arguments) override
+    ToolResult run(const ToolRequest& request) override
     {
         if (!m_start)
-            return 0;
+            return {};
         QElapsedTimer timer;
         timer.start();
-        const int code = RunAndWait(program, arguments);
+        const ToolResult result = m_process.run(request);
         nanoseconds += timer.nsecsElapsed();
-        return code;
+        return result;
     }
 
 private:
+    ProcessToolRunner m_process;
     bool m_start;
 };
 
@@ -116,12 +120,13 @@ Timing timeRun(
 {
     ResultsTable table;
     SettingsStore settings(ini);
+    const StoredColumns columns(settings);
     QuietPrompts prompts;
     PlainPointer pointer;
     LocalFileDetails details;
-    TimedTool tool(startTool);
-    ExtractionRun run({ paths, table, settings, prompts, pointer, [](int) {}, [] { return false; },
-        programFolder, details, tool });
+    TimedTool tool(programFolder, startTool);
+    ExtractionRun run({ paths, table, columns, showReports(prompts, "Form1.PushButton3_Click"),
+        [](const QString&) {}, pointer, [](int) {}, {}, details, tool });
     QElapsedTimer timer;
     timer.start();
     run.run();

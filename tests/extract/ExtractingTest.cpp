@@ -33,6 +33,8 @@ protected:
         QDir().mkpath(temp.filePath("tmp"));
         tempBefore = qEnvironmentVariable("TEMP");
         qputenv("TEMP", temp.filePath("tmp").toUtf8());
+        // Like the real program, the stand-in writes a dump for every file it is given.
+        setDump("");
         makeWindow();
     }
     void TearDown() override { qputenv("TEMP", tempBefore.toUtf8()); }

@@ -4,6 +4,7 @@
 #include "core/SettingsStore.h"
 #include "extract/FileDetails.h"
 #include "extract/PropertyCatalogue.h"
+#include "extract/ResultColumns.h"
 #include "extract/ResultsTable.h"
 #include "extract/ToolRunner.h"
 #include "tests/support/Fakes.h"
@@ -49,23 +50,24 @@ public:
     }
 };
 
-// Writes the dump prepared for the file into the dump path.
+// Writes the dump prepared for the file (an empty one when none is) into the dump path, or
+// fails as told.
 class FakeTool : public ToolRunner
 {
 public:
     QMap<QString, QByteArray> dumps; // input path -> dump
-    std::vector<QStringList> calls;
+    QMap<QString, ToolResult> failing; // input path -> how its run ends, without a dump
+    std::vector<ToolRequest> calls;
 
-    int run(const QString&, const QStringList& arguments) override
+    ToolResult run(const ToolRequest& request) override
     {
-        calls.push_back(arguments);
-        const QString input = arguments.first();
-        if (dumps.contains(input)) {
-            QFile out(arguments.last());
-            if (out.open(QIODevice::WriteOnly))
-                out.write(dumps.value(input));
-        }
-        return 0;
+        calls.push_back(request);
+        if (failing.contains(request.path))
+            return failing.value(request.path);
+        QFile out(request.dumpPath);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(dumps.value(request.path));
+        return {};
     }
 };
 
@@ -90,11 +92,17 @@ protected:
     FakeTool tool;
     std::vector<int> progress;
 
-    std::vector<RunFailure> run(const QStringList& paths)
+    StoredColumns columns { settings };
+
+    ExtractionSetup setup(const QStringList& paths, ToolRunner& runner)
     {
-        ExtractionRun extraction({ paths, table, settings, prompts, pointer,
-            [this](int value) { progress.push_back(value); }, [] { return false; },
-            "/opt/folioscope", details, tool });
+        return { paths, table, columns, showReports(prompts, "Form1.PushButton3_Click"),
+            [this](const QString& notice) { prompts.notify(notice); }, pointer,
+            [this](int value) { progress.push_back(value); }, {}, details, runner };
+    }
+    std::vector<FailedStep> run(const QStringList& paths)
+    {
+        ExtractionRun extraction(setup(paths, tool));
         extraction.run();
         return extraction.failures();
     }
@@ -174,12 +182,11 @@ TEST_F(HeadlessRun, ToolValuesFollowFileDetailsAndDumpFailuresComeAsData)
     EXPECT_EQ(cell(0, "Producer"), "");
     // The tool runs for every file; the dump path is the same private file for all.
     ASSERT_EQ(tool.calls.size(), 2u);
-    EXPECT_EQ(tool.calls.at(0).last(), tool.calls.at(1).last());
-    EXPECT_TRUE(tool.calls.at(0).last().endsWith("/result.txt"));
-    EXPECT_FALSE(QFile::exists(tool.calls.at(0).last()));
+    EXPECT_EQ(tool.calls.at(0).dumpPath, tool.calls.at(1).dumpPath);
+    EXPECT_TRUE(tool.calls.at(0).dumpPath.endsWith("/result.txt"));
+    EXPECT_FALSE(QFile::exists(tool.calls.at(0).dumpPath));
 
-    ExtractionRun again({ { "/gone/b.pdf" }, table, settings, prompts, pointer, [](int) {},
-        [] { return false; }, "/opt", details, tool });
+    ExtractionRun again(setup({ "/gone/b.pdf" }, tool));
     again.run();
     ASSERT_EQ(again.failures().size(), 1u);
     EXPECT_EQ(again.failures().front().path, "/gone/b.pdf");
@@ -194,16 +201,15 @@ TEST_F(HeadlessRun, TableIsLockedOnlyWhileTheRunWrites)
     {
     public:
         std::function<void()> during;
-        int run(const QString&, const QStringList&) override
+        ToolResult run(const ToolRequest&) override
         {
             during();
-            return 0;
+            return {};
         }
     } observing;
     observing.during = [&] { lockedDuringTool = table.isLocked() && !table.removeAllRows(); };
     details.itemsOf["/d/"] = QStringList { "a.pdf" };
-    ExtractionRun extraction({ { "/d/a.pdf" }, table, settings, prompts, pointer, [](int) {},
-        [] { return false; }, "/opt", details, observing });
+    ExtractionRun extraction(setup({ "/d/a.pdf" }, observing));
     extraction.run();
     EXPECT_TRUE(lockedDuringTool);
     EXPECT_FALSE(table.isLocked());
@@ -211,4 +217,76 @@ TEST_F(HeadlessRun, TableIsLockedOnlyWhileTheRunWrites)
     EXPECT_TRUE(table.contents().rows.front().ticked);
     EXPECT_EQ(
         pointer.history, (std::vector<PointerKind> { PointerKind::Busy, PointerKind::Default }));
+}
+
+TEST_F(HeadlessRun, FilesTheToolCouldNotReadKeepTheirRowsAndAreNamedWithTheirReasons)
+{
+    showOnly({ "Title" });
+    details.itemsOf["/d/"] = QStringList { "a.pdf", "b.pdf", "c.pdf", "d.pdf" };
+    tool.dumps["/d/a.pdf"] = "InfoKey: Title\nInfoValue: read";
+    tool.failing["/d/b.pdf"] = { ToolResult::Ending::Exited, 3, "the document needs a password" };
+    tool.failing["/d/c.pdf"] = { ToolResult::Ending::Crashed, -1, QString() };
+    tool.failing["/d/d.pdf"] = { ToolResult::Ending::NotStarted, kStartErrorBase, QString() };
+    ExtractionRun extraction(setup({ "/d/a.pdf", "/d/b.pdf", "/d/c.pdf", "/d/d.pdf" }, tool));
+    extraction.run();
+
+    ASSERT_EQ(extraction.unreadFiles().size(), 3u);
+    EXPECT_EQ(extraction.unreadFiles().at(0).path, "/d/b.pdf");
+    EXPECT_EQ(prompts.notices(),
+        QStringList { "Done.\n\n3 of 4 files could not be read:\n"
+                      "/d/b.pdf: the document needs a password\n"
+                      "/d/c.pdf: the metadata program ended abnormally\n"
+                      "/d/d.pdf: the metadata program could not be started" });
+    // The rows stay, ticked, with empty cells; the reason is the tool tip of the file's name.
+    ASSERT_EQ(table.rowCount(), 4);
+    EXPECT_EQ(cell(0, "Title"), "read");
+    EXPECT_EQ(cell(1, "Title"), "");
+    EXPECT_TRUE(table.contents().rows.at(1).ticked);
+    EXPECT_EQ(
+        table.data(table.index(1, 0), Qt::ToolTipRole).toString(), "the document needs a password");
+    EXPECT_EQ(table.data(table.index(0, 0), Qt::ToolTipRole).toString(), "/d/a.pdf");
+    // Not an error box: a file the program cannot read is not the window's failure.
+    EXPECT_TRUE(prompts.errors().isEmpty());
+}
+
+TEST(ClosingNotice, NamesTheFirstTenAndCountsTheRest)
+{
+    std::vector<UnreadFile> unread;
+    for (int i = 1; i <= 12; ++i)
+        unread.push_back({ QStringLiteral("/f%1.pdf").arg(i), QStringLiteral("not a PDF file") });
+    const QStringList lines = closingNotice(40, unread).split('\n');
+    ASSERT_EQ(lines.size(), 14);
+    EXPECT_EQ(lines.at(0), "Done.");
+    EXPECT_EQ(lines.at(2), "12 of 40 files could not be read:");
+    EXPECT_EQ(lines.at(12), "/f10.pdf: not a PDF file");
+    EXPECT_EQ(lines.at(13), QString::fromUtf8("\u2026and 2 more."));
+    EXPECT_EQ(closingNotice(5, {}), "Done.");
+}
+
+TEST_F(HeadlessRun, FailedStepsSayWhichFileAndWhatWasBeingDone)
+{
+    showOnly({ "PDF Version" });
+    settings.writeSetting("Column3", "many");
+    details.itemsOf["/d/"] = QStringList { "a.pdf" };
+    const std::vector<FailedStep> failed = run({ "/d/a.pdf", "/gone/b.pdf" });
+    ASSERT_EQ(failed.size(), 4u);
+    EXPECT_EQ(failed.at(0).step, 110);
+    EXPECT_EQ(failed.at(0).source, "property selection");
+    EXPECT_EQ(failed.at(0).path, "");
+    EXPECT_EQ(failed.at(1).step, 320); // /d/a.pdf does not exist
+    EXPECT_EQ(failed.at(1).source, "PDF version");
+    EXPECT_EQ(failed.at(1).path, "/d/a.pdf");
+    EXPECT_EQ(failed.at(2).step, 164);
+    EXPECT_EQ(failed.at(2).source, "file details");
+    EXPECT_EQ(failed.at(2).path, "/gone/b.pdf");
+    EXPECT_EQ(failed.at(3).source, "PDF version");
+}
+
+TEST(ChosenColumns, FollowTheCatalogueOrderWhateverOrderTheyWereNamedIn)
+{
+    ResultsTable table;
+    Steps steps;
+    ChosenColumns({ "Title", "Nonsense", "PDF Version" }).rebuildColumns(table, steps);
+    EXPECT_EQ(table.contents().headers, (QStringList { "Filename", "PDF Version", "Title" }));
+    EXPECT_EQ(steps.failures(), 0);
 }

@@ -1,5 +1,5 @@
 #include "extract/PdfVersion.h"
-#include "extract/StepFailure.h"
+#include "core/Failure.h"
 
 #include "tests/support/TestPdf.h"
 

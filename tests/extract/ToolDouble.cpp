@@ -4,6 +4,10 @@
 // - sleeps for the milliseconds written in "sleep-ms" when that file exists;
 // - writes the dump: the bytes of "<input path>.dump" when that file exists, else of "dump.txt"
 //   when that exists, else nothing. The dump path is the last argument.
+// - for an input with a file "<input path>.needs-password" beside it and no password given, says
+//   so on standard error and ends with status 3 without a dump;
+// - for an input with a file "<input path>.exit" beside it, writes that file's first line to
+//   standard error and ends with status 1 without a dump.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -51,9 +55,20 @@ int main(int argc, char** argv)
     }
     if (argc < 2)
         return 2;
-    const std::string output = argv[argc - 1];
-    const fs::path own = inputPath(argc, argv) + ".dump";
+    const std::string input = inputPath(argc, argv);
     std::error_code error;
+    if (argc != 7 && fs::exists(input + ".needs-password", error)) {
+        std::cerr << "the document needs a password\n";
+        return 3;
+    }
+    if (fs::exists(input + ".exit", error)) {
+        std::string message;
+        std::getline(std::ifstream(input + ".exit"), message);
+        std::cerr << message << '\n';
+        return 1;
+    }
+    const std::string output = argv[argc - 1];
+    const fs::path own = input + ".dump";
     if (fs::exists(own, error))
         copyFile(own, output);
     else if (fs::exists(dir / "dump.txt"))

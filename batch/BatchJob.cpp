@@ -1,0 +1,302 @@
+#include "batch/BatchJob.h"
+
+#include "core/Desktop.h"
+#include "core/ErrorReport.h"
+#include "core/EventPump.h"
+#include "core/Failure.h"
+#include "core/PathJoin.h"
+#include "core/Pointer.h"
+#include "extract/DumpParser.h"
+#include "extract/ExtractionRun.h"
+#include "extract/LocalFileDetails.h"
+#include "extract/ReadAheadToolRunner.h"
+#include "extract/ResultColumns.h"
+#include "extract/ResultsTable.h"
+#include "extract/ToolCommand.h"
+#include "inputs/AddFolder.h"
+#include "output/ResultsExport.h"
+#include "output/ResultsText.h"
+#include "output/XlsxSpreadsheet.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace
+{
+class NoPointer : public Pointer
+{
+public:
+    void setKind(PointerKind) override { }
+    PointerKind kind() const override { return PointerKind::Default; }
+};
+
+// A workbook written by the batch mode is only saved, never opened.
+class NoDesktop : public Desktop
+{
+public:
+    bool openUrl(const QUrl&) override { return true; }
+    void setClipboardText(const QString&) override { }
+};
+
+// The file details, taken for the next files before the dump program reads them: reading a
+// file may move its access time, and the window shows the time from before the run read it.
+class AheadFileDetails : public FileDetails
+{
+public:
+    DetailFolder openFolder(const QString& folder) override { return m_local.openFolder(folder); }
+
+    QStringList detailsOf(const QString& folder, const QString& itemName) override
+    {
+        const auto taken = m_taken.find(QDir::cleanPath(joinFolderAndName(folder, itemName)));
+        if (taken == m_taken.end())
+            return m_local.detailsOf(folder, itemName);
+        QStringList details = std::move(taken->second);
+        m_taken.erase(taken);
+        return details;
+    }
+
+    void takeAhead(const QString& path)
+    {
+        const QFileInfo file(path);
+        if (file.isFile())
+            m_taken.emplace(QDir::cleanPath(path), m_local.detailsOf(file.path(), file.fileName()));
+    }
+
+private:
+    LocalFileDetails m_local;
+    std::map<QString, QStringList> m_taken;
+};
+
+void printLine(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+// A failure's line: the file (or the program), what was being done, and why; its control
+// characters made visible, so one failure stays on one line.
+QString failureLine(const QString& path, const QString& source, const QString& message)
+{
+    const QString where = path.isEmpty() ? QStringLiteral("folioscope") : path;
+    return escapeControlCharacters(QStringLiteral("%1: %2: %3").arg(where, source, message));
+}
+
+QStringList collectInputs(const BatchOptions& options)
+{
+    const QString pattern = options.extension == QLatin1String("*")
+        ? QStringLiteral("*.*")
+        : QStringLiteral("*.") + options.extension;
+    QStringList paths;
+    EventPump pump = EventPump::never();
+    for (const QString& path : options.paths) {
+        if (QFileInfo(path).isDir())
+            addFolderTree(
+                path, pattern, [&](const QString& file) { paths.append(file); }, pump);
+        else
+            paths.append(path);
+    }
+    return paths;
+}
+
+// Shows files done, speed and time left on a terminal, at most ten times a second.
+class ProgressLine
+{
+public:
+    ProgressLine(std::FILE* stream, int total)
+        : m_stream(stream)
+        , m_total(total)
+    {
+#ifdef Q_OS_UNIX
+        m_enabled = isatty(fileno(stream)) != 0;
+#endif
+        m_clock.start();
+    }
+    ~ProgressLine()
+    {
+        if (m_shown)
+            std::fputs("\r\033[K", m_stream);
+    }
+
+    void fileDone()
+    {
+        ++m_done;
+        if (!m_enabled
+            || (m_lastShown >= 0 && m_clock.elapsed() - m_lastShown < 100 && m_done < m_total))
+            return;
+        m_lastShown = m_clock.elapsed();
+        const double seconds = std::max(0.001, m_clock.elapsed() / 1000.0);
+        const double rate = m_done / seconds;
+        const int left = rate > 0 ? int((m_total - m_done) / rate + 0.5) : 0;
+        std::fprintf(m_stream, "\r\033[K%d/%d files, %.0f files/s, %d:%02d left", m_done, m_total,
+            rate, left / 60, left % 60);
+        std::fflush(m_stream);
+        m_shown = true;
+    }
+
+private:
+    std::FILE* m_stream;
+    int m_total;
+    int m_done = 0;
+    bool m_enabled = false;
+    bool m_shown = false;
+    qint64 m_lastShown = -1;
+    QElapsedTimer m_clock;
+};
+
+std::optional<QString> readPassword(const QString& path, std::FILE* err)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        printLine(err, QStringLiteral("folioscope: %1: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    QByteArray line = file.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+// Writes the workbook beside its final name and moves it there. Throws Failure.
+void writeWorkbook(const ResultsData& data, const QString& path)
+{
+    NoDesktop desktop;
+    const QString folder = QFileInfo(path).absolutePath();
+    XlsxSpreadsheet sheet(desktop, folder);
+    Steps steps;
+    if (!exportResults(data, sheet, steps, EventPump::never())) {
+        if (steps.failed().empty())
+            throw Failure(QStringLiteral("the workbook could not be written"));
+        throw Failure(steps.failed().front().message);
+    }
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(sheet.path()).toStdString(),
+        QFile::encodeName(path).toStdString(), error);
+    if (error) {
+        QFile::remove(sheet.path());
+        throw Failure(QString::fromStdString(error.message()));
+    }
+}
+} // namespace
+
+BatchJob::BatchJob(std::FILE* out, std::FILE* err)
+    : m_out(out)
+    , m_err(err)
+{ }
+
+void BatchJob::initializeFromArguments(const QStringList& arguments)
+{
+    m_line = parseCommandLine(arguments);
+}
+
+void BatchJob::run()
+{
+    m_exitCode = 0;
+    switch (m_line.action) {
+    case CommandLine::Action::Window:
+        break;
+    case CommandLine::Action::Help:
+        std::fputs(usageText().toUtf8().constData(), m_out);
+        break;
+    case CommandLine::Action::Version:
+        std::fputs(versionText().toUtf8().constData(), m_out);
+        break;
+    case CommandLine::Action::UsageError:
+        std::fprintf(
+            m_err, "folioscope: %s\nTry 'folioscope --help'.\n", m_line.error.toUtf8().constData());
+        m_exitCode = 2;
+        break;
+    case CommandLine::Action::Batch:
+        runBatch();
+        break;
+    }
+}
+
+void BatchJob::runBatch()
+{
+    const BatchOptions& options = m_line.batch;
+    QString password;
+    if (!options.passwordFile.isEmpty()) {
+        const std::optional<QString> read = readPassword(options.passwordFile, m_err);
+        if (!read) {
+            m_exitCode = 2;
+            return;
+        }
+        password = *read;
+    }
+    const QString programFolder
+        = m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
+
+    const QStringList paths = collectInputs(options);
+    const ChosenColumns columns(options.properties);
+    NoPointer pointer;
+    ResultsTable table;
+    AheadFileDetails details;
+    ReadAheadToolRunner tool(toolProgram(programFolder), paths, QThread::idealThreadCount() - 1,
+        [&details](const QString& path) { details.takeAhead(path); });
+    {
+        ProgressLine progress(m_err, int(paths.size()));
+        ExtractionSetup setup { paths, table, columns, {}, [](const QString&) {}, pointer,
+            [&progress](int value) {
+                if (value > 0)
+                    progress.fileDone();
+            },
+            [&password](const QString&) { return password; }, details, tool };
+        ExtractionRun run(std::move(setup));
+        if (!paths.isEmpty())
+            run.run();
+        // One line per failure, file by file in list order.
+        QHash<QString, int> order;
+        for (int i = int(paths.size()) - 1; i >= 0; --i)
+            order.insert(paths.at(i), i);
+        std::vector<std::pair<int, QString>> lines;
+        for (const FailedStep& failure : run.failures())
+            lines.emplace_back(order.value(failure.path, -1),
+                failureLine(failure.path, failure.source, failure.message));
+        for (const UnreadFile& unread : run.unreadFiles())
+            lines.emplace_back(order.value(unread.path, -1),
+                failureLine(unread.path, QStringLiteral("metadata dump"), unread.reason));
+        std::stable_sort(lines.begin(), lines.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& line : lines)
+            printLine(m_err, line.second);
+        if (!lines.empty())
+            m_exitCode = 1;
+    }
+
+    const ResultsData& data = table.contents();
+    try {
+        if (!options.xlsxFile.isEmpty()) {
+            writeWorkbook(data, options.xlsxFile);
+        } else if (!options.outputFile.isEmpty()) {
+            WriteResultsFile(data, options.outputFile, EventPump::never());
+        } else {
+            const QByteArray text = renderFileLayout(data, EventPump::never());
+            if (std::fwrite(text.constData(), 1, size_t(text.size()), m_out) != size_t(text.size())
+                || std::fflush(m_out) != 0)
+                throw Failure(QStringLiteral("standard output: %1")
+                                  .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        }
+    } catch (const std::exception& e) {
+        const QString target = !options.xlsxFile.isEmpty() ? options.xlsxFile : options.outputFile;
+        printLine(
+            m_err, failureLine(target, QStringLiteral("writing the results"), describeFailure(e)));
+        m_exitCode = 1;
+    }
+}

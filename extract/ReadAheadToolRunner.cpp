@@ -1,0 +1,110 @@
+#include "extract/ReadAheadToolRunner.h"
+
+#include "extract/ToolCommand.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <algorithm>
+
+namespace
+{
+// The dump program's exit code for a document that needs a password it was not given.
+constexpr int kPasswordRequired = 3;
+
+bool asksForPassword(const ToolResult& result, const ToolRequest& request)
+{
+    return !request.password.isEmpty() && result.ending == ToolResult::Ending::Exited
+        && result.exitCode == kPasswordRequired;
+}
+} // namespace
+
+ReadAheadToolRunner::ReadAheadToolRunner(QString program, QStringList paths, int ahead,
+    std::function<void(const QString& path)> beforeStart)
+    : m_program(std::move(program))
+    , m_paths(std::move(paths))
+    , m_ahead(std::max(0, ahead))
+    , m_beforeStart(std::move(beforeStart))
+{ }
+
+ReadAheadToolRunner::~ReadAheadToolRunner()
+{
+    cancelAhead();
+}
+
+ToolResult ReadAheadToolRunner::run(const ToolRequest& request)
+{
+    const int position = m_position++;
+    if (m_next <= position)
+        m_next = position + 1;
+    if (!m_jobs.empty() && m_jobs.front().position == position
+        && m_jobs.front().path == request.path) {
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        startAhead();
+        return finish(job, request);
+    }
+    // Not the file foreseen: drop what was started ahead and run this one as asked.
+    cancelAhead();
+    m_next = position + 1;
+    startAhead();
+    return runNow(request);
+}
+
+// Starts the following files' dumps, each without a password, into the scratch folder.
+void ReadAheadToolRunner::startAhead()
+{
+    if (m_ahead == 0 || !m_scratch.isValid())
+        return;
+    while (int(m_jobs.size()) < m_ahead && m_next < m_paths.size()) {
+        const QString path = m_paths.at(m_next);
+        const QString dump = m_scratch.filePath(QString::number(m_next) + QStringLiteral(".txt"));
+        if (m_beforeStart)
+            m_beforeStart(path);
+        m_jobs.push_back(
+            Job { m_next, path, dump, StartTool(m_program, toolArguments(path, QString(), dump)) });
+        ++m_next;
+    }
+}
+
+void ReadAheadToolRunner::cancelAhead()
+{
+    for (Job& job : m_jobs) {
+        job.process->kill();
+        job.process->waitForFinished();
+        QFile::remove(job.dump);
+    }
+    m_jobs.clear();
+}
+
+ToolResult ReadAheadToolRunner::finish(Job& job, const ToolRequest& request)
+{
+    ToolResult result = WaitForTool(*job.process);
+    if (asksForPassword(result, request)) {
+        QFile::remove(job.dump);
+        return runNow(request);
+    }
+    if (QFile::exists(job.dump)) {
+        QFile::remove(request.dumpPath);
+        QFile moved(job.dump);
+        if (!moved.rename(request.dumpPath)) {
+            QFile::remove(job.dump);
+            return { ToolResult::Ending::Failed, result.exitCode,
+                QStringLiteral("the dump could not be moved into place: %1")
+                    .arg(moved.errorString()) };
+        }
+    }
+    return result;
+}
+
+ToolResult ReadAheadToolRunner::runNow(const ToolRequest& request)
+{
+    ToolRequest plain = request;
+    plain.password.clear();
+    ToolResult result = WaitForTool(
+        *StartTool(m_program, toolArguments(plain.path, plain.password, plain.dumpPath)));
+    if (asksForPassword(result, request))
+        result = WaitForTool(
+            *StartTool(m_program, toolArguments(request.path, request.password, request.dumpPath)));
+    return result;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "extract/ToolRunner.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+// Runs the dump program for a run whose files are known in advance, keeping the next files' dumps
+// under way while the run waits for one (`ahead` at a time, one per spare core). The run still asks
+// for the files one by one, in list order, and finds each file's dump at the path it asked for, so
+// its rows are the same as with one program at a time. A request that is not the file foreseen
+// drops what was started ahead and runs as asked.
+//
+// A password is offered only to a document that asks for one: every file is dumped without it
+// first, and again with it when the program says a password is needed.
+class ReadAheadToolRunner : public ToolRunner
+{
+public:
+    // `beforeStart` is told each file just before its dump is started ahead of its turn.
+    ReadAheadToolRunner(QString program, QStringList paths, int ahead,
+        std::function<void(const QString& path)> beforeStart = {});
+    ~ReadAheadToolRunner() override;
+
+    ToolResult run(const ToolRequest& request) override;
+
+private:
+    struct Job
+    {
+        int position = -1;
+        QString path;
+        QString dump; // where it writes, in the scratch folder
+        std::unique_ptr<QProcess> process;
+    };
+
+    void startAhead();
+    void cancelAhead();
+    ToolResult finish(Job& job, const ToolRequest& request);
+    ToolResult runNow(const ToolRequest& request);
+
+    QString m_program;
+    QStringList m_paths;
+    int m_ahead;
+    std::function<void(const QString&)> m_beforeStart;
+    int m_position = 0;
+    int m_next = 0;
+    std::deque<Job> m_jobs;
+    QTemporaryDir m_scratch;
+};

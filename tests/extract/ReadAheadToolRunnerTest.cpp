@@ -1,0 +1,130 @@
+// The batch mode's dump runner, with the dump program's stand-in.
+#include "extract/ReadAheadToolRunner.h"
+
+#include "tests/support/TestPdf.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace
+{
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+} // namespace
+
+class ReadAhead : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString program = dir.filePath("pdftk");
+    QStringList paths;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFile::copy(TOOL_DOUBLE, program));
+        for (const char* name : { "a.pdf", "b.pdf", "c.pdf", "d.pdf" }) {
+            paths.append(dir.filePath(name));
+            writeBytes(paths.last() + ".dump", QByteArray("dump of ") + name);
+        }
+    }
+    // The input named by each call of the program, in the order made.
+    QStringList inputsCalled() const
+    {
+        QStringList inputs;
+        bool first = true;
+        for (const QByteArray& line : readAll(dir.filePath("calls.log")).split('\n')) {
+            if (first && !line.isEmpty())
+                inputs.append(QString::fromUtf8(line).remove(QRegularExpression("^A=")));
+            first = line == "--";
+        }
+        return inputs;
+    }
+    QString dumpPath(int i) const { return dir.filePath(QStringLiteral("out%1.txt").arg(i)); }
+};
+
+TEST_F(ReadAhead, FilesAskedInOrderGetTheirOwnDumpsAtTheAskedPath)
+{
+    std::vector<QString> started;
+    ReadAheadToolRunner runner(
+        program, paths, 2, [&](const QString& path) { started.push_back(path); });
+    for (int i = 0; i < paths.size(); ++i) {
+        const ToolResult result = runner.run({ paths.at(i), QString(), dumpPath(i) });
+        EXPECT_TRUE(result.succeeded()) << i;
+        EXPECT_EQ(readAll(dumpPath(i)), "dump of " + QFileInfo(paths.at(i)).fileName().toUtf8());
+    }
+    // Every file after the first was started ahead of its turn, once.
+    EXPECT_EQ(started, (std::vector<QString> { paths.at(1), paths.at(2), paths.at(3) }));
+    EXPECT_EQ(inputsCalled().size(), 4);
+}
+
+TEST_F(ReadAhead, AFileNotForeseenDropsWhatWasStartedAndRunsAsAsked)
+{
+    ReadAheadToolRunner runner(program, paths, 2);
+    EXPECT_TRUE(runner.run({ paths.at(0), QString(), dumpPath(0) }).succeeded());
+    // The run skips b.pdf: what was started for it is dropped, and d.pdf's own dump arrives.
+    EXPECT_TRUE(runner.run({ paths.at(3), QString(), dumpPath(1) }).succeeded());
+    EXPECT_EQ(readAll(dumpPath(1)), "dump of d.pdf");
+    // A path the list never held is run as asked too.
+    const QString other = dir.filePath("other.pdf");
+    writeBytes(other + ".dump", "dump of other.pdf");
+    EXPECT_TRUE(runner.run({ other, QString(), dumpPath(2) }).succeeded());
+    EXPECT_EQ(readAll(dumpPath(2)), "dump of other.pdf");
+    // Nothing started ahead is left in the way of the asked dumps.
+    EXPECT_EQ(readAll(dumpPath(0)), "dump of a.pdf");
+}
+
+TEST_F(ReadAhead, PasswordIsOfferedOnlyToADocumentThatAsksForOne)
+{
+    writeBytes(paths.at(1) + ".needs-password", "");
+    ReadAheadToolRunner runner(program, paths, 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(runner.run({ paths.at(i), QStringLiteral("folio"), dumpPath(i) }).succeeded());
+    EXPECT_EQ(readAll(dumpPath(1)), "dump of b.pdf");
+    const QByteArray log = readAll(dir.filePath("calls.log"));
+    // One call with the password, for b.pdf only, after its call without.
+    EXPECT_EQ(log.count("input_pw"), 1);
+    EXPECT_TRUE(log.contains("A=" + paths.at(1).toUtf8() + "\ninput_pw\nA=folio\n"));
+}
+
+TEST_F(ReadAhead, AMissingPasswordAndAFailingProgramAreReportedWithTheProgramsWords)
+{
+    writeBytes(paths.at(1) + ".needs-password", "");
+    writeBytes(paths.at(2) + ".exit", "cannot read the document: damaged");
+    ReadAheadToolRunner runner(program, paths, 2);
+    EXPECT_TRUE(runner.run({ paths.at(0), QString(), dumpPath(0) }).succeeded());
+    const ToolResult locked = runner.run({ paths.at(1), QString(), dumpPath(1) });
+    EXPECT_EQ(locked.exitCode, 3);
+    EXPECT_EQ(toolFailureReason(locked), "the document needs a password");
+    const ToolResult damaged = runner.run({ paths.at(2), QString(), dumpPath(2) });
+    EXPECT_FALSE(damaged.succeeded());
+    EXPECT_EQ(toolFailureReason(damaged), "cannot read the document: damaged");
+    EXPECT_FALSE(QFile::exists(dumpPath(1)));
+    EXPECT_FALSE(QFile::exists(dumpPath(2)));
+}
+
+TEST_F(ReadAhead, ADumpThatCannotBeMovedIntoPlaceIsAFailure)
+{
+    ReadAheadToolRunner runner(program, paths, 1);
+    EXPECT_TRUE(runner.run({ paths.at(0), QString(), dumpPath(0) }).succeeded());
+    // b.pdf's dump was made ahead; its asked place lies in a folder that does not exist.
+    const ToolResult result = runner.run({ paths.at(1), QString(), dir.filePath("gone/out.txt") });
+    EXPECT_FALSE(result.succeeded());
+    EXPECT_TRUE(toolFailureReason(result).startsWith("the dump could not be moved into place"));
+}
+
+TEST(ToolFailureReason, FallsBackToWhatIsKnownOfTheEnd)
+{
+    EXPECT_EQ(toolFailureReason({ ToolResult::Ending::Exited, 4, QString() }),
+        "the metadata program ended with status 4");
+    EXPECT_EQ(toolFailureReason({ ToolResult::Ending::NotStarted, kStartErrorBase, QString() }),
+        "the metadata program could not be started");
+    EXPECT_EQ(toolFailureReason({ ToolResult::Ending::Crashed, -1, QString() }),
+        "the metadata program ended abnormally");
+}
