@@ -61,8 +61,8 @@ void ReadAheadToolRunner::startAhead()
         const QString dump = m_scratch.filePath(QString::number(m_next) + QStringLiteral(".txt"));
         if (m_beforeStart)
             m_beforeStart(path);
-        m_jobs.push_back(
-            Job { m_next, path, dump, StartTool(m_program, toolArguments(path, QString(), dump)) });
+        m_jobs.push_back(Job {
+            m_next, path, dump, StartTool(m_program, ToolRequest { path, QString(), dump }) });
         ++m_next;
     }
 }
@@ -101,10 +101,8 @@ ToolResult ReadAheadToolRunner::runNow(const ToolRequest& request)
 {
     ToolRequest plain = request;
     plain.password.clear();
-    ToolResult result = WaitForTool(
-        *StartTool(m_program, toolArguments(plain.path, plain.password, plain.dumpPath)));
+    ToolResult result = WaitForTool(*StartTool(m_program, plain));
     if (asksForPassword(result, request))
-        result = WaitForTool(
-            *StartTool(m_program, toolArguments(request.path, request.password, request.dumpPath)));
+        result = WaitForTool(*StartTool(m_program, request));
     return result;
 }

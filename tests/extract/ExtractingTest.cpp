@@ -206,8 +206,39 @@ TEST_F(Extracting, PasswordIsAskedPerFileWhenTheOptionIsTicked)
     ASSERT_EQ(made.at(2).size(), 6);
     EXPECT_EQ(made.at(2).at(0), "A=" + doc("c \"quoted\".pdf"));
     EXPECT_EQ(made.at(2).at(1), "input_pw");
-    EXPECT_EQ(made.at(2).at(2), R"(A=p" output "/tmp/x)");
+    // The password reaches the program on its standard input, never on its command line.
+    EXPECT_EQ(made.at(2).at(2), "A=PROMPT");
     EXPECT_EQ(made.at(2).at(3), "dumpdata");
+    EXPECT_EQ(prompts.notices(), QStringList { "Done." });
+}
+
+TEST_F(Extracting, PasswordNeverShowsInTheProcessList)
+{
+    writeTestPdf(doc("locked.pdf"));
+    const QByteArray password = "never-in-ps-4711";
+    writeBytes(doc("locked.pdf") + ".needs-password", password);
+    writeBytes(programFolder() + "/sleep-ms", "400");
+    window->Check1->setChecked(true);
+    prompts.answerText(QString::fromLatin1(password));
+    // While the program runs, every process's command line is read, as any local user can.
+    int seen = 0;
+    int scans = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        ++scans;
+        for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+            QFile cmdline("/proc/" + pid + "/cmdline");
+            if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(password))
+                ++seen;
+        }
+    });
+    poll.start(20);
+    extract({ doc("locked.pdf") });
+    poll.stop();
+    EXPECT_GT(scans, 5);
+    EXPECT_EQ(seen, 0);
+    // The program was given the password all the same: the file was read.
+    EXPECT_EQ(prompts.notices(), QStringList { "Done." });
 }
 
 TEST_F(Extracting, UnreadableSourcesAreReportedOncePerFile)

@@ -82,7 +82,7 @@ TEST_F(ReadAhead, AFileNotForeseenDropsWhatWasStartedAndRunsAsAsked)
 
 TEST_F(ReadAhead, PasswordIsOfferedOnlyToADocumentThatAsksForOne)
 {
-    writeBytes(paths.at(1) + ".needs-password", "");
+    writeBytes(paths.at(1) + ".needs-password", "folio");
     ReadAheadToolRunner runner(program, paths, 1);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(runner.run({ paths.at(i), QStringLiteral("folio"), dumpPath(i) }).succeeded());
@@ -90,7 +90,8 @@ TEST_F(ReadAhead, PasswordIsOfferedOnlyToADocumentThatAsksForOne)
     const QByteArray log = readAll(dir.filePath("calls.log"));
     // One call with the password, for b.pdf only, after its call without.
     EXPECT_EQ(log.count("input_pw"), 1);
-    EXPECT_TRUE(log.contains("A=" + paths.at(1).toUtf8() + "\ninput_pw\nA=folio\n"));
+    EXPECT_TRUE(log.contains("A=" + paths.at(1).toUtf8() + "\ninput_pw\nA=PROMPT\n"));
+    EXPECT_FALSE(log.contains("folio"));
 }
 
 TEST_F(ReadAhead, AMissingPasswordAndAFailingProgramAreReportedWithTheProgramsWords)
