@@ -47,6 +47,19 @@ private:
     bool& m_flag;
 };
 
+// The extension as typed, made what it means: "pdf", ".pdf" and "*.pdf" all mean pdf (letter case
+// does not matter to the listing). Surrounding spaces, one leading "*" and then one leading "."
+// go; "*" alone stays, meaning every file.
+QString cleanExtension(const QString& typed)
+{
+    QString extension = typed.trimmed();
+    if (extension.size() > 1 && extension.startsWith(QLatin1Char('*')))
+        extension.remove(0, 1);
+    if (extension.startsWith(QLatin1Char('.')))
+        extension.remove(0, 1);
+    return extension;
+}
+
 // The row the user selected, or -1.
 int selectedRow(const QTreeView* view)
 {
@@ -90,6 +103,8 @@ void MainWindow::PushButton4_Click()
     std::optional<QString> extension;
     steps(100, [&] {
         extension = m_services.prompts.askText({}, kExtensionPrompt, QStringLiteral("pdf"));
+        if (extension)
+            extension = cleanExtension(*extension);
     });
     bool stop = true;
     steps(102, [&] { stop = !extension || extension->isEmpty(); });

@@ -253,15 +253,14 @@ void WriteResultsFile(const ResultsData& data, const QString& path, EventPump pu
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw Failure(QStringLiteral("Cannot save %1: %2").arg(path, file.errorString()));
+        throw SaveFailure(path, file.errorString());
     try {
         writeFileLayout(data, file, pump);
     } catch (const Failure& e) {
-        throw Failure(
-            QStringLiteral("Cannot save %1: %2").arg(path, QString::fromStdString(e.what())));
+        throw SaveFailure(path, QString::fromStdString(e.what()));
     }
     if (!file.commit())
-        throw Failure(QStringLiteral("Cannot save %1: %2").arg(path, file.errorString()));
+        throw SaveFailure(path, file.errorString());
 }
 
 void CopyResultsToClipboard(const ResultsData& data, Desktop& desktop, EventPump pump)

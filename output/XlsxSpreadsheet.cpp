@@ -75,9 +75,12 @@ void XlsxSpreadsheet::addWorkbook()
     discard();
     QTemporaryFile reserved(joinFolderAndName(m_folder, QStringLiteral("Folioscope-XXXXXX.xlsx")));
     reserved.setAutoRemove(false);
-    if (!reserved.open())
-        throw Failure(QStringLiteral("The workbook could not be made in %1: %2")
-                          .arg(QDir::toNativeSeparators(m_folder), reserved.errorString()));
+    if (!reserved.open()) {
+        const QString folder = QDir::toNativeSeparators(m_folder);
+        throw WorkbookFailure(QStringLiteral("The workbook could not be made in %1: %2")
+                                  .arg(folder, reserved.errorString()),
+            folder, reserved.errorString());
+    }
     m_path = reserved.fileName();
     reserved.close();
 
@@ -89,8 +92,9 @@ void XlsxSpreadsheet::addWorkbook()
     if (!m_sheet) {
         discard();
         QFile::remove(m_path);
-        throw Failure(QStringLiteral("The workbook could not be made: out of memory or no room "
-                                     "for temporary files."));
+        const QString message = QStringLiteral("The workbook could not be made: out of memory or "
+                                               "no room for temporary files.");
+        throw WorkbookFailure(message, QDir::toNativeSeparators(m_path), message);
     }
     m_lastRow = 0;
     m_widths.clear();
@@ -100,14 +104,21 @@ void XlsxSpreadsheet::checkPlace(int row, int column) const
 {
     if (!m_sheet)
         throw Failure(QStringLiteral("No workbook is open."));
-    if (row > kRowLimit)
-        throw Failure(QStringLiteral("Row %1 does not fit in a sheet, which holds %2 rows.")
-                          .arg(row)
-                          .arg(kRowLimit));
-    if (column > kColumnLimit)
-        throw Failure(QStringLiteral("Column %1 does not fit in a sheet, which holds %2 columns.")
-                          .arg(column)
-                          .arg(kColumnLimit));
+    const QString file = QDir::toNativeSeparators(m_path);
+    if (row > kRowLimit) {
+        const QString message
+            = QStringLiteral("Row %1 does not fit in a sheet, which holds %2 rows.")
+                  .arg(row)
+                  .arg(kRowLimit);
+        throw WorkbookFailure(message, file, message);
+    }
+    if (column > kColumnLimit) {
+        const QString message
+            = QStringLiteral("Column %1 does not fit in a sheet, which holds %2 columns.")
+                  .arg(column)
+                  .arg(kColumnLimit);
+        throw WorkbookFailure(message, file, message);
+    }
     if (row < 1 || column < 1 || row < m_lastRow)
         throw Failure(QStringLiteral("Cell (%1, %2) is out of order.").arg(row).arg(column));
 }
@@ -122,9 +133,11 @@ bool XlsxSpreadsheet::setCellText(int row, int column, const QString& text)
         m_utf8.replace(QByteArrayView("\0", 1), QByteArrayView());
     const lxw_error error = worksheet_write_string(
         m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), m_utf8.constData(), nullptr);
-    if (error != LXW_NO_ERROR)
-        throw Failure(
-            QStringLiteral("Cell (%1, %2): %3").arg(row).arg(column).arg(lxwMessage(error)));
+    if (error != LXW_NO_ERROR) {
+        const QString message
+            = QStringLiteral("Cell (%1, %2): %3").arg(row).arg(column).arg(lxwMessage(error));
+        throw WorkbookFailure(message, QDir::toNativeSeparators(m_path), message);
+    }
     m_lastRow = row;
     noteWidth(column, kept);
     return kept.size() == text.size();
@@ -161,10 +174,12 @@ void XlsxSpreadsheet::makeVisible()
     const QString shown = QDir::toNativeSeparators(m_path);
     if (error != LXW_NO_ERROR) {
         QFile::remove(m_path);
-        throw Failure(QStringLiteral("The workbook could not be written to %1: %2")
-                          .arg(shown, lxwMessage(error)));
+        throw WorkbookFailure(QStringLiteral("The workbook could not be written to %1: %2")
+                                  .arg(shown, lxwMessage(error)),
+            shown, lxwMessage(error));
     }
     if (!m_desktop.openUrl(QUrl::fromLocalFile(m_path)))
-        throw Failure(
-            QStringLiteral("No application could open the workbook. It is saved as %1").arg(shown));
+        throw WorkbookFailure(
+            QStringLiteral("No application could open the workbook. It is saved as %1").arg(shown),
+            shown, QStringLiteral("No application could open the workbook."));
 }

@@ -16,6 +16,8 @@
 #include <QTreeView>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -188,11 +190,27 @@ TEST_F(InputHandlers, FolderScanAsksThenAddsTheTreeLevelByLevel)
     EXPECT_TRUE(prompts.errors().isEmpty());
 }
 
-TEST_F(InputHandlers, FolderScanTakesTheExtensionAsTyped)
+TEST_F(InputHandlers, FolderScanTakesTheExtensionHoweverTyped)
 {
-    tree.make({ "a.pdf", "b..pdf", "c.PDF" });
-    scan(QStringLiteral(".pdf"), tree.root());
-    EXPECT_EQ(relativeRows(), QStringList { "b..pdf" });
+    tree.make({ "a.pdf", "b..pdf", "c.PDF", "d.txt" });
+    const QStringList pdfs { "a.pdf", "b..pdf", "c.PDF" };
+    // One leading "*" and one leading "." go, and so do surrounding spaces; the listing ignores
+    // letter case. What is kept is the cleaned text.
+    for (const auto& [typed, stored] : std::vector<std::pair<QString, QString>> { { "pdf", "pdf" },
+             { "PDF", "PDF" }, { ".pdf", "pdf" }, { "*.pdf", "pdf" }, { " *.pdf ", "pdf" } }) {
+        rows().clear();
+        scan(typed, tree.root());
+        EXPECT_EQ(relativeRows(), pdfs) << typed.toStdString();
+        EXPECT_EQ(settings->readSetting(QStringLiteral("Extension"), {}), stored);
+    }
+    // "*" and "*.*" both mean every file.
+    for (const QString typed : { "*", "*.*" }) {
+        rows().clear();
+        scan(typed, tree.root());
+        EXPECT_EQ(relativeRows(), pdfs + QStringList { "d.txt" }) << typed.toStdString();
+        EXPECT_EQ(settings->readSetting(QStringLiteral("Extension"), {}), "*");
+    }
+    EXPECT_TRUE(prompts.errors().isEmpty());
 }
 
 TEST_F(InputHandlers, CancelledScanAddsNothing)
