@@ -57,6 +57,19 @@ QString dumpFolderBase()
     return temp.isEmpty() ? QDir::tempPath() : temp;
 }
 
+// A dump program's message without the "program: file: " that it puts before its own words, since
+// the file is named beside the reason wherever it is shown.
+QString ownWords(const QString& message, const QString& path)
+{
+    const QString named = path + QStringLiteral(": ");
+    if (message.startsWith(named))
+        return message.mid(named.size());
+    const int at = message.indexOf(QStringLiteral(": ") + named);
+    if (at > 0 && !message.left(at).contains(QLatin1Char(' ')))
+        return message.mid(at + 2 + named.size());
+    return message;
+}
+
 // What a run was doing when a step failed, as its failures name it.
 const QString kSelectingColumns = QStringLiteral("property selection");
 const QString kReadingDetails = QStringLiteral("file details");
@@ -212,7 +225,7 @@ void ExtractionRun::runTool(int row, const QString& path)
         result = m_setup.tool.run({ path, password, m_dumpPath });
     });
     if (ran && !result.succeeded())
-        noteUnread(row, path, toolFailureReason(result));
+        noteUnread(row, path, ownWords(toolFailureReason(result), path));
     if (!QFile::exists(m_dumpPath)) {
         if (ran && result.succeeded())
             noteUnread(row, path, QStringLiteral("the metadata program wrote no dump"));

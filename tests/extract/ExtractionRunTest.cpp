@@ -224,7 +224,9 @@ TEST_F(HeadlessRun, FilesTheToolCouldNotReadKeepTheirRowsAndAreNamedWithTheirRea
     showOnly({ "Title" });
     details.itemsOf["/d/"] = QStringList { "a.pdf", "b.pdf", "c.pdf", "d.pdf" };
     tool.dumps["/d/a.pdf"] = "InfoKey: Title\nInfoValue: read";
-    tool.failing["/d/b.pdf"] = { ToolResult::Ending::Exited, 3, "the document needs a password" };
+    // The program's own words, without the "program: file: " it puts before them.
+    tool.failing["/d/b.pdf"]
+        = { ToolResult::Ending::Exited, 3, "pdftk: /d/b.pdf: the document needs a password" };
     tool.failing["/d/c.pdf"] = { ToolResult::Ending::Crashed, -1, QString() };
     tool.failing["/d/d.pdf"] = { ToolResult::Ending::NotStarted, kStartErrorBase, QString() };
     ExtractionRun extraction(setup({ "/d/a.pdf", "/d/b.pdf", "/d/c.pdf", "/d/d.pdf" }, tool));
