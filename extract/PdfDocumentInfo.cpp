@@ -71,6 +71,19 @@ XmpDetails xmpOf(QPDF& pdf)
     }
 }
 
+// The document information dictionary. Some producers refer to it with a wrong generation
+// number, which qpdf resolves to null; the object of that number is taken then.
+QPDFObjectHandle infoOf(QPDF& pdf)
+{
+    QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+    if (info.isNull() && info.isIndirect() && info.getGeneration() != 0) {
+        QPDFObjectHandle other = pdf.getObjectByID(info.getObjectID(), 0);
+        if (other.isDictionary())
+            return other;
+    }
+    return info;
+}
+
 void open(QPDF& pdf, QFile& file, const QString& path)
 {
 #if defined(Q_OS_UNIX)
@@ -105,7 +118,7 @@ DocumentInfo readDocumentInfo(const QString& path)
         pdf.setSuppressWarnings(true);
         open(pdf, file, path);
         DocumentInfo document;
-        QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+        QPDFObjectHandle info = infoOf(pdf);
         if (info.isDictionary())
             document = { textOf(info.getKey("/Title")), textOf(info.getKey("/Author")),
                 textOf(info.getKey("/Subject")), textOf(info.getKey("/Keywords")) };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -112,6 +113,13 @@ TEST(PdfDocumentInfo, InfoDictionaryFirstThenXmp)
     ASSERT_FALSE(compressed.contains("XMP title")); // the stream stayed compressed
     QByteArray lowerCase = plain;
     lowerCase.replace(0, 5, "%pdf-");
+    // The trailer names the dictionary with a wrong generation number.
+    QByteArray wrongGeneration = plain;
+    const QRegularExpression reference(QStringLiteral("/Info (\\d+) 0 R"));
+    const QRegularExpressionMatch match = reference.match(QString::fromLatin1(plain));
+    ASSERT_TRUE(match.hasMatch());
+    wrongGeneration.replace(match.capturedStart(), match.capturedLength(),
+        QStringLiteral("/Info %1 3 R").arg(match.captured(1)).toLatin1());
 
     // The broken stream below gets its filter written in.
     ASSERT_TRUE(
@@ -151,6 +159,7 @@ TEST(PdfDocumentInfo, InfoDictionaryFirstThenXmp)
         { "byte-order mark", "\xef\xbb\xbf" + plain, fromInfo },
         { "mail header", "Content-Type: application/pdf\r\n\r\n" + plain, fromInfo },
         { "lower-case header", lowerCase, fromInfo },
+        { "wrong generation", wrongGeneration, fromInfo },
         { "header too late", QByteArray(1100, ' ') + plain, {} },
         { "not a pdf", "Title (Info title)", {} },
         { "empty", "", {} },
