@@ -229,7 +229,7 @@ TEST_F(Extracting, VersionIsTheHeaderTextUpToTheLineEnd)
     writeBytes(doc("crlf.pdf"), "%PDF-1.7\r\n%\xe2\xe3\xcf\xd3\r\n");
     writeBytes(doc("lf.pdf"), "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
     writeBytes(doc("nocomment.pdf"), "%PDF-1.5\n" + QByteArray(200000, 'x'));
-    writeBytes(doc("double.pdf"), "%%PDF-1.4\n");
+    writeBytes(doc("double.pdf"), "%%pdf-1.4\n"); // no "%PDF-" header
     extract({ doc("crlf.pdf"), doc("lf.pdf"), doc("nocomment.pdf"), doc("double.pdf") });
     EXPECT_EQ(cell(0, "PDF Version"), "PDF-1.7");
     EXPECT_EQ(cell(1, "PDF Version"), "PDF-1.4");
