@@ -34,13 +34,13 @@ public:
 
     void write(unsigned char const* data, size_t length) override
     {
-        if (m_bytes.size() + length > kMaxPacket)
+        if (size_t(bytes.size()) + length > kMaxPacket)
             throw std::length_error("the metadata stream is too large");
-        m_bytes.append(reinterpret_cast<const char*>(data), qsizetype(length));
+        bytes.append(reinterpret_cast<const char*>(data), qsizetype(length));
     }
     void finish() override { }
 
-    QByteArray m_bytes;
+    QByteArray bytes;
 };
 
 bool hasPdfHeader(QFile& file)
@@ -65,7 +65,7 @@ XmpDetails xmpOf(QPDF& pdf)
         bool filtered = false;
         if (!metadata.pipeStreamData(&packet, &filtered, 0, qpdf_dl_generalized, true))
             return {};
-        return parseXmp(packet.m_bytes);
+        return parseXmp(packet.bytes);
     } catch (const std::exception&) {
         return {};
     }

@@ -141,6 +141,9 @@ TEST(PdfDocumentInfo, InfoDictionaryFirstThenXmp)
         { "broken xmp",
             makePdf({ { { "/Author", "Info author" } }, QByteArray(kXmpTitleAndAuthor).left(300) }),
             { "", "Info author", "", "" } },
+        // A metadata stream that inflates beyond 16 MB is not read.
+        { "inflating xmp",
+            makePdf({ {}, QByteArray(kXmpTitleAndAuthor) + QByteArray(17 << 20, ' '), true }), {} },
         { "broken compressed xmp",
             makePdf({ { { "/Title", "Info title" } }, QByteArray("x\x9c garbage"), false })
                 .replace("/Subtype /XML", "/Filter /FlateDecode /Subtype /XML"),
