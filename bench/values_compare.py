@@ -17,6 +17,14 @@ Per column it counts the files whose value agrees with
 Values are compared with control characters written as &#N; (as Folioscope writes them) and
 without trailing blanks (the text layout pads cells). exiftool splits Info Keywords at commas; they
 are joined again with ", ". The first N differences per column are listed.
+
+Last measured (2026-12-08): 257 PDFs from Debian 12 documentation packages (mostly TeX, also
+Distiller, Ghostscript, ReportLab, Quartz, cairo, Skia), agreement before -> after the reading of
+XMP where the Info dictionary is silent and the header search in the first 1,024 bytes:
+  vs pdfinfo:  Version 255 -> 256, Title 257 -> 255, Author 257 -> 256, Subject 257 -> 257,
+               Keywords 257 -> 256 (pdfinfo reads no XMP)
+  vs exiftool: Version 255 -> 256, Title 254 -> 256, Author 255 -> 256, Subject 256 -> 256,
+               Keywords 252 -> 253
 """
 import argparse
 import json
