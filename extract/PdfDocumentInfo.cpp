@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <map>
 #include <stdexcept>
 
 #if defined(Q_OS_UNIX)
@@ -71,16 +72,19 @@ XmpDetails xmpOf(QPDF& pdf)
     }
 }
 
-// The document information dictionary. Some producers refer to it with a wrong generation
-// number, which qpdf resolves to null; the object of that number is taken then.
+// The document information dictionary. Some producers refer to it with a generation number the
+// object does not have (3 3 R for an object stored as 3 0 obj), which qpdf resolves to null; the
+// object of that number is taken then.
 QPDFObjectHandle infoOf(QPDF& pdf)
 {
     QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
-    if (info.isNull() && info.isIndirect() && info.getGeneration() != 0) {
-        QPDFObjectHandle other = pdf.getObjectByID(info.getObjectID(), 0);
-        if (other.isDictionary())
-            return other;
-    }
+    if (!info.isNull() || !info.isIndirect())
+        return info;
+    const int number = info.getObjectID();
+    const std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
+    const auto entry = table.lower_bound(QPDFObjGen(number, 0));
+    if (entry != table.end() && entry->first.getObj() == number)
+        return pdf.getObject(entry->first);
     return info;
 }
 

@@ -120,6 +120,11 @@ TEST(PdfDocumentInfo, InfoDictionaryFirstThenXmp)
     ASSERT_TRUE(match.hasMatch());
     wrongGeneration.replace(match.capturedStart(), match.capturedLength(),
         QStringLiteral("/Info %1 3 R").arg(match.captured(1)).toLatin1());
+    // The dictionary is stored under another generation than the trailer names.
+    QByteArray storedGeneration = plain;
+    storedGeneration.replace("\n" + match.captured(1).toLatin1() + " 0 obj",
+        "\n" + match.captured(1).toLatin1() + " 1 obj");
+    ASSERT_NE(storedGeneration, plain);
 
     // The broken stream below gets its filter written in.
     ASSERT_TRUE(
@@ -163,6 +168,7 @@ TEST(PdfDocumentInfo, InfoDictionaryFirstThenXmp)
         { "mail header", "Content-Type: application/pdf\r\n\r\n" + plain, fromInfo },
         { "lower-case header", lowerCase, fromInfo },
         { "wrong generation", wrongGeneration, fromInfo },
+        { "stored generation", storedGeneration, fromInfo },
         { "header too late", QByteArray(1100, ' ') + plain, {} },
         { "not a pdf", "Title (Info title)", {} },
         { "empty", "", {} },
