@@ -298,7 +298,7 @@ TEST_F(Extracting, FilesThatCouldNotBeReadAreNamedWithTheirReasons)
 
     // The header the version is read from fails for two files; each report names its file.
     EXPECT_EQ(errorLines(),
-        (QStringList { notPdf + ": The file's header holds no version text @328",
+        (QStringList { notPdf + ": The file's first 1024 bytes hold no PDF header @328",
             gone + ": No such file or directory @320" }));
 
     // The rows are there, ticked, with the cells no source could fill left empty, and the notes
@@ -332,7 +332,7 @@ TEST_F(Extracting, VersionIsTheHeaderTextUpToTheLineEnd)
     writeBytes(doc("crlf.pdf"), "%PDF-1.7\r\n%\xe2\xe3\xcf\xd3\r\n");
     writeBytes(doc("lf.pdf"), "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
     writeBytes(doc("nocomment.pdf"), "%PDF-1.5\n" + QByteArray(200000, 'x'));
-    writeBytes(doc("double.pdf"), "%%PDF-1.4\n");
+    writeBytes(doc("double.pdf"), "%%pdf-1.4\n"); // no "%PDF-" header
     extract({ doc("crlf.pdf"), doc("lf.pdf"), doc("nocomment.pdf"), doc("double.pdf") });
     EXPECT_EQ(cell(0, "PDF Version"), "PDF-1.7");
     EXPECT_EQ(cell(1, "PDF Version"), "PDF-1.4");
