@@ -44,16 +44,20 @@ private:
 
 DocumentFile::DocumentFile(const std::string& path)
 {
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for ever.
+    // Opening a device can start it (a tape, a watchdog), so what is plainly no regular file is
+    // refused by its name. O_NONBLOCK covers a FIFO swapped in after that look: opening one for
+    // reading would otherwise wait for a writer for ever. fstat then judges what was opened.
+    struct stat status
+    {
+    };
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        throw DumpError(DumpFailed, path + ": not a regular file");
     const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) {
         if (errno == ENXIO)
             throw DumpError(DumpFailed, path + ": not a regular file");
         throw DumpError(DumpFailed, path + ": cannot open: " + std::strerror(errno));
     }
-    struct stat status
-    {
-    };
     if (::fstat(fd.get(), &status) != 0)
         throw DumpError(DumpFailed, path + ": cannot read: " + std::strerror(errno));
     if (!S_ISREG(status.st_mode))

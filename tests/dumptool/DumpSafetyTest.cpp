@@ -98,6 +98,9 @@ TEST_F(DumpProgram, CountsDeepAndLoopingPageTreesWithoutRecursion)
 
 TEST_F(DumpProgram, EndsCleanlyWhenMemoryRunsOut)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more memory than the limits allow";
+#endif
     const rlim_t limit = rlim_t(64) << 20;
     const std::vector<std::pair<const char*, std::string>> cases = {
         // Inflates to 256 MiB when its object stream is read for the Info dictionary.
