@@ -49,11 +49,16 @@ public:
         struct stat status
         {
         };
-        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-            const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
+        if (::fstat(fd, &status) != 0) {
+            const int error = errno;
             ::close(fd);
-            throw DumpError(
-                DumpFailed, path + ": cannot read: " + std::strerror(error ? error : EINVAL));
+            throw DumpError(DumpFailed, path + ": cannot read: " + std::strerror(error));
+        }
+        if (!S_ISREG(status.st_mode)) {
+            ::close(fd);
+            throw DumpError(DumpFailed,
+                path + ": cannot read: "
+                    + (S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file"));
         }
         m_size = size_t(status.st_size);
         if (m_size > 0) {
