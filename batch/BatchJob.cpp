@@ -293,8 +293,10 @@ void BatchJob::runBatch()
                 failureLine(unread.path, QStringLiteral("metadata dump"), unread.reason));
         std::stable_sort(lines.begin(), lines.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& line : lines)
-            printLine(m_err, line.second);
+        // A file whose failed step also left it unread is said once.
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (i == 0 || lines[i].second != lines[i - 1].second)
+                printLine(m_err, lines[i].second);
         if (!lines.empty())
             m_exitCode = 1;
     }

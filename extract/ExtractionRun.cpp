@@ -117,7 +117,7 @@ void ExtractionRun::makeDumpFolder()
                                   .arg(base, m_dumpFolder->errorString());
         m_steps.setPath(m_setup.paths.first());
         m_steps.setSource(kDumping);
-        m_steps.fail(240, m_dumpFolder->errorString());
+        m_steps.fail(240, m_dumpFolderFailure);
         return;
     }
     m_dumpPath = m_dumpFolder->filePath(QStringLiteral("result.txt"));

@@ -246,6 +246,9 @@ TEST_F(BatchOddInputs, MissingTempFolderMarksEveryFileNotRead)
             << batch.err.toStdString();
         EXPECT_FALSE(rowOf(batch, file).isEmpty());
     }
+    // One line a file, each naming the folder that could not be made.
+    EXPECT_EQ(batch.err.count(QLatin1Char('\n')), files.size()) << batch.err.toStdString();
+    EXPECT_EQ(batch.err.count(path(QStringLiteral("missing"))), files.size());
 }
 
 TEST_F(BatchOddInputs, FullTempFolderMarksEveryFileNotRead)
