@@ -71,13 +71,13 @@ int selectedRow(const QTreeView* view)
 }
 
 // The folder scan's listing: the files of each folder that match the pattern, names beginning
-// with "~" left out, as the scan's numbered steps.
+// with "~" left out, as the scan's numbered steps. What cannot be listed goes to `skipped`.
 void appendFilesOfFolders(Steps& steps, const QStringList& folders, const QString& pattern,
-    RowBatch& rows, EventPump& pump)
+    RowBatch& rows, EventPump& pump, const SkipReport& skipped)
 {
     for (const QString& entry : folders) {
         QStringList names;
-        steps(120, [&] { names = ListFilesInFolder(entry, pattern, &pump); });
+        steps(120, [&] { names = ListFilesInFolder(entry, pattern, &pump, skipped); });
         for (const QString& name : std::as_const(names)) {
             bool skip = false;
             steps(124, [&] { skip = name.startsWith(QLatin1Char('~')); });
@@ -123,10 +123,15 @@ void MainWindow::PushButton4_Click()
     EventPump pump;
     RowBatch rows(*m_inputList, pump);
     QStringList folders;
+    SkippedPaths skipped;
     steps(112, [&] { folders = QStringList { folderEntry(folder) }; });
-    steps(114, [&] { CollectSubfolders(folders, true, pump); });
-    appendFilesOfFolders(steps, folders, QStringLiteral("*.") + *extension, rows, pump);
+    steps(114, [&] { CollectSubfolders(folders, true, pump, skipped.report()); });
+    appendFilesOfFolders(
+        steps, folders, QStringLiteral("*.") + *extension, rows, pump, skipped.report());
     steps(132, [&] { setKind(PointerKind::Default); });
+    // One notice for everything the scan left out, once the rows are in.
+    if (!skipped.empty())
+        steps(134, [&] { m_services.prompts.notify(skippedNotice(skipped.list())); });
 }
 
 void MainWindow::PushButton7_Click()

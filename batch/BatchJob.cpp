@@ -98,7 +98,13 @@ QString failureLine(const QString& path, const QString& source, const QString& m
     return escapeControlCharacters(QStringLiteral("%1: %2: %3").arg(where, source, message));
 }
 
-QStringList collectInputs(const BatchOptions& options)
+void printUsageError(std::FILE* stream, const QString& message)
+{
+    std::fprintf(
+        stream, "folioscope: %s\nTry 'folioscope --help'.\n", message.toUtf8().constData());
+}
+
+QStringList collectInputs(const BatchOptions& options, const SkipReport& skipped)
 {
     const QString pattern = options.extension == QLatin1String("*")
         ? QStringLiteral("*.*")
@@ -108,7 +114,7 @@ QStringList collectInputs(const BatchOptions& options)
     for (const QString& path : options.paths) {
         if (QFileInfo(path).isDir())
             addFolderTree(
-                path, pattern, [&](const QString& file) { paths.append(file); }, pump);
+                path, pattern, [&](const QString& file) { paths.append(file); }, pump, skipped);
         else
             paths.append(path);
     }
@@ -185,6 +191,10 @@ void writeWorkbook(const ResultsData& data, const QString& path)
             throw Failure(QStringLiteral("the workbook could not be written"));
         throw Failure(steps.failed().front().message);
     }
+    // A workbook that replaces a file keeps that file's permissions.
+    const QFileInfo replaced(path);
+    if (replaced.exists())
+        QFile::setPermissions(sheet.path(), replaced.permissions());
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(sheet.path()).toStdString(),
         QFile::encodeName(path).toStdString(), error);
@@ -218,8 +228,7 @@ void BatchJob::run()
         std::fputs(versionText().toUtf8().constData(), m_out);
         break;
     case CommandLine::Action::UsageError:
-        std::fprintf(
-            m_err, "folioscope: %s\nTry 'folioscope --help'.\n", m_line.error.toUtf8().constData());
+        printUsageError(m_err, m_line.error);
         m_exitCode = 2;
         break;
     case CommandLine::Action::Batch:
@@ -243,7 +252,17 @@ void BatchJob::runBatch()
     const QString programFolder
         = m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
 
-    const QStringList paths = collectInputs(options);
+    // What the walk leaves out is said at once, one line each.
+    const QStringList paths = collectInputs(options, [&](const SkippedPath& skipped) {
+        printLine(m_err, failureLine(skipped.path, QStringLiteral("folder walk"), skipped.reason));
+        m_exitCode = 1;
+    });
+    const QString clash = outputClash(options, paths);
+    if (!clash.isEmpty()) {
+        printUsageError(m_err, clash);
+        m_exitCode = 2;
+        return;
+    }
     const ChosenColumns columns(options.properties);
     NoPointer pointer;
     ResultsTable table;
@@ -274,8 +293,10 @@ void BatchJob::runBatch()
                 failureLine(unread.path, QStringLiteral("metadata dump"), unread.reason));
         std::stable_sort(lines.begin(), lines.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& line : lines)
-            printLine(m_err, line.second);
+        // A file whose failed step also left it unread is said once.
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (i == 0 || lines[i].second != lines[i - 1].second)
+                printLine(m_err, lines[i].second);
         if (!lines.empty())
             m_exitCode = 1;
     }

@@ -1,11 +1,13 @@
 #include "extract/ReadAheadToolRunner.h"
 
+#include "core/TempFolder.h"
 #include "extract/ToolCommand.h"
 
 #include <QFile>
 #include <QProcess>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace
 {
@@ -25,6 +27,7 @@ ReadAheadToolRunner::ReadAheadToolRunner(QString program, QStringList paths, int
     , m_paths(std::move(paths))
     , m_ahead(std::max(0, ahead))
     , m_beforeStart(std::move(beforeStart))
+    , m_scratch(privateTempFolder() + QStringLiteral("/folioscope-ahead-XXXXXX"))
 { }
 
 ReadAheadToolRunner::~ReadAheadToolRunner()
@@ -85,13 +88,16 @@ ToolResult ReadAheadToolRunner::finish(Job& job, const ToolRequest& request)
         return runNow(request);
     }
     if (QFile::exists(job.dump)) {
-        QFile::remove(request.dumpPath);
-        QFile moved(job.dump);
-        if (!moved.rename(request.dumpPath)) {
+        // A plain rename: it replaces the old dump at once or fails, where QFile would fall back
+        // to a copy that a full disk can cut short without a word.
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(job.dump).toStdString(),
+            QFile::encodeName(request.dumpPath).toStdString(), error);
+        if (error) {
             QFile::remove(job.dump);
             return { ToolResult::Ending::Failed, result.exitCode,
                 QStringLiteral("the dump could not be moved into place: %1")
-                    .arg(moved.errorString()) };
+                    .arg(QString::fromLocal8Bit(error.message())) };
         }
     }
     return result;

@@ -252,7 +252,9 @@ QString renderClipboardLayout(const ResultsData& data, EventPump pump)
 void WriteResultsFile(const ResultsData& data, const QString& path, EventPump pump)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a write the disk refuses fails at once with the system's reason; a buffered
+    // one would fail only when the file is closed, where the reason is lost.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw SaveFailure(path, file.errorString());
     try {
         writeFileLayout(data, file, pump);

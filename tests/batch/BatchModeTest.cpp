@@ -1,39 +1,13 @@
 // The batch mode end to end: the built program with the built dump program beside it, on
 // generated folders, compared with what the window saves for the same files.
+#include "tests/batch/BatchProcess.h"
 #include "tests/support/TestPdf.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QDateTime>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 namespace
 {
-struct BatchResult
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-BatchResult runFolioscope(const QStringList& arguments)
-{
-    QProcess process;
-    // No display of any kind: the batch mode must not need one.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/folioscope"), arguments);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
-    BatchResult result;
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
-
 QByteArray readAll(const QString& path)
 {
     QFile file(path);

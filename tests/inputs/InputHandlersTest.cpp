@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +19,12 @@
 #include <functional>
 #include <utility>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -374,3 +381,50 @@ TEST_F(InputHandlers, FailingDialogsAreReportedWithTheirStepAndTheHandlerGoesOn)
     EXPECT_EQ(w.kind(), PointerKind::Default);
     EXPECT_EQ(settings->readSetting(QStringLiteral("Extension"), {}), "pdf");
 }
+
+#ifdef Q_OS_UNIX
+TEST_F(InputHandlers, FolderScanListsWhatItSkippedInOneNoticeAfterTheScan)
+{
+    tree.make({ "R/good.pdf", "R/A/also.pdf" });
+    const QByteArray root = QFile::encodeName(tree.path("R"));
+    ASSERT_EQ(::close(::open((root + "/caf\xe9.pdf").constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    ASSERT_EQ(::mkdir((root + "/dir\xff").constData(), 0755), 0);
+    ASSERT_EQ(::close(::open((root + "/dir\xff/in.pdf").constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    // A folder below which no path may go deeper.
+    const QByteArray name(250, 'L');
+    int level = ::open(root.constData(), O_RDONLY);
+    for (int depth = 0; depth < 17 && level >= 0; ++depth) {
+        ::mkdirat(level, name.constData(), 0755);
+        const int next = ::openat(level, name.constData(), O_RDONLY);
+        ::close(level);
+        level = next;
+    }
+    ASSERT_GE(level, 0);
+    ::close(level);
+
+    std::vector<int> rowsWhenNoticed;
+    prompts.onQuestion = [&](const Question& question) {
+        if (question.kind == QStringLiteral("notify"))
+            rowsWhenNoticed.push_back(rows().count());
+    };
+    scan(QStringLiteral("pdf"), tree.path("R"));
+    QProcess::execute(QStringLiteral("rm"), { QStringLiteral("-rf"), tree.path("R") });
+
+    EXPECT_EQ(relativeRows(), (QStringList { "R/good.pdf", "R/A/also.pdf" }));
+    const QStringList notices = prompts.notices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(rowsWhenNoticed, std::vector<int> { 2 });
+    const QString& notice = notices.front();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("3 folders or files were skipped:")))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.contains(tree.path("R/caf\\xE9.pdf: the name is not valid UTF-8")));
+    EXPECT_TRUE(notice.contains(tree.path("R/dir\\xFF: the name is not valid UTF-8")));
+    EXPECT_TRUE(notice.contains(QStringLiteral(": File name too long")));
+    EXPECT_TRUE(prompts.errors().isEmpty());
+
+    // A scan that leaves nothing out says nothing more.
+    tree.make({ "S/plain.pdf" });
+    scan(QStringLiteral("pdf"), tree.path("S"));
+    EXPECT_EQ(prompts.notices().size(), 1);
+}
+#endif
