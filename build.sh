@@ -92,7 +92,9 @@ case "$mode" in
     ;;
   package)
     install_packages "${package_packages[@]}"
-    # Release, without tests and benchmarks, so bin/ holds exactly what is installed.
+    # Release, without tests and benchmarks, so bin/ holds exactly what is installed. ccache
+    # caches the sources built with a precompiled header only with this sloppiness.
+    export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
     build build-package -DCMAKE_BUILD_TYPE=Release -DFOLIOSCOPE_TESTS=OFF -DFOLIOSCOPE_BENCH=OFF \
       -DCMAKE_INSTALL_PREFIX=/usr
     rm -f build-package/folioscope_*.deb*
