@@ -1,4 +1,5 @@
-// Handlers of the input list: adding files, folders, drops and samples; removing rows.
+// Handlers of the input list: adding files, folders, drops and samples; removing rows; the
+// files and folders the program was started with.
 #include "app/MainWindow.h"
 
 #include "core/Desktop.h"
@@ -219,7 +220,21 @@ void MainWindow::ListView1_Drop(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    const QList<QUrl> urls = mime->urls();
+    addDropped(mime->urls());
+}
+
+void MainWindow::addStartPaths(const QStringList& paths)
+{
+    if (m_walking)
+        return;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(QDir::cleanPath(QDir::current().absoluteFilePath(path))));
+    addDropped(urls);
+}
+
+void MainWindow::addDropped(const QList<QUrl>& urls)
+{
     const WalkFlag walking(m_walking);
     EventPump pump;
     RowBatch rows(*m_inputList, pump);
