@@ -48,6 +48,8 @@ build() {
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# Without this ccache never reuses objects built with a precompiled header.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 
 # Lints the package, unpacks it into a scratch root and runs the installed program from there.
 check_package() {
@@ -94,7 +96,6 @@ case "$mode" in
     install_packages "${package_packages[@]}"
     # Release, without tests and benchmarks, so bin/ holds exactly what is installed. ccache
     # caches the sources built with a precompiled header only with this sloppiness.
-    export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
     build build-package -DCMAKE_BUILD_TYPE=Release -DFOLIOSCOPE_TESTS=OFF -DFOLIOSCOPE_BENCH=OFF \
       -DCMAKE_INSTALL_PREFIX=/usr
     rm -f build-package/folioscope_*.deb*
