@@ -4,6 +4,8 @@
 #   ./build.sh test             install what is missing, build, run every test through ctest
 #   ./build.sh test-sanitized   the same with AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./build.sh format-check     fail when a source file differs from the project's .clang-format
+#   ./build.sh fuzz             build the libFuzzer targets with clang into build-fuzz/ and run
+#                               each for FUZZ_SECONDS (default 30); fails on any finding
 # Run as root, or as a user who may use sudo (only the package installation needs it).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -61,8 +63,19 @@ case "$mode" in
     install_packages clang-format
     git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
     ;;
+  fuzz)
+    install_packages clang libclang-rt-14-dev llvm
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+      -DFOLIOSCOPE_FUZZ=ON -DFOLIOSCOPE_TESTS=OFF -DFOLIOSCOPE_BENCH=OFF >/dev/null
+    # Only the fuzz targets and the libraries they test; never the window.
+    cmake --build build-fuzz --target fuzzers
+    ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
+    fuzz/run.sh build-fuzz
+    ;;
   *)
-    echo "usage: $0 run|test|test-sanitized|format-check" >&2
+    echo "usage: $0 run|test|test-sanitized|format-check|fuzz" >&2
     exit 2
     ;;
 esac
