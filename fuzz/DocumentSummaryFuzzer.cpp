@@ -1,5 +1,5 @@
 // The dump program's reading of a document over qpdf, and the dump it writes, for arbitrary
-// bytes taken as a PDF file.
+// bytes taken as a PDF file. Inputs of odd length are opened with the samples' password.
 #include "dumptool/DocumentSummary.h"
 #include "dumptool/DumpError.h"
 #include "fuzz/FuzzFile.h"
@@ -11,8 +11,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string& path = FuzzFile::write(data, size);
+    std::optional<std::string> password;
+    if (size % 2 == 1)
+        password = "folio";
     try {
-        const DocumentSummary summary = readDocumentSummary(path, std::nullopt);
+        const DocumentSummary summary = readDocumentSummary(path, password);
         const std::string dump = formatDump(summary);
         // One value per line: every control character in a value is written as a reference.
         size_t lines = 0;
