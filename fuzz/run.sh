@@ -25,6 +25,14 @@ fi
 
 mkdir -p "$build/fuzz-artifacts" "$build/fuzz-logs"
 
+# The targets' temporary files, in memory where possible; a target stopped by a finding leaves
+# its file behind, so they go in a folder removed at the end.
+scratch_parent=${TMPDIR:-/tmp}
+[ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && scratch_parent=/dev/shm
+TMPDIR=$(mktemp -d "$scratch_parent/folioscope-fuzz.XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
+
 # Runs one target; its exit status goes to its log folder.
 fuzz_one() {
   local name=$1
