@@ -7,6 +7,8 @@
 #   ./build.sh package          build the Debian package (build-package/folioscope_*.deb) and check
 #                               it: lintian, the desktop entry, metainfo and manual page, and the
 #                               installed batch mode on the installed samples
+#   ./build.sh fuzz             build the libFuzzer targets with clang into build-fuzz/ and run
+#                               each for FUZZ_SECONDS (default 30); fails on any finding
 # Run as root, or as a user who may use sudo (only the package installation needs it).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -94,16 +96,26 @@ case "$mode" in
     ;;
   package)
     install_packages "${package_packages[@]}"
-    # Release, without tests and benchmarks, so bin/ holds exactly what is installed. ccache
-    # caches the sources built with a precompiled header only with this sloppiness.
+    # Release, without tests and benchmarks, so bin/ holds exactly what is installed.
     build build-package -DCMAKE_BUILD_TYPE=Release -DFOLIOSCOPE_TESTS=OFF -DFOLIOSCOPE_BENCH=OFF \
       -DCMAKE_INSTALL_PREFIX=/usr
     rm -f build-package/folioscope_*.deb*
     (cd build-package && cpack >/dev/null)
     check_package build-package
     ;;
+  fuzz)
+    install_packages clang libclang-rt-14-dev llvm
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+      -DFOLIOSCOPE_FUZZ=ON -DFOLIOSCOPE_TESTS=OFF -DFOLIOSCOPE_BENCH=OFF >/dev/null
+    # Only the fuzz targets and the libraries they test; never the window.
+    cmake --build build-fuzz --target fuzzers
+    ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
+    fuzz/run.sh build-fuzz
+    ;;
   *)
-    echo "usage: $0 run|test|test-sanitized|format-check|package" >&2
+    echo "usage: $0 run|test|test-sanitized|format-check|package|fuzz" >&2
     exit 2
     ;;
 esac
