@@ -17,6 +17,7 @@ packages=(
   libgnutls28-dev libgmp-dev libunistring-dev
   libgtest-dev libgmock-dev
   fonts-liberation2 unzip
+  parallel
 )
 
 install_packages() {
