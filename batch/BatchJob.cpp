@@ -136,9 +136,15 @@ void readPathList(
     takeEntry(pending);
 }
 
+void printUsageError(std::FILE* stream, const QString& message)
+{
+    std::fprintf(
+        stream, "folioscope: %s\nTry 'folioscope --help'.\n", message.toUtf8().constData());
+}
+
 // The files to read: the paths of the command line, then those of the list file; folders are
 // walked. Throws Failure when the list file cannot be read.
-QStringList collectInputs(const BatchOptions& options)
+QStringList collectInputs(const BatchOptions& options, const SkipReport& skipped)
 {
     const QString pattern = options.extension == QLatin1String("*")
         ? QStringLiteral("*.*")
@@ -148,7 +154,7 @@ QStringList collectInputs(const BatchOptions& options)
     const auto take = [&](const QString& path) {
         if (QFileInfo(path).isDir())
             addFolderTree(
-                path, pattern, [&](const QString& file) { paths.append(file); }, pump);
+                path, pattern, [&](const QString& file) { paths.append(file); }, pump, skipped);
         else
             paths.append(path);
     };
@@ -238,7 +244,10 @@ QString fileErrors(const ExtractionRun& run, size_t& failuresSeen, size_t& unrea
     const std::vector<FailedStep>& failures = run.failures();
     for (; failuresSeen < failures.size(); ++failuresSeen) {
         const FailedStep& failure = failures[failuresSeen];
-        parts.append(QStringLiteral("%1: %2").arg(failure.source, failure.message));
+        const QString part = QStringLiteral("%1: %2").arg(failure.source, failure.message);
+        // A failed step that also left the file unread is said once.
+        if (!parts.contains(part))
+            parts.append(part);
     }
     return parts.join(QStringLiteral("; "));
 }
@@ -324,6 +333,10 @@ void writeWorkbook(const ResultsData& data, const QString& path)
             throw Failure(QStringLiteral("the workbook could not be written"));
         throw Failure(steps.failed().front().message);
     }
+    // A workbook that replaces a file keeps that file's permissions.
+    const QFileInfo replaced(path);
+    if (replaced.exists())
+        QFile::setPermissions(sheet.path(), replaced.permissions());
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(sheet.path()).toStdString(),
         QFile::encodeName(path).toStdString(), error);
@@ -357,8 +370,7 @@ void BatchJob::run()
         std::fputs(versionText().toUtf8().constData(), m_out);
         break;
     case CommandLine::Action::UsageError:
-        std::fprintf(
-            m_err, "folioscope: %s\nTry 'folioscope --help'.\n", m_line.error.toUtf8().constData());
+        printUsageError(m_err, m_line.error);
         m_exitCode = 2;
         break;
     case CommandLine::Action::Batch:
@@ -382,12 +394,23 @@ void BatchJob::runBatch()
     const QString programFolder
         = m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
 
+    // What the walk leaves out is said at once, one line each.
     QStringList paths;
     try {
-        paths = collectInputs(options);
+        paths = collectInputs(options, [&](const SkippedPath& skipped) {
+            printLine(
+                m_err, failureLine(skipped.path, QStringLiteral("folder walk"), skipped.reason));
+            m_exitCode = 1;
+        });
     } catch (const std::exception& e) {
         printLine(m_err,
             failureLine(options.filesFrom, QStringLiteral("list of files"), describeFailure(e)));
+        m_exitCode = 2;
+        return;
+    }
+    const QString clash = outputClash(options, paths);
+    if (!clash.isEmpty()) {
+        printUsageError(m_err, clash);
         m_exitCode = 2;
         return;
     }
@@ -452,8 +475,10 @@ void BatchJob::runBatch()
                 failureLine(unread.path, QStringLiteral("metadata dump"), unread.reason));
         std::stable_sort(lines.begin(), lines.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& line : lines)
-            printLine(m_err, line.second);
+        // A file whose failed step also left it unread is said once.
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (i == 0 || lines[i].second != lines[i - 1].second)
+                printLine(m_err, lines[i].second);
         if (!lines.empty())
             m_exitCode = 1;
     }

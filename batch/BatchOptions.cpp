@@ -2,7 +2,14 @@
 
 #include "extract/PropertyCatalogue.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -45,6 +52,21 @@ std::optional<BatchFormat> formatNamed(const QString& name)
     if (name == QLatin1String("jsonl"))
         return BatchFormat::Jsonl;
     return std::nullopt;
+}
+
+// What tells one file from another: device and inode (the canonical path where there are none);
+// empty when the file does not exist.
+QString fileIdentity(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat status;
+    if (stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return QString::number(quint64(status.st_dev)) + QLatin1Char(':')
+        + QString::number(quint64(status.st_ino));
+#else
+    return QFileInfo(path).canonicalFilePath().toCaseFolded();
+#endif
 }
 
 CommandLine usageError(const QString& message)
@@ -140,6 +162,24 @@ CommandLine parseCommandLine(const QStringList& arguments)
         return usageError(QStringLiteral("-o and --xlsx cannot be used together"));
     result.action = CommandLine::Action::Batch;
     return result;
+}
+
+QString outputClash(const BatchOptions& options, const QStringList& inputs)
+{
+    const bool workbook = !options.xlsxFile.isEmpty();
+    const QString output = workbook ? options.xlsxFile : options.outputFile;
+    if (output.isEmpty())
+        return {};
+    const QString identity = fileIdentity(output);
+    if (identity.isEmpty())
+        return {};
+    const QString option = workbook ? QStringLiteral("--xlsx") : QStringLiteral("-o");
+    if (!options.passwordFile.isEmpty() && fileIdentity(options.passwordFile) == identity)
+        return QStringLiteral("%1 %2 would overwrite the password file").arg(option, output);
+    for (const QString& input : inputs)
+        if (fileIdentity(input) == identity)
+            return QStringLiteral("%1 %2 would overwrite the input %3").arg(option, output, input);
+    return {};
 }
 
 QString usageText()

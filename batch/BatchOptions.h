@@ -48,5 +48,10 @@ struct CommandLine
 // Reads the program's arguments (without the program name).
 CommandLine parseCommandLine(const QStringList& arguments);
 
+// The usage error when the output file (-o or --xlsx) is one of the files the run reads: one of
+// `inputs` or the password file, the same file by device and inode whatever the path says. Empty
+// when it is none of them (or does not exist yet).
+QString outputClash(const BatchOptions& options, const QStringList& inputs);
+
 QString usageText();
 QString versionText();

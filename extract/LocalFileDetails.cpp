@@ -3,11 +3,8 @@
 #include "core/Failure.h"
 #include "core/PathJoin.h"
 
-#include <qpdf/QPDF.hh>
-
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -37,19 +34,6 @@ QString systemMessage(int error)
 QString shortDate(const QDateTime& time)
 {
     return time.isValid() ? QLocale().toString(time, QLocale::ShortFormat) : QString();
-}
-
-// A large file that is not a PDF would make qpdf's recovery scan all of it.
-bool looksLikePdf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(1024).contains("%PDF-");
-}
-
-QString infoText(QPDFObjectHandle info, const char* key)
-{
-    QPDFObjectHandle value = info.getKey(key);
-    return value.isString() ? QString::fromStdString(value.getUTF8Value()) : QString();
 }
 } // namespace
 
@@ -99,30 +83,15 @@ QStringList LocalFileDetails::detailsOf(const QString& folder, const QString& it
     details[Created] = shortDate(info.birthTime());
     details[Accessed] = shortDate(info.lastRead());
     if (info.isFile()) {
-        const DocumentInfo document = readDocumentInfo(info.filePath());
-        details[Title] = document.title;
-        details[Author] = document.author;
-        details[Subject] = document.subject;
-        details[Keywords] = document.keywords;
+        try {
+            const DocumentInfo document = readDocumentInfo(info.filePath());
+            details[Title] = document.title;
+            details[Author] = document.author;
+            details[Subject] = document.subject;
+            details[Keywords] = document.keywords;
+        } catch (const Failure&) {
+            // Replaced or removed meanwhile: no document details, as for any unreadable file.
+        }
     }
     return details;
-}
-
-DocumentInfo readDocumentInfo(const QString& path)
-{
-    if (!looksLikePdf(path))
-        return {};
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        const QByteArray fileName = QFile::encodeName(path);
-        pdf.processFile(fileName.constData());
-        QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
-        if (!info.isDictionary())
-            return {};
-        return { infoText(info, "/Title"), infoText(info, "/Author"), infoText(info, "/Subject"),
-            infoText(info, "/Keywords") };
-    } catch (const std::exception&) {
-        return {};
-    }
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "extract/FileDetails.h"
+#include "extract/PdfDocumentInfo.h"
 
-// File details from the local file system, with the document details read in-process with qpdf
-// from the PDF's document information dictionary.
+// File details from the local file system, with the document details of a PDF from
+// readDocumentInfo.
 //
 // Columns: 0 "Name", 1 "Size", 3 "Date Modified", 4 "Date Created", 5 "Date Accessed", 6 "Title",
 // 7 "Author", 8 "Subject", 9 "Keywords"; the others are nameless. Dates are in the locale's short
@@ -17,15 +18,3 @@ public:
 
 // The detail column names LocalFileDetails gives every folder.
 QStringList localDetailColumns();
-
-struct DocumentInfo
-{
-    QString title;
-    QString author;
-    QString subject;
-    QString keywords;
-};
-
-// The document information of a PDF file; all empty for a file that is not a PDF or cannot be
-// read as one (encrypted without the password, beyond repair).
-DocumentInfo readDocumentInfo(const QString& path);

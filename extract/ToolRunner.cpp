@@ -25,9 +25,7 @@ QString toolFailureReason(const ToolResult& result)
 
 ToolResult ProcessToolRunner::run(const ToolRequest& request)
 {
-    const std::unique_ptr<QProcess> process
-        = StartTool(m_program, toolArguments(request.path, request.password, request.dumpPath));
-    return WaitForTool(*process);
+    return WaitForTool(*StartTool(m_program, request));
 }
 
 int RunAndWait(const QString& program, const QStringList& arguments)
@@ -36,14 +34,26 @@ int RunAndWait(const QString& program, const QStringList& arguments)
     return WaitForTool(*process).exitCode;
 }
 
-std::unique_ptr<QProcess> StartTool(const QString& program, const QStringList& arguments)
+std::unique_ptr<QProcess> StartTool(
+    const QString& program, const QStringList& arguments, const QByteArray& input)
 {
     auto process = std::make_unique<QProcess>();
     // A program that asks for a password on its console would otherwise wait for ever.
-    process->setStandardInputFile(QProcess::nullDevice());
+    if (input.isEmpty())
+        process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->start(program, arguments);
+    if (!input.isEmpty()) {
+        process->write(input);
+        process->closeWriteChannel();
+    }
     return process;
+}
+
+std::unique_ptr<QProcess> StartTool(const QString& program, const ToolRequest& request)
+{
+    return StartTool(program, toolArguments(request.path, request.password, request.dumpPath),
+        toolInput(request.password));
 }
 
 ToolResult WaitForTool(QProcess& process)

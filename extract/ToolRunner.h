@@ -76,8 +76,12 @@ inline constexpr int kStartErrorBase = -2147221504; // 0x80040000
 int RunAndWait(const QString& program, const QStringList& arguments);
 
 // RunAndWait in two halves, for callers that start several programs before waiting: the program
-// started as RunAndWait starts it, its standard error kept, and the wait for it.
-std::unique_ptr<QProcess> StartTool(const QString& program, const QStringList& arguments);
+// started as RunAndWait starts it, its standard error kept, and the wait for it. Given `input`,
+// the program reads it on its standard input, which is closed after it.
+std::unique_ptr<QProcess> StartTool(
+    const QString& program, const QStringList& arguments, const QByteArray& input = {});
+// The dump program started for a request.
+std::unique_ptr<QProcess> StartTool(const QString& program, const ToolRequest& request);
 ToolResult WaitForTool(QProcess& process);
 
 // Deletes the file; every failure is ignored.

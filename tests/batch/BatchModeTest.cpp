@@ -1,38 +1,31 @@
 // The batch mode end to end: the built program with the built dump program beside it, on
 // generated folders, compared with what the window saves for the same files.
+#include "tests/batch/BatchProcess.h"
 #include "tests/support/TestPdf.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <algorithm>
 
 namespace
 {
-struct BatchResult
+// Runs the batch mode with `input` on its standard input.
+BatchResult runWithInput(const QStringList& arguments, const QByteArray& input)
 {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+    BatchProcess how;
+    how.input = input;
+    return runFolioscope(arguments, how);
+}
 
-const QString kFolioscope = QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/folioscope");
-
-// Runs a program with `input` on its standard input.
+// Runs another program (GNU parallel) with `input` on its standard input.
 BatchResult runProgram(
-    const QString& program, const QStringList& arguments, const QByteArray& input = {})
+    const QString& program, const QStringList& arguments, const QByteArray& input)
 {
     QProcess process;
-    // No display of any kind: the batch mode must not need one.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     process.write(input);
     process.closeWriteChannel();
@@ -44,10 +37,7 @@ BatchResult runProgram(
     return result;
 }
 
-BatchResult runFolioscope(const QStringList& arguments, const QByteArray& input = {})
-{
-    return runProgram(kFolioscope, arguments, input);
-}
+const QString kFolioscope = QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/folioscope");
 
 QByteArray readAll(const QString& path)
 {
@@ -322,9 +312,9 @@ TEST_F(BatchMode, PathsFromAListFileOrStandardInput)
     const QString listFile = temp.filePath(QStringLiteral("list.txt"));
     writeBytes(listFile, list);
     EXPECT_EQ(runFolioscope(base + QStringList { "--files-from", listFile }).out, direct.out);
-    EXPECT_EQ(runFolioscope(base + QStringList { "--files-from", "-" }, list).out, direct.out);
+    EXPECT_EQ(runWithInput(base + QStringList { "--files-from", "-" }, list).out, direct.out);
     // Paths on the command line come first.
-    EXPECT_EQ(runFolioscope(
+    EXPECT_EQ(runWithInput(
                   base + QStringList { a, "--files-from", "-" }, (odd + "\n" + sub + "\n").toUtf8())
                   .out,
         direct.out);
@@ -333,8 +323,7 @@ TEST_F(BatchMode, PathsFromAListFileOrStandardInput)
     const QString broken = tree + QStringLiteral("/line\nbreak.pdf");
     writeTestPdf(broken, { { "/Title", "Broken name" } });
     const QByteArray nulList = (a + QChar(0) + broken + QChar(0)).toUtf8();
-    const BatchResult nul
-        = runFolioscope(base + QStringList { "-0", "--files-from", "-" }, nulList);
+    const BatchResult nul = runWithInput(base + QStringList { "-0", "--files-from", "-" }, nulList);
     EXPECT_EQ(nul.exitCode, 0) << nul.err.toStdString();
     const QList<QByteArray> nulLines = lines(nul.out);
     ASSERT_EQ(nulLines.size(), 3);
@@ -395,7 +384,7 @@ TEST_F(BatchMode, ShardsRunWithGnuParallelMergeIntoTheSingleRunsOutput)
     const QStringList run { kFolioscope, QStringLiteral("--batch"), QStringLiteral("--files-from"),
         QStringLiteral("-"), QStringLiteral("--format"), QStringLiteral("jsonl"),
         QStringLiteral("--properties"), QStringLiteral("Title,Author,Subject") };
-    const BatchResult single = runFolioscope(run.mid(1), list);
+    const BatchResult single = runWithInput(run.mid(1), list);
     ASSERT_EQ(single.exitCode, 1);
     ASSERT_EQ(jsonObjects(single.out).size(), 16u);
 
