@@ -22,6 +22,7 @@ packages=(
   libgnutls28-dev libgmp-dev libunistring-dev
   libgtest-dev libgmock-dev
   fonts-liberation2 unzip
+  parallel
 )
 
 # Only the package and its checks need these.

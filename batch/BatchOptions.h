@@ -5,6 +5,14 @@
 
 #include <optional>
 
+enum class BatchFormat
+{
+    Text, // the aligned layout of the saved text file
+    Tsv,
+    Csv,
+    Jsonl,
+};
+
 // What `folioscope --batch` was asked to do.
 struct BatchOptions
 {
@@ -15,6 +23,11 @@ struct BatchOptions
     QString outputFile; // empty: standard output
     QString xlsxFile; // set: write a workbook instead of text
     QString passwordFile; // set: its first line is tried for every file that needs a password
+    BatchFormat format = BatchFormat::Text;
+    // Set: more paths are read from this file ("-": standard input), one a line, or separated by
+    // NUL characters when nulSeparated; they follow the paths of the command line.
+    QString filesFrom;
+    bool nulSeparated = false;
 };
 
 struct CommandLine

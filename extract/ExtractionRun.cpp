@@ -154,6 +154,8 @@ void ExtractionRun::extractFile(int number, const QString& path)
         m_steps(180, [&] { copyFileDetails(row, folder, listing, name); });
     runTool(row, path);
     readVersion(row, path);
+    if (m_rowDone)
+        m_rowDone(row);
     m_steps.setSource(kFinishing);
     m_steps(330, [&] {
         m_setup.progress(int(std::nearbyint(double(number) / double(m_setup.paths.size()) * 100)));

@@ -33,6 +33,8 @@ struct BatchProcess
     bool unprivileged = false;
     // Where its standard output goes instead of the pipe the result reads.
     QString outputFile;
+    // What it reads on its standard input.
+    QByteArray input;
 };
 
 // True when the tests run as root, which reads any folder whatever its permissions.
@@ -67,6 +69,7 @@ inline BatchResult runFolioscope(const QStringList& arguments, const BatchProces
                 + arguments);
     else
         process.start(program, arguments);
+    process.write(how.input);
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(60000));
     BatchResult result;

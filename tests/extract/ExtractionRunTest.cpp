@@ -280,6 +280,38 @@ TEST_F(HeadlessRun, FilesTheToolCouldNotReadKeepTheirRowsAndAreNamedWithTheirRea
     EXPECT_TRUE(prompts.errors().isEmpty());
 }
 
+TEST_F(HeadlessRun, EachRowIsHandedOverCompleteInListOrderAndMayThenBeDropped)
+{
+    showOnly({ "Title", "Author" });
+    details.itemsOf["/d/"] = QStringList { "a.pdf", "b.pdf", "c.pdf" };
+    details.details["a.pdf"] = detailTexts({ { 5, "Ann" } });
+    tool.dumps["/d/a.pdf"] = "InfoKey: Title\nInfoValue: first";
+    tool.dumps["/d/c.pdf"] = "InfoKey: Title\nInfoValue: third";
+    tool.failing["/d/b.pdf"] = { ToolResult::Ending::Exited, 3, "the document needs a password" };
+    ExtractionRun extraction(setup({ "/d/a.pdf", "/d/b.pdf", "/d/c.pdf" }, tool));
+    std::vector<int> rows;
+    QStringList seen;
+    std::vector<size_t> unreadWhenDone;
+    extraction.onRowDone([&](int row) {
+        rows.push_back(row);
+        seen.append(table.contents().rows.at(size_t(row)).cells.join('|'));
+        unreadWhenDone.push_back(extraction.unreadFiles().size());
+        table.dropCells(row);
+    });
+    extraction.run();
+
+    EXPECT_EQ(rows, (std::vector<int> { 0, 1, 2 }));
+    // Every source has written its cells before the row is handed over.
+    EXPECT_EQ(seen, (QStringList { "/d/a.pdf|first|Ann", "/d/b.pdf", "/d/c.pdf|third" }));
+    EXPECT_EQ(unreadWhenDone, (std::vector<size_t> { 0, 1, 1 }));
+    // Dropped rows stay, empty, and the run ends as ever.
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(cell(0, "Title"), "");
+    EXPECT_EQ(table.data(table.index(1, 0), Qt::ToolTipRole).toString(), "");
+    EXPECT_TRUE(table.contents().rows.at(2).ticked);
+    EXPECT_EQ(progress.back(), 0);
+}
+
 TEST(ClosingNotice, NamesTheFirstTenAndCountsTheRest)
 {
     std::vector<UnreadFile> unread;
