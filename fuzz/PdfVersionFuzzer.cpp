@@ -1,6 +1,6 @@
 // The PDF version reader over arbitrary first bytes of a file: from memory, and from a file.
+#include "core/Failure.h"
 #include "extract/PdfVersion.h"
-#include "extract/StepFailure.h"
 #include "fuzz/FuzzFile.h"
 
 #include <QString>
@@ -12,10 +12,9 @@
 namespace
 {
 // The version text never runs on past the header line.
-void checkVersionText(const std::optional<QString>& text)
+void checkVersionText(const QString& text)
 {
-    if (text
-        && (text->indexOf(QLatin1Char('\n'), 1) >= 0 || text->indexOf(QLatin1Char('\r'), 1) >= 0))
+    if (text.indexOf(QLatin1Char('\n')) >= 0 || text.indexOf(QLatin1Char('\r')) >= 0)
         std::abort();
 }
 } // namespace
