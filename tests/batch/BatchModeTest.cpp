@@ -25,16 +25,10 @@ BatchResult runWithInput(const QStringList& arguments, const QByteArray& input)
 BatchResult runProgram(
     const QString& program, const QStringList& arguments, const QByteArray& input)
 {
-    QProcess process;
-    process.start(program, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
-    BatchResult result;
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    BatchProcess how;
+    how.input = input;
+    how.program = program;
+    return runFolioscope(arguments, how);
 }
 
 const QString kFolioscope = QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/folioscope");

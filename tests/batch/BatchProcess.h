@@ -35,6 +35,8 @@ struct BatchProcess
     QString outputFile;
     // What it reads on its standard input.
     QByteArray input;
+    // Another program to start in its place (one that runs the batch mode itself).
+    QString program;
 };
 
 // True when the tests run as root, which reads any folder whatever its permissions.
@@ -61,7 +63,9 @@ inline BatchResult runFolioscope(const QStringList& arguments, const BatchProces
         process.setWorkingDirectory(how.workingFolder);
     if (!how.outputFile.isEmpty())
         process.setStandardOutputFile(how.outputFile);
-    const QString program = QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/folioscope");
+    const QString program = how.program.isEmpty()
+        ? QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/folioscope")
+        : how.program;
     if (how.unprivileged && runningAsRoot())
         process.start(QStringLiteral("setpriv"),
             QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
