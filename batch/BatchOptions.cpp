@@ -3,6 +3,7 @@
 #include "extract/PropertyCatalogue.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -97,6 +98,14 @@ CommandLine parseCommandLine(const QStringList& arguments)
         } else if (argument == QLatin1String("--password-file")) {
             if (!value(result.batch.passwordFile) || result.batch.passwordFile.isEmpty())
                 return usageError(QStringLiteral("--password-file needs a file name"));
+        } else if (argument == QLatin1String("--timeout")) {
+            QString seconds;
+            bool ok = false;
+            const double number = value(seconds) ? seconds.trimmed().toDouble(&ok) : 0;
+            if (!ok || !std::isfinite(number) || number < 0)
+                return usageError(
+                    QStringLiteral("--timeout needs a number of seconds (0 for none)"));
+            result.batch.timeoutSeconds = number;
         } else {
             return usageError(QStringLiteral("unknown option %1").arg(argument));
         }
@@ -128,6 +137,7 @@ QString usageText()
         "  -o, --output FILE     write the text to FILE instead of standard output\n"
         "  --xlsx FILE           write a spreadsheet workbook instead of text\n"
         "  --password-file FILE  try the first line of FILE for files that need a password\n"
+        "  --timeout SECONDS     stop reading a file after SECONDS (default 30; 0 for no limit)\n"
         "  --help                show this help\n"
         "  --version             show the version\n"
         "\n"

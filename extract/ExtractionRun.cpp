@@ -8,6 +8,7 @@
 #include "extract/PropertyCatalogue.h"
 #include "extract/ResultColumns.h"
 #include "extract/ResultsTable.h"
+#include "extract/ToolProcess.h"
 #include "extract/ToolRunner.h"
 
 #include <QCoreApplication>
@@ -115,8 +116,8 @@ void ExtractionRun::run()
 // plant or link a file where the dump is read.
 void ExtractionRun::makeDumpFolder()
 {
-    m_dumpFolder
-        = std::make_unique<QTemporaryDir>(dumpFolderBase() + QStringLiteral("/folioscope-XXXXXX"));
+    m_dumpFolder = std::make_unique<GuardedTemporaryDir>(
+        dumpFolderBase() + QStringLiteral("/folioscope-XXXXXX"));
     if (!m_dumpFolder->isValid()) {
         m_dumpFolderFailure = QStringLiteral("no folder for the dump in %1: %2")
                                   .arg(dumpFolderBase(), m_dumpFolder->errorString());

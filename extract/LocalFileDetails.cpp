@@ -72,6 +72,14 @@ QStringList localDetailColumns()
     return shared;
 }
 
+LocalFileDetails::LocalFileDetails()
+    : m_reader(readDocumentInfo)
+{ }
+
+LocalFileDetails::LocalFileDetails(DocumentReader reader)
+    : m_reader(std::move(reader))
+{ }
+
 DetailFolder LocalFileDetails::openFolder(const QString& folder)
 {
     const QFileInfo info(folder);
@@ -99,7 +107,7 @@ QStringList LocalFileDetails::detailsOf(const QString& folder, const QString& it
     details[Created] = shortDate(info.birthTime());
     details[Accessed] = shortDate(info.lastRead());
     if (info.isFile()) {
-        const DocumentInfo document = readDocumentInfo(info.filePath());
+        const DocumentInfo document = m_reader(info.filePath());
         details[Title] = document.title;
         details[Author] = document.author;
         details[Subject] = document.subject;

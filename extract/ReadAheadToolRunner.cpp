@@ -20,11 +20,12 @@ bool asksForPassword(const ToolResult& result, const ToolRequest& request)
 } // namespace
 
 ReadAheadToolRunner::ReadAheadToolRunner(QString program, QStringList paths, int ahead,
-    std::function<void(const QString& path)> beforeStart)
+    std::function<void(const QString& path)> beforeStart, ProcessLimits limits)
     : m_program(std::move(program))
     , m_paths(std::move(paths))
     , m_ahead(std::max(0, ahead))
     , m_beforeStart(std::move(beforeStart))
+    , m_limits(limits)
 { }
 
 ReadAheadToolRunner::~ReadAheadToolRunner()
@@ -61,8 +62,8 @@ void ReadAheadToolRunner::startAhead()
         const QString dump = m_scratch.filePath(QString::number(m_next) + QStringLiteral(".txt"));
         if (m_beforeStart)
             m_beforeStart(path);
-        m_jobs.push_back(
-            Job { m_next, path, dump, StartTool(m_program, toolArguments(path, QString(), dump)) });
+        m_jobs.push_back(Job { m_next, path, dump,
+            StartTool(m_program, toolArguments(path, QString(), dump), m_limits) });
         ++m_next;
     }
 }
@@ -70,8 +71,7 @@ void ReadAheadToolRunner::startAhead()
 void ReadAheadToolRunner::cancelAhead()
 {
     for (Job& job : m_jobs) {
-        job.process->kill();
-        job.process->waitForFinished();
+        job.process->stop();
         QFile::remove(job.dump);
     }
     m_jobs.clear();
@@ -102,9 +102,9 @@ ToolResult ReadAheadToolRunner::runNow(const ToolRequest& request)
     ToolRequest plain = request;
     plain.password.clear();
     ToolResult result = WaitForTool(
-        *StartTool(m_program, toolArguments(plain.path, plain.password, plain.dumpPath)));
+        *StartTool(m_program, toolArguments(plain.path, plain.password, plain.dumpPath), m_limits));
     if (asksForPassword(result, request))
-        result = WaitForTool(
-            *StartTool(m_program, toolArguments(request.path, request.password, request.dumpPath)));
+        result = WaitForTool(*StartTool(
+            m_program, toolArguments(request.path, request.password, request.dumpPath), m_limits));
     return result;
 }
