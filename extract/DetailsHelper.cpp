@@ -5,7 +5,13 @@
 #include "extract/DetailsProtocol.h"
 #include "extract/ToolRunner.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
+
+namespace
+{
+constexpr qint64 kQuickWaitMs = 5;
+}
 
 QString detailsHelperProgram(const QString& programFolder)
 {
@@ -47,8 +53,17 @@ QHash<QString, QString> DetailsHelper::read(const QString& path, const QStringLi
     QProcess& process = helper.process();
     const quint64 id = m_nextId++;
     helper.startDeadline();
-    if (helper.isRunning())
+    if (helper.isRunning()) {
         process.write(DetailsProtocol::requestLine({ id, fields, path }));
+        // Handed over now rather than when events next run.
+        process.waitForBytesWritten(0);
+    }
+    // Most answers come within a millisecond: waited for without running events, the answer
+    // costs no turn of the event loop. Events are held off for a few milliseconds at most.
+    QElapsedTimer quick;
+    quick.start();
+    while (helper.isRunning() && !process.canReadLine() && quick.elapsed() < kQuickWaitMs)
+        process.waitForReadyRead(int(kQuickWaitMs - quick.elapsed()) + 1);
     if (helper.isRunning() && !process.canReadLine()) {
         QEventLoop loop;
         QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
