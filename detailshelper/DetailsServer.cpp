@@ -1,5 +1,6 @@
 #include "detailshelper/DetailsServer.h"
 
+#include "core/Failure.h"
 #include "extract/DetailsProtocol.h"
 #include "extract/LocalFileDetails.h"
 
@@ -70,7 +71,14 @@ QHash<QString, QString> readDocumentFields(const QString& path, const QStringLis
     QHash<QString, QString> values;
     if (!hasAny(fields, { Title, Author, Subject, Keywords }))
         return values;
-    const DocumentInfo document = readDocumentInfo(path);
+    DocumentInfo document;
+    try {
+        document = readDocumentInfo(path);
+    } catch (const Failure&) {
+        // No regular file, or replaced or removed meanwhile: no document details, as for any
+        // file that cannot be read as a PDF.
+        return values;
+    }
     const std::pair<QString, QString> read[]
         = { { Title, document.title }, { Author, document.author }, { Subject, document.subject },
               { Keywords, document.keywords } };

@@ -17,7 +17,9 @@
 //
 // ID is a decimal number that the answer repeats. A request names the fields it wants; the
 // helper answers those it has a value for and leaves out the rest (a field it does not know, a
-// document without that entry), so one reading of a file can serve whatever a caller asks.
+// document without that entry), so one reading of a file can serve whatever a caller asks: the
+// file details today, the dump's values (producer, creator, page count) as further fields when
+// the batch mode reads them here too.
 namespace DetailsProtocol
 {
 // The document information (from the information dictionary, else from XMP).
