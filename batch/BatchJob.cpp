@@ -59,13 +59,16 @@ public:
 
 // The file details, taken for the next files before the dump program reads them: reading a
 // file may move its access time, and the window shows the time from before the run read it. The
-// documents are read by the file details helper; a file it failed on fails when its turn comes.
+// documents are read by the file details helper: a file's request is sent when its dates are
+// taken, and its answer is collected when its turn comes, so the helper reads it meanwhile. A
+// file the helper failed on fails when its turn comes.
 class AheadFileDetails : public FileDetails
 {
 public:
     AheadFileDetails(const QString& programFolder, const ProcessLimits& limits)
         : m_helper(detailsHelperProgram(programFolder), limits)
         , m_local([this](const QString& path) { return m_helper.readDocumentInfo(path); })
+        , m_datesOnly([](const QString&) { return DocumentInfo(); })
     { }
 
     DetailFolder openFolder(const QString& folder) override { return m_local.openFolder(folder); }
@@ -79,6 +82,13 @@ public:
         m_taken.erase(taken);
         if (!details.failure.isEmpty())
             throw Failure(details.failure);
+        const DocumentInfo document = m_helper.readDocumentInfo(details.path);
+        const QStringList columns = localDetailColumns();
+        const std::pair<const char*, QString> texts[]
+            = { { "Title", document.title }, { "Author", document.author },
+                  { "Subject", document.subject }, { "Keywords", document.keywords } };
+        for (const auto& [name, text] : texts)
+            details.texts[columns.indexOf(QLatin1String(name))] = text;
         return details.texts;
     }
 
@@ -88,8 +98,10 @@ public:
         if (!file.isFile())
             return;
         Taken details;
+        details.path = file.filePath();
         try {
-            details.texts = m_local.detailsOf(file.path(), file.fileName());
+            details.texts = m_datesOnly.detailsOf(file.path(), file.fileName());
+            m_helper.readDocumentInfoAhead(details.path);
         } catch (const std::exception& e) {
             details.failure = describeFailure(e);
         }
@@ -99,11 +111,13 @@ public:
 private:
     struct Taken
     {
+        QString path;
         QStringList texts;
         QString failure;
     };
     DetailsHelper m_helper;
     LocalFileDetails m_local;
+    LocalFileDetails m_datesOnly;
     std::map<QString, Taken> m_taken;
 };
 

@@ -310,6 +310,40 @@ TEST_F(BatchLimits, HangingAndCrashingDumpProgramsCostOnlyTheirOwnFiles)
     EXPECT_EQ(leftInScratch(), QStringList());
 }
 
+TEST_F(BatchLimits, FilesThatHangOrCrashTheDetailsHelperCostOnlyTheirOwnDetails)
+{
+    useDumpProgram(QStringLiteral(TOOL_DOUBLE));
+    QFile::remove(program + QStringLiteral("/folioscope-details"));
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(DETAILS_HELPER_DOUBLE), program + QStringLiteral("/folioscope-details")));
+    QStringList files;
+    for (const auto& [name, firstLine] : { std::pair { "a.pdf", "Alpha" }, { "b.pdf", "sleep" },
+             { "c.pdf", "signal 11" }, { "d.pdf", "Delta" }, { "e.pdf", "Echo" } }) {
+        files.append(docs + QLatin1Char('/') + name);
+        writeBytes(files.last(), QByteArray(firstLine) + "\n");
+        writeBytes(files.last() + QStringLiteral(".dump"), "NumberOfPages: 3\n");
+    }
+    const BatchResult batch
+        = run(QStringList { QStringLiteral("--timeout"), QStringLiteral("1"),
+                  QStringLiteral("--properties"), QStringLiteral("Title,Number Of Pages") }
+            + files);
+    EXPECT_EQ(batch.exitCode, 1);
+    EXPECT_EQ(batch.err,
+        files.at(1)
+            + QStringLiteral(": file details: the file details program was stopped after 1 s\n")
+            + files.at(2)
+            + QStringLiteral(": file details: the file details program ended by signal 11\n"));
+    const QStringList lines = QString::fromUtf8(batch.out).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 8);
+    for (int row = 1; row <= 5; ++row)
+        EXPECT_TRUE(lines.at(row).contains(QStringLiteral("\t3"))) << row;
+    EXPECT_TRUE(lines.at(1).contains(QStringLiteral("Alpha")));
+    EXPECT_TRUE(lines.at(4).contains(QStringLiteral("Delta")));
+    EXPECT_TRUE(lines.at(5).contains(QStringLiteral("Echo")));
+    EXPECT_EQ(leftRunningAfterAWhile(), QStringList());
+    EXPECT_EQ(leftInScratch(), QStringList());
+}
+
 TEST_F(BatchLimits, AFifoCannotHoldUpTheRun)
 {
     useDumpProgram(QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/pdftk"));

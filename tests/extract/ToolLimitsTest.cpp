@@ -255,6 +255,29 @@ TEST_F(HelperLimits, AHelperThatOverrunsItsTimeOrDiesCostsOnlyThatFile)
     EXPECT_TRUE(allGone(pids));
 }
 
+TEST_F(HelperLimits, RequestsSentAheadAreAnsweredInTurnAndFailuresStayWithTheirFiles)
+{
+    DetailsHelper helper(program, halfSecond());
+    const QString a = file("a.pdf", "A"), slow = file("slow.pdf", "sleep"), b = file("b.pdf", "B"),
+                  c = file("c.pdf", "C");
+    helper.readDocumentInfoAhead(a);
+    helper.readDocumentInfoAhead(slow);
+    helper.readDocumentInfoAhead(b);
+    // The answers come while no one waits for them.
+    QThread::msleep(50);
+    EXPECT_EQ(helper.readDocumentInfo(a).title, "A");
+    EXPECT_EQ(failureOf(helper, slow), "the file details program was stopped after 0.5 s");
+    // Sent to the helper that was stopped, b goes again to a fresh one.
+    EXPECT_EQ(helper.readDocumentInfo(b).title, "B");
+    EXPECT_EQ(starts(), 2);
+    // Answers to requests no one asks for any more are dropped.
+    helper.readDocumentInfoAhead(a);
+    helper.readDocumentInfoAhead(b);
+    EXPECT_EQ(helper.readDocumentInfo(c).title, "C");
+    EXPECT_EQ(helper.readDocumentInfo(a).title, "A");
+    EXPECT_EQ(starts(), 2);
+}
+
 TEST_F(HelperLimits, AHelperThatCannotStartFailsEveryFileWithThatReason)
 {
     DetailsHelper helper(dir.filePath("missing"), halfSecond());
