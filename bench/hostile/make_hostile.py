@@ -6,6 +6,9 @@
 objstm-bomb.pdf   the document information in an object stream that is deflated twice and
                   inflates to 2 GiB of blanks (a few kilobytes on disk)
 deep-tree.pdf     a page tree 30,000 levels deep, without page counts
+
+Measure a run over one of them with measure.py beside this script, for example
+    measure.py build/bin/folioscope --batch FOLDER/objstm-bomb.pdf
 """
 import os
 import sys
