@@ -4,6 +4,11 @@
 #   ./build.sh test             install what is missing, build, run every test through ctest
 #   ./build.sh test-sanitized   the same with AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./build.sh format-check     fail when a source file differs from the project's .clang-format
+#   ./build.sh package          build the Debian package (build-package/folioscope_*.deb) and check
+#                               it: lintian, the desktop entry, metainfo and manual page, and the
+#                               installed batch mode on the installed samples
+#   ./build.sh fuzz             build the libFuzzer targets with clang into build-fuzz/ and run
+#                               each for FUZZ_SECONDS (default 30); fails on any finding
 # Run as root, or as a user who may use sudo (only the package installation needs it).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -17,6 +22,13 @@ packages=(
   libgnutls28-dev libgmp-dev libunistring-dev
   libgtest-dev libgmock-dev
   fonts-liberation2 unzip
+  parallel
+)
+
+# Only the package and its checks need these.
+package_packages=(
+  dpkg-dev file fakeroot
+  lintian desktop-file-utils appstream man-db
 )
 
 install_packages() {
@@ -39,6 +51,28 @@ build() {
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# Without this ccache never reuses objects built with a precompiled header.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
+
+# Lints the package, unpacks it into a scratch root and runs the installed program from there.
+check_package() {
+  local dir=$1
+  local debs=("$dir"/folioscope_*.deb)
+  [ ${#debs[@]} -eq 1 ] || { echo "expected one package in $dir, found ${#debs[@]}" >&2; return 1; }
+  local deb=${debs[0]}
+  echo "lintian $deb"
+  lintian --fail-on error "$deb"
+  local root=$dir/root
+  rm -rf "$root"
+  dpkg -x "$deb" "$root"
+  desktop-file-validate "$root"/usr/share/applications/com.quorvane.Folioscope.desktop
+  appstreamcli validate --no-net "$root"/usr/share/metainfo/com.quorvane.Folioscope.metainfo.xml
+  local warnings
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+    man --warnings -E UTF-8 -l -Tutf8 -Z "$root"/usr/share/man/man1/folioscope.1.gz 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "folioscope.1: $warnings" >&2; return 1; }
+  dist/check-install.sh "$root/usr" "$dir/bin"
+}
 
 case "$mode" in
   run)
@@ -61,8 +95,28 @@ case "$mode" in
     install_packages clang-format
     git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
     ;;
+  package)
+    install_packages "${package_packages[@]}"
+    # Release, without tests and benchmarks, so bin/ holds exactly what is installed.
+    build build-package -DCMAKE_BUILD_TYPE=Release -DFOLIOSCOPE_TESTS=OFF -DFOLIOSCOPE_BENCH=OFF \
+      -DCMAKE_INSTALL_PREFIX=/usr
+    rm -f build-package/folioscope_*.deb*
+    (cd build-package && cpack >/dev/null)
+    check_package build-package
+    ;;
+  fuzz)
+    install_packages clang libclang-rt-14-dev llvm
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+      -DFOLIOSCOPE_FUZZ=ON -DFOLIOSCOPE_TESTS=OFF -DFOLIOSCOPE_BENCH=OFF >/dev/null
+    # Only the fuzz targets and the libraries they test; never the window.
+    cmake --build build-fuzz --target fuzzers
+    ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
+    fuzz/run.sh build-fuzz
+    ;;
   *)
-    echo "usage: $0 run|test|test-sanitized|format-check" >&2
+    echo "usage: $0 run|test|test-sanitized|format-check|package|fuzz" >&2
     exit 2
     ;;
 esac

@@ -69,6 +69,8 @@ void MainWindow::buildControls()
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         view->header()->setStretchLastSection(false);
+        // Paths of one folder differ at their end: a narrow column keeps the start and the name.
+        view->setTextElideMode(Qt::ElideMiddle);
         view->setToolTip(tip);
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);

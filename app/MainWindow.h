@@ -18,6 +18,7 @@ class QKeyEvent;
 class QProgressBar;
 class QPushButton;
 class QTreeView;
+class QUrl;
 
 // Form1, the main window. It hosts every control; each control event is one handler, named
 // control, underscore, event. Handlers gather what they need, call the logic and show results.
@@ -41,6 +42,11 @@ public:
     PointerKind kind() const override { return m_pointerKind; }
 
     InputList& inputList() { return *m_inputList; }
+
+    // Adds the files and folders the program was started with (what "Open With" passes) as a
+    // drop of them adds them: a file as named, a folder with every file of its tree. Relative
+    // paths are taken from the current folder. Ignored while a walk runs, as a drop is.
+    void addStartPaths(const QStringList& paths);
     ResultsTable& resultsTable() { return *m_resultsTable; }
 
     // Controls, named as the user-visible layout names them.
@@ -89,6 +95,7 @@ private:
     void connectHandlers();
     void applyCursor();
     int twips(int value) const;
+    void addDropped(const QList<QUrl>& urls);
 
     Services m_services;
     InputList* m_inputList = nullptr;

@@ -1,4 +1,5 @@
-// Handlers of the input list: adding files, folders, drops and samples; removing rows.
+// Handlers of the input list: adding files, folders, drops and samples; removing rows; the
+// files and folders the program was started with.
 #include "app/MainWindow.h"
 
 #include "core/Desktop.h"
@@ -47,6 +48,19 @@ private:
     bool& m_flag;
 };
 
+// The extension as typed, made what it means: "pdf", ".pdf" and "*.pdf" all mean pdf (letter case
+// does not matter to the listing). Surrounding spaces, one leading "*" and then one leading "."
+// go; "*" alone stays, meaning every file.
+QString cleanExtension(const QString& typed)
+{
+    QString extension = typed.trimmed();
+    if (extension.size() > 1 && extension.startsWith(QLatin1Char('*')))
+        extension.remove(0, 1);
+    if (extension.startsWith(QLatin1Char('.')))
+        extension.remove(0, 1);
+    return extension;
+}
+
 // The row the user selected, or -1.
 int selectedRow(const QTreeView* view)
 {
@@ -58,13 +72,13 @@ int selectedRow(const QTreeView* view)
 }
 
 // The folder scan's listing: the files of each folder that match the pattern, names beginning
-// with "~" left out, as the scan's numbered steps.
+// with "~" left out, as the scan's numbered steps. What cannot be listed goes to `skipped`.
 void appendFilesOfFolders(Steps& steps, const QStringList& folders, const QString& pattern,
-    RowBatch& rows, EventPump& pump)
+    RowBatch& rows, EventPump& pump, const SkipReport& skipped)
 {
     for (const QString& entry : folders) {
         QStringList names;
-        steps(120, [&] { names = ListFilesInFolder(entry, pattern, &pump); });
+        steps(120, [&] { names = ListFilesInFolder(entry, pattern, &pump, skipped); });
         for (const QString& name : std::as_const(names)) {
             bool skip = false;
             steps(124, [&] { skip = name.startsWith(QLatin1Char('~')); });
@@ -90,6 +104,8 @@ void MainWindow::PushButton4_Click()
     std::optional<QString> extension;
     steps(100, [&] {
         extension = m_services.prompts.askText({}, kExtensionPrompt, QStringLiteral("pdf"));
+        if (extension)
+            extension = cleanExtension(*extension);
     });
     bool stop = true;
     steps(102, [&] { stop = !extension || extension->isEmpty(); });
@@ -108,10 +124,15 @@ void MainWindow::PushButton4_Click()
     EventPump pump;
     RowBatch rows(*m_inputList, pump);
     QStringList folders;
+    SkippedPaths skipped;
     steps(112, [&] { folders = QStringList { folderEntry(folder) }; });
-    steps(114, [&] { CollectSubfolders(folders, true, pump); });
-    appendFilesOfFolders(steps, folders, QStringLiteral("*.") + *extension, rows, pump);
+    steps(114, [&] { CollectSubfolders(folders, true, pump, skipped.report()); });
+    appendFilesOfFolders(
+        steps, folders, QStringLiteral("*.") + *extension, rows, pump, skipped.report());
     steps(132, [&] { setKind(PointerKind::Default); });
+    // One notice for everything the scan left out, once the rows are in.
+    if (!skipped.empty())
+        steps(134, [&] { m_services.prompts.notify(skippedNotice(skipped.list())); });
 }
 
 void MainWindow::PushButton7_Click()
@@ -199,7 +220,21 @@ void MainWindow::ListView1_Drop(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    const QList<QUrl> urls = mime->urls();
+    addDropped(mime->urls());
+}
+
+void MainWindow::addStartPaths(const QStringList& paths)
+{
+    if (m_walking)
+        return;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(QDir::cleanPath(QDir::current().absoluteFilePath(path))));
+    addDropped(urls);
+}
+
+void MainWindow::addDropped(const QList<QUrl>& urls)
+{
     const WalkFlag walking(m_walking);
     EventPump pump;
     RowBatch rows(*m_inputList, pump);

@@ -19,6 +19,50 @@
 #include <QKeyEvent>
 #include <QTreeView>
 
+namespace
+{
+// Hands an export's calls on to the spreadsheet. A failure of the workbook's file is described
+// as the report puts a file's failures: its path first, then the reason.
+class FileNamingSheet : public Spreadsheet
+{
+public:
+    explicit FileNamingSheet(Spreadsheet& sheet)
+        : m_sheet(sheet)
+    { }
+
+    void addWorkbook() override
+    {
+        named([&] { m_sheet.addWorkbook(); });
+    }
+    bool setCellText(int row, int column, const QString& text) override
+    {
+        bool whole = true;
+        named([&] { whole = m_sheet.setCellText(row, column, text); });
+        return whole;
+    }
+    void fitColumns() override
+    {
+        named([&] { m_sheet.fitColumns(); });
+    }
+    void makeVisible() override
+    {
+        named([&] { m_sheet.makeVisible(); });
+    }
+
+private:
+    template <typename F> static void named(F&& call)
+    {
+        try {
+            call();
+        } catch (const WorkbookFailure& e) {
+            throw Failure(describeFailureOf(e.file(), e.reason()));
+        }
+    }
+
+    Spreadsheet& m_sheet;
+};
+} // namespace
+
 void MainWindow::PushButton1_Click()
 {
     Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton1_Click"));
@@ -29,8 +73,16 @@ void MainWindow::PushButton1_Click()
     });
     if (path.isEmpty())
         return;
+    // A failure is about the chosen file: the report names it first, then the reason.
+    steps.setPath(path);
     steps(114, [&] { setKind(PointerKind::Busy); });
-    steps(116, [&] { WriteResultsFile(m_resultsTable->snapshot(), path, EventPump()); });
+    steps(116, [&] {
+        try {
+            WriteResultsFile(m_resultsTable->snapshot(), path, EventPump());
+        } catch (const SaveFailure& e) {
+            throw Failure(e.reason());
+        }
+    });
     steps(118, [&] { setKind(PointerKind::Default); });
 }
 
@@ -51,11 +103,12 @@ void MainWindow::PushButton2_Click()
 void MainWindow::PushButton5_Click()
 {
     Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton5_Click"));
-    steps(100, [&] {
-        if (!m_resultsTable->removeAllRows())
-            throw Failure(
-                QStringLiteral("The results cannot be cleared while an extraction is running."));
-    });
+    // Refused while an extraction fills the table: the user is told, as a notice, not a fault.
+    bool refused = false;
+    steps(100, [&] { refused = !m_resultsTable->removeAllRows(); });
+    if (refused)
+        m_services.prompts.notify(
+            QStringLiteral("The results cannot be cleared while an extraction is running."));
 }
 
 void MainWindow::PushButton13_Click()
@@ -73,7 +126,8 @@ void MainWindow::PushButton13_Click()
     });
     if (!made)
         return;
-    const std::optional<int> cut = exportResults(results, *sheet, steps, EventPump());
+    FileNamingSheet named(*sheet);
+    const std::optional<int> cut = exportResults(results, named, steps, EventPump());
     if (cut.value_or(0) > 0) {
         m_services.prompts.notify(
             QStringLiteral("%1 value(s) were longer than the 32,767 characters a spreadsheet cell "

@@ -8,6 +8,33 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTime>
+#include <QTimer>
+
+#include <cstdio>
+#include <optional>
+
+namespace
+{
+// The files and folders the window starts with: what is left of the command line once Qt has
+// taken its own options (-platform, -style, ...). Any other option is a mistake without --batch;
+// after "--" every argument is a path.
+std::optional<QStringList> startPaths(const QStringList& arguments, QString& unknownOption)
+{
+    QStringList paths;
+    bool onlyPaths = false;
+    for (const QString& argument : arguments) {
+        if (onlyPaths || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
+            paths.append(argument);
+        } else if (argument == QLatin1String("--")) {
+            onlyPaths = true;
+        } else {
+            unknownOption = argument;
+            return std::nullopt;
+        }
+    }
+    return paths;
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -26,6 +53,16 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Folioscope"));
     QApplication::setOrganizationName(QStringLiteral("Quorvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.quorvane.Folioscope"));
+
+    QString unknownOption;
+    const std::optional<QStringList> paths
+        = startPaths(QCoreApplication::arguments().mid(1), unknownOption);
+    if (!paths) {
+        std::fprintf(stderr, "folioscope: %s: options need --batch\nTry 'folioscope --help'.\n",
+            unknownOption.toLocal8Bit().constData());
+        return 2;
+    }
 
     QtPrompts prompts;
     QtFileDialogs dialogs;
@@ -42,5 +79,8 @@ int main(int argc, char* argv[])
     dialogs.setOwner(&window);
     window.startUp();
     window.show();
+    // Added once the window runs, as a drop would be, so a large folder fills the list in view.
+    if (!paths->isEmpty())
+        QTimer::singleShot(0, &window, [&window, &paths] { window.addStartPaths(*paths); });
     return app.exec();
 }

@@ -18,6 +18,7 @@
 #include "inputs/AddFolder.h"
 #include "output/ResultsExport.h"
 #include "output/ResultsText.h"
+#include "output/RowFormats.h"
 #include "output/XlsxSpreadsheet.h"
 
 #include <QCoreApplication>
@@ -33,7 +34,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -135,21 +138,166 @@ QString failureLine(const QString& path, const QString& source, const QString& m
     return escapeControlCharacters(QStringLiteral("%1: %2: %3").arg(where, source, message));
 }
 
-QStringList collectInputs(const BatchOptions& options)
+// Hands each path of a list file ("-": standard input) to `take`: one a line (a CR before the
+// line end dropped) or NUL-separated; empty entries are skipped. Throws Failure.
+void readPathList(
+    const QString& listPath, bool nulSeparated, const std::function<void(const QString&)>& take)
+{
+    QFile file(listPath);
+    const bool opened = listPath == QLatin1String("-")
+        ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)
+        : file.open(QIODevice::ReadOnly);
+    if (!opened)
+        throw Failure(file.errorString());
+    const char separator = nulSeparated ? '\0' : '\n';
+    const auto takeEntry = [&](QByteArray entry) {
+        if (!nulSeparated && entry.endsWith('\r'))
+            entry.chop(1);
+        if (!entry.isEmpty())
+            take(QFile::decodeName(entry));
+    };
+    QByteArray pending;
+    for (;;) {
+        const QByteArray chunk = file.read(1 << 16);
+        if (chunk.isEmpty()) {
+            if (file.error() != QFileDevice::NoError)
+                throw Failure(file.errorString());
+            break;
+        }
+        pending += chunk;
+        qsizetype start = 0;
+        for (qsizetype end; (end = pending.indexOf(separator, start)) >= 0; start = end + 1)
+            takeEntry(pending.mid(start, end - start));
+        pending.remove(0, start);
+    }
+    takeEntry(pending);
+}
+
+void printUsageError(std::FILE* stream, const QString& message)
+{
+    std::fprintf(
+        stream, "folioscope: %s\nTry 'folioscope --help'.\n", message.toUtf8().constData());
+}
+
+// The files to read: the paths of the command line, then those of the list file; folders are
+// walked. Throws Failure when the list file cannot be read.
+QStringList collectInputs(const BatchOptions& options, const SkipReport& skipped)
 {
     const QString pattern = options.extension == QLatin1String("*")
         ? QStringLiteral("*.*")
         : QStringLiteral("*.") + options.extension;
     QStringList paths;
     EventPump pump = EventPump::never();
-    for (const QString& path : options.paths) {
+    const auto take = [&](const QString& path) {
         if (QFileInfo(path).isDir())
             addFolderTree(
-                path, pattern, [&](const QString& file) { paths.append(file); }, pump);
+                path, pattern, [&](const QString& file) { paths.append(file); }, pump, skipped);
         else
             paths.append(path);
-    }
+    };
+    for (const QString& path : options.paths)
+        take(path);
+    if (!options.filesFrom.isEmpty())
+        readPathList(options.filesFrom, options.nulSeparated, take);
     return paths;
+}
+
+RowFormat rowFormatOf(BatchFormat format)
+{
+    switch (format) {
+    case BatchFormat::Tsv:
+        return RowFormat::Tsv;
+    case BatchFormat::Csv:
+        return RowFormat::Csv;
+    case BatchFormat::Jsonl:
+    case BatchFormat::Text:
+        break;
+    }
+    return RowFormat::Jsonl;
+}
+
+// Where the tsv, csv and jsonl rows go, each written and flushed as soon as its file is done, so
+// a run that is stopped keeps every row it finished. A file named with -o is written in place,
+// not beside its name: what was written must stay even when the run does not end.
+class RowStream
+{
+public:
+    // Throws Failure when the file cannot be opened.
+    RowStream(std::FILE* standardOutput, const QString& outputFile)
+        : m_stream(standardOutput)
+    {
+        if (outputFile.isEmpty())
+            return;
+        m_stream = std::fopen(QFile::encodeName(outputFile).constData(), "wb");
+        if (!m_stream)
+            throw Failure(QString::fromLocal8Bit(std::strerror(errno)));
+        m_owned = true;
+    }
+    ~RowStream()
+    {
+        if (m_owned)
+            std::fclose(m_stream);
+    }
+    RowStream(const RowStream&) = delete;
+    RowStream& operator=(const RowStream&) = delete;
+
+    // Writes and flushes; after the first failure nothing more is written. False on failure.
+    bool write(const QByteArray& bytes)
+    {
+        if (!m_failure.isEmpty())
+            return false;
+        if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_stream)
+                != size_t(bytes.size())
+            || std::fflush(m_stream) != 0)
+            m_failure = QString::fromLocal8Bit(std::strerror(errno));
+        return m_failure.isEmpty();
+    }
+    // Ends the stream. Throws Failure when a write failed.
+    void close()
+    {
+        if (m_owned) {
+            m_owned = false;
+            if (std::fclose(m_stream) != 0 && m_failure.isEmpty())
+                m_failure = QString::fromLocal8Bit(std::strerror(errno));
+        }
+        if (!m_failure.isEmpty())
+            throw Failure(m_failure);
+    }
+
+private:
+    std::FILE* m_stream;
+    bool m_owned = false;
+    QString m_failure;
+};
+
+// What went wrong with one file, as the "error" of its jsonl object: why the dump program could
+// not read it first, then every other failed step, each as "what failed: why".
+QString fileErrors(const ExtractionRun& run, size_t& failuresSeen, size_t& unreadSeen)
+{
+    QStringList parts;
+    const std::vector<UnreadFile>& unread = run.unreadFiles();
+    for (; unreadSeen < unread.size(); ++unreadSeen)
+        parts.append(QStringLiteral("metadata dump: %1").arg(unread[unreadSeen].reason));
+    const std::vector<FailedStep>& failures = run.failures();
+    for (; failuresSeen < failures.size(); ++failuresSeen) {
+        const FailedStep& failure = failures[failuresSeen];
+        const QString part = QStringLiteral("%1: %2").arg(failure.source, failure.message);
+        // A failed step that also left the file unread is said once.
+        if (!parts.contains(part))
+            parts.append(part);
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+// Writes the aligned layout to a stream as it is rendered. Throws Failure.
+void writeTextLayout(const ResultsData& data, std::FILE* stream)
+{
+    QFile out;
+    if (!out.open(stream, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw Failure(out.errorString());
+    writeFileLayout(data, out, EventPump::never());
+    if (std::fflush(stream) != 0)
+        throw Failure(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 // Shows files done, speed and time left on a terminal, at most ten times a second.
@@ -222,6 +370,10 @@ void writeWorkbook(const ResultsData& data, const QString& path)
             throw Failure(QStringLiteral("the workbook could not be written"));
         throw Failure(steps.failed().front().message);
     }
+    // A workbook that replaces a file keeps that file's permissions.
+    const QFileInfo replaced(path);
+    if (replaced.exists())
+        QFile::setPermissions(sheet.path(), replaced.permissions());
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(sheet.path()).toStdString(),
         QFile::encodeName(path).toStdString(), error);
@@ -255,8 +407,7 @@ void BatchJob::run()
         std::fputs(versionText().toUtf8().constData(), m_out);
         break;
     case CommandLine::Action::UsageError:
-        std::fprintf(
-            m_err, "folioscope: %s\nTry 'folioscope --help'.\n", m_line.error.toUtf8().constData());
+        printUsageError(m_err, m_line.error);
         m_exitCode = 2;
         break;
     case CommandLine::Action::Batch:
@@ -282,7 +433,26 @@ void BatchJob::runBatch()
     const QString programFolder
         = m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
 
-    const QStringList paths = collectInputs(options);
+    // What the walk leaves out is said at once, one line each.
+    QStringList paths;
+    try {
+        paths = collectInputs(options, [&](const SkippedPath& skipped) {
+            printLine(
+                m_err, failureLine(skipped.path, QStringLiteral("folder walk"), skipped.reason));
+            m_exitCode = 1;
+        });
+    } catch (const std::exception& e) {
+        printLine(m_err,
+            failureLine(options.filesFrom, QStringLiteral("list of files"), describeFailure(e)));
+        m_exitCode = 2;
+        return;
+    }
+    const QString clash = outputClash(options, paths);
+    if (!clash.isEmpty()) {
+        printUsageError(m_err, clash);
+        m_exitCode = 2;
+        return;
+    }
     const ChosenColumns columns(options.properties);
     NoPointer pointer;
     ResultsTable table;
@@ -291,6 +461,26 @@ void BatchJob::runBatch()
     ReadAheadToolRunner tool(
         toolProgram(programFolder), paths, QThread::idealThreadCount() - 1,
         [&details](const QString& path) { details.takeAhead(path); }, limits);
+
+    // tsv, csv and jsonl: each row is written when its file is done and then dropped from the
+    // table, so memory does not grow with the rows.
+    const bool streamed = options.format != BatchFormat::Text;
+    std::optional<RowStream> rows;
+    if (streamed) {
+        try {
+            rows.emplace(m_out, options.outputFile);
+        } catch (const std::exception& e) {
+            printLine(m_err,
+                failureLine(
+                    options.outputFile, QStringLiteral("writing the results"), describeFailure(e)));
+            m_exitCode = 1;
+            return;
+        }
+        ResultsTable headerTable;
+        Steps steps;
+        columns.rebuildColumns(headerTable, steps);
+        rows->write(renderHeaderLine(rowFormatOf(options.format), headerTable.contents().headers));
+    }
     {
         ProgressLine progress(m_err, int(paths.size()));
         ExtractionSetup setup { paths, table, columns, {}, [](const QString&) {}, pointer,
@@ -300,6 +490,17 @@ void BatchJob::runBatch()
             },
             [&password](const QString&) { return password; }, details, tool };
         ExtractionRun run(std::move(setup));
+        size_t failuresSeen = 0;
+        size_t unreadSeen = 0;
+        if (streamed) {
+            run.onRowDone([&](int row) {
+                const ResultsData& data = table.contents();
+                const QString error = fileErrors(run, failuresSeen, unreadSeen);
+                rows->write(renderRowLine(rowFormatOf(options.format), data.headers,
+                    data.rows.at(size_t(row)).cells, error));
+                table.dropCells(row);
+            });
+        }
         if (!paths.isEmpty())
             run.run();
         // One line per failure, file by file in list order.
@@ -315,24 +516,28 @@ void BatchJob::runBatch()
                 failureLine(unread.path, QStringLiteral("metadata dump"), unread.reason));
         std::stable_sort(lines.begin(), lines.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& line : lines)
-            printLine(m_err, line.second);
+        // A file whose failed step also left it unread is said once.
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (i == 0 || lines[i].second != lines[i - 1].second)
+                printLine(m_err, lines[i].second);
         if (!lines.empty())
             m_exitCode = 1;
     }
 
     const ResultsData& data = table.contents();
     try {
-        if (!options.xlsxFile.isEmpty()) {
+        if (streamed) {
+            rows->close();
+        } else if (!options.xlsxFile.isEmpty()) {
             writeWorkbook(data, options.xlsxFile);
         } else if (!options.outputFile.isEmpty()) {
             WriteResultsFile(data, options.outputFile, EventPump::never());
         } else {
-            const QByteArray text = renderFileLayout(data, EventPump::never());
-            if (std::fwrite(text.constData(), 1, size_t(text.size()), m_out) != size_t(text.size())
-                || std::fflush(m_out) != 0)
-                throw Failure(QStringLiteral("standard output: %1")
-                                  .arg(QString::fromLocal8Bit(std::strerror(errno))));
+            try {
+                writeTextLayout(data, m_out);
+            } catch (const std::exception& e) {
+                throw Failure(QStringLiteral("standard output: %1").arg(describeFailure(e)));
+            }
         }
     } catch (const std::exception& e) {
         const QString target = !options.xlsxFile.isEmpty() ? options.xlsxFile : options.outputFile;

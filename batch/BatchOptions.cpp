@@ -2,8 +2,15 @@
 
 #include "extract/PropertyCatalogue.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -33,6 +40,34 @@ std::optional<QStringList> propertiesFromList(const QString& list, QString& unkn
         if (wanted.contains(header))
             ordered.append(header);
     return ordered;
+}
+
+std::optional<BatchFormat> formatNamed(const QString& name)
+{
+    if (name == QLatin1String("text"))
+        return BatchFormat::Text;
+    if (name == QLatin1String("tsv"))
+        return BatchFormat::Tsv;
+    if (name == QLatin1String("csv"))
+        return BatchFormat::Csv;
+    if (name == QLatin1String("jsonl"))
+        return BatchFormat::Jsonl;
+    return std::nullopt;
+}
+
+// What tells one file from another: device and inode (the canonical path where there are none);
+// empty when the file does not exist.
+QString fileIdentity(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat status;
+    if (stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return QString::number(quint64(status.st_dev)) + QLatin1Char(':')
+        + QString::number(quint64(status.st_ino));
+#else
+    return QFileInfo(path).canonicalFilePath().toCaseFolded();
+#endif
 }
 
 CommandLine usageError(const QString& message)
@@ -106,18 +141,54 @@ CommandLine parseCommandLine(const QStringList& arguments)
                 return usageError(
                     QStringLiteral("--timeout needs a number of seconds (0 for none)"));
             result.batch.timeoutSeconds = number;
+        } else if (argument == QLatin1String("--format")) {
+            QString name;
+            if (!value(name))
+                return usageError(QStringLiteral("--format needs text, tsv, csv or jsonl"));
+            const std::optional<BatchFormat> format = formatNamed(name);
+            if (!format)
+                return usageError(
+                    QStringLiteral("unknown format \"%1\" (text, tsv, csv or jsonl)").arg(name));
+            result.batch.format = *format;
+        } else if (argument == QLatin1String("--files-from")) {
+            if (!value(result.batch.filesFrom) || result.batch.filesFrom.isEmpty())
+                return usageError(QStringLiteral("--files-from needs a file name or -"));
+        } else if (argument == QLatin1String("-0") || argument == QLatin1String("--null")) {
+            result.batch.nulSeparated = true;
         } else {
             return usageError(QStringLiteral("unknown option %1").arg(argument));
         }
     }
     if (!batch)
         return usageError(QStringLiteral("the options and paths need --batch"));
-    if (result.batch.paths.isEmpty())
+    if (result.batch.paths.isEmpty() && result.batch.filesFrom.isEmpty())
         return usageError(QStringLiteral("no file or folder given"));
+    if (result.batch.nulSeparated && result.batch.filesFrom.isEmpty())
+        return usageError(QStringLiteral("-0 needs --files-from"));
+    if (!result.batch.xlsxFile.isEmpty() && result.batch.format != BatchFormat::Text)
+        return usageError(QStringLiteral("--format and --xlsx cannot be used together"));
     if (!result.batch.outputFile.isEmpty() && !result.batch.xlsxFile.isEmpty())
         return usageError(QStringLiteral("-o and --xlsx cannot be used together"));
     result.action = CommandLine::Action::Batch;
     return result;
+}
+
+QString outputClash(const BatchOptions& options, const QStringList& inputs)
+{
+    const bool workbook = !options.xlsxFile.isEmpty();
+    const QString output = workbook ? options.xlsxFile : options.outputFile;
+    if (output.isEmpty())
+        return {};
+    const QString identity = fileIdentity(output);
+    if (identity.isEmpty())
+        return {};
+    const QString option = workbook ? QStringLiteral("--xlsx") : QStringLiteral("-o");
+    if (!options.passwordFile.isEmpty() && fileIdentity(options.passwordFile) == identity)
+        return QStringLiteral("%1 %2 would overwrite the password file").arg(option, output);
+    for (const QString& input : inputs)
+        if (fileIdentity(input) == identity)
+            return QStringLiteral("%1 %2 would overwrite the input %3").arg(option, output, input);
+    return {};
 }
 
 QString usageText()
@@ -127,17 +198,25 @@ QString usageText()
         "       folioscope --batch [options] PATH...\n"
         "\n"
         "Reads the document properties of PDF files and writes them as aligned, tab-separated\n"
-        "text (the layout of \"4. Save Results As Text File\"). PATHs are files, taken as they\n"
-        "are, or folders, searched with all their subfolders.\n"
+        "text (the layout of \"4. Save Results As Text File\") or in a format for other tools.\n"
+        "PATHs are files, taken as they are, or folders, searched with all their subfolders.\n"
         "\n"
         "Options:\n"
         "  --extension EXT       files to take from folders (default pdf; * for all files)\n"
         "  --properties LIST     comma-separated column headers, for example\n"
         "                        \"Title,Author,Number Of Pages\" (default: all eleven)\n"
-        "  -o, --output FILE     write the text to FILE instead of standard output\n"
+        "  --format FORMAT       text (default): aligned columns, CR LF;\n"
+        "                        tsv: Tab-separated, one line per file, LF;\n"
+        "                        csv: comma-separated as RFC 4180, CR LF;\n"
+        "                        jsonl: one JSON object per file, with \"error\" when it\n"
+        "                        could not be read, LF.\n"
+        "                        tsv, csv and jsonl are written file by file as each is done\n"
+        "  -o, --output FILE     write the results to FILE instead of standard output\n"
         "  --xlsx FILE           write a spreadsheet workbook instead of text\n"
         "  --password-file FILE  try the first line of FILE for files that need a password\n"
         "  --timeout SECONDS     stop reading a file after SECONDS (default 30; 0 for no limit)\n"
+        "  --files-from FILE     also read the paths in FILE (- for standard input), one a line\n"
+        "  -0, --null            the paths in --files-from are separated by NUL characters\n"
         "  --help                show this help\n"
         "  --version             show the version\n"
         "\n"

@@ -5,6 +5,14 @@
 
 #include <optional>
 
+enum class BatchFormat
+{
+    Text, // the aligned layout of the saved text file
+    Tsv,
+    Csv,
+    Jsonl,
+};
+
 // What `folioscope --batch` was asked to do.
 struct BatchOptions
 {
@@ -17,6 +25,11 @@ struct BatchOptions
     QString passwordFile; // set: its first line is tried for every file that needs a password
     // Seconds the dump program and the file details helper may take per file; 0 for no limit.
     double timeoutSeconds = 30;
+    BatchFormat format = BatchFormat::Text;
+    // Set: more paths are read from this file ("-": standard input), one a line, or separated by
+    // NUL characters when nulSeparated; they follow the paths of the command line.
+    QString filesFrom;
+    bool nulSeparated = false;
 };
 
 struct CommandLine
@@ -36,6 +49,11 @@ struct CommandLine
 
 // Reads the program's arguments (without the program name).
 CommandLine parseCommandLine(const QStringList& arguments);
+
+// The usage error when the output file (-o or --xlsx) is one of the files the run reads: one of
+// `inputs` or the password file, the same file by device and inode whatever the path says. Empty
+// when it is none of them (or does not exist yet).
+QString outputClash(const BatchOptions& options, const QStringList& inputs);
 
 QString usageText();
 QString versionText();

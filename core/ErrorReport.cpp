@@ -19,10 +19,17 @@ QString describeFailure(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+QString describeFailureOf(const QString& path, const QString& message)
+{
+    if (path.isEmpty() || message.startsWith(path + QLatin1Char(':')))
+        return message;
+    return path + QStringLiteral(": ") + message;
+}
+
 std::function<void(const FailedStep&)> showReports(Prompts& prompts, const QString& label)
 {
     return [&prompts, label](const FailedStep& failed) {
-        reportError(prompts, label, failed.step, failed.message);
+        reportError(prompts, label, failed.step, describeFailureOf(failed.path, failed.message));
     };
 }
 

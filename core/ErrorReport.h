@@ -20,6 +20,11 @@ void reportError(Prompts& prompts, const QString& label, int step, const QString
 // The description of a caught exception, as the report shows it.
 QString describeFailure(const std::exception& e);
 
+// The description of a failure about one file, as command-line tools put it: the path, a colon
+// and the message ("/docs/a.pdf: No such file or directory"). The message alone when there is no
+// path or when it already starts with the path.
+QString describeFailureOf(const QString& path, const QString& message);
+
 // A step that failed: its number, the file it was working on (empty when none), what it was
 // doing (empty when the caller does not say) and the failure's description.
 struct FailedStep
@@ -31,7 +36,7 @@ struct FailedStep
 };
 
 // A sink for Steps that shows each failure as the "Application Error" report with the handler's
-// location label.
+// location label; a failure about a file is described with the file's path first.
 std::function<void(const FailedStep&)> showReports(Prompts& prompts, const QString& label);
 
 // Runs numbered steps. A step that fails is handed to the sink, and the caller goes on with its

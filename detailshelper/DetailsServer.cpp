@@ -2,7 +2,7 @@
 
 #include "core/Failure.h"
 #include "extract/DetailsProtocol.h"
-#include "extract/LocalFileDetails.h"
+#include "extract/PdfDocumentInfo.h"
 
 #include <QByteArray>
 

@@ -1,129 +1,47 @@
 #include "dumptool/DocumentSummary.h"
 
+#include "dumptool/DocumentFile.h"
+#include "dumptool/DocumentInfo.h"
 #include "dumptool/DumpError.h"
 #include "dumptool/DumpText.h"
+#include "dumptool/PageCount.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
-
-#if defined(__unix__) || defined(__APPLE__)
-#define FOLIOSCOPE_MAP_FILES
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace
 {
 
-const size_t headerWindow = 1024;
-
-void checkHeader(const std::string& path, const char* start, size_t size)
-{
-    // qpdf's recovery would otherwise scan a large non-PDF file to its end before giving up.
-    if (std::string_view(start, std::min(size, headerWindow)).find("%PDF-")
-        == std::string_view::npos)
-        throw DumpError(DumpFailed, path + ": not a PDF file");
-}
-
-#ifdef FOLIOSCOPE_MAP_FILES
-// The document's bytes, mapped into memory: qpdf then reads them without a system call per
-// read, and a large file costs address space, not memory.
-class MappedFile
-{
-public:
-    explicit MappedFile(const std::string& path)
-    {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw DumpError(DumpFailed, path + ": cannot open: " + std::strerror(errno));
-        struct stat status
-        {
-        };
-        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-            const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
-            ::close(fd);
-            throw DumpError(
-                DumpFailed, path + ": cannot read: " + std::strerror(error ? error : EINVAL));
-        }
-        m_size = size_t(status.st_size);
-        if (m_size > 0) {
-            void* map = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
-            if (map == MAP_FAILED) {
-                const int error = errno;
-                ::close(fd);
-                throw DumpError(DumpFailed, path + ": cannot read: " + std::strerror(error));
-            }
-            m_data = static_cast<const char*>(map);
-        }
-        ::close(fd);
-    }
-    ~MappedFile()
-    {
-        if (m_data)
-            ::munmap(const_cast<char*>(m_data), m_size);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    const char* data() const { return m_data ? m_data : ""; }
-    size_t size() const { return m_size; }
-
-private:
-    const char* m_data = nullptr;
-    size_t m_size = 0;
-};
-
 // The document and the bytes it reads, which must outlive it.
 struct OpenDocument
 {
-    std::shared_ptr<MappedFile> bytes;
+    std::shared_ptr<DocumentFile> file;
     std::unique_ptr<QPDF> pdf;
+    std::string_view bytes; // from the header on
 };
 
 OpenDocument openDocument(const std::string& path, const char* password)
 {
-    OpenDocument document { std::make_shared<MappedFile>(path), std::make_unique<QPDF>() };
-    checkHeader(path, document.bytes->data(), document.bytes->size());
+    OpenDocument document { std::make_shared<DocumentFile>(path), std::make_unique<QPDF>(), {} };
+    const std::string_view file = document.file->bytes();
+    const size_t header = findPdfHeader(file);
+    if (header == std::string_view::npos)
+        throw DumpError(DumpFailed, path + ": not a PDF file");
+    document.bytes = file.substr(header);
+    // qpdf looks for an upper-case header in the first 1,024 bytes and counts the file's offsets
+    // from there. A header in lower case or further in starts the document just the same: qpdf
+    // is given the bytes from there on.
+    const bool qpdfFindsHeader = header + 5 <= 1024 && file.compare(header, 5, "%PDF-") == 0;
+    const std::string_view given = qpdfFindsHeader ? file : document.bytes;
     document.pdf->setSuppressWarnings(true);
-    document.pdf->processMemoryFile(
-        path.c_str(), document.bytes->data(), document.bytes->size(), password);
+    document.pdf->processMemoryFile(path.c_str(), given.data(), given.size(), password);
     return document;
 }
-#else
-using FileHandle = std::unique_ptr<FILE, int (*)(FILE*)>;
-
-struct OpenDocument
-{
-    std::unique_ptr<QPDF> pdf;
-};
-
-OpenDocument openDocument(const std::string& path, const char* password)
-{
-    FileHandle file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file)
-        throw DumpError(DumpFailed, path + ": cannot open: " + std::strerror(errno));
-    std::string head(headerWindow, '\0');
-    head.resize(std::fread(&head[0], 1, head.size(), file.get()));
-    if (std::ferror(file.get()))
-        throw DumpError(DumpFailed, path + ": cannot read: " + std::strerror(errno));
-    checkHeader(path, head.data(), head.size());
-    std::rewind(file.get());
-    OpenDocument document { std::make_unique<QPDF>() };
-    document.pdf->setSuppressWarnings(true);
-    document.pdf->processFile(path.c_str(), file.release(), true, password);
-    return document;
-}
-#endif
 
 bool isPasswordFailure(const QPDFExc& error)
 {
@@ -176,61 +94,25 @@ std::array<std::optional<std::string>, 2> readIds(QPDFObjectHandle id)
     return ids;
 }
 
-// A small root's kids are looked at too: their pages must add up to the root's count.
-const int kidsChecked = 64;
-
-std::optional<long long> pagesOfKids(QPDFObjectHandle kids)
+DocumentSummary summarize(const OpenDocument& document)
 {
-    long long total = 0;
-    for (int i = 0; i < kids.getArrayNItems(); ++i) {
-        QPDFObjectHandle kid = kids.getArrayItem(i);
-        QPDFObjectHandle type = kid.getKey("/Type");
-        if (type.isNameAndEquals("/Page"))
-            total += 1;
-        else if (type.isNameAndEquals("/Pages") && kid.getKey("/Count").isInteger())
-            total += kid.getKey("/Count").getIntValue();
-        else
-            return std::nullopt;
-    }
-    return total;
-}
-
-// The root's /Count, when nothing contradicts it: at least one page per kid of the root, no
-// more pages than the file has objects, and for a small root the sum of its kids' pages.
-std::optional<long long> declaredPageCount(QPDF& pdf)
-{
-    QPDFObjectHandle pages = pdf.getTrailer().getKey("/Root").getKey("/Pages");
-    QPDFObjectHandle count = pages.getKey("/Count");
-    QPDFObjectHandle kids = pages.getKey("/Kids");
-    QPDFObjectHandle size = pdf.getTrailer().getKey("/Size");
-    if (!count.isInteger() || !kids.isArray() || !size.isInteger())
-        return std::nullopt;
-    const long long n = count.getIntValue();
-    if (n < kids.getArrayNItems() || n > size.getIntValue())
-        return std::nullopt;
-    if (kids.getArrayNItems() <= kidsChecked && pagesOfKids(kids) != n)
-        return std::nullopt;
-    return n;
-}
-
-long long countPages(QPDF& pdf)
-{
-    // A repaired file's page tree is walked: its /Count was written for another layout.
-    if (!pdf.anyWarnings()) {
-        if (auto declared = declaredPageCount(pdf))
-            return *declared;
-    }
-    return static_cast<long long>(pdf.getAllPages().size());
-}
-
-DocumentSummary summarize(QPDF& pdf)
-{
+    QPDF& pdf = *document.pdf;
     DocumentSummary summary;
-    QPDFObjectHandle trailer = pdf.getTrailer();
-    summary.info = readInfo(trailer.getKey("/Info"));
-    summary.ids = readIds(trailer.getKey("/ID"));
+    summary.info = readInfo(findDocumentInfo(pdf, document.bytes));
+    summary.ids = readIds(pdf.getTrailer().getKey("/ID"));
     summary.pageCount = countPages(pdf);
     return summary;
+}
+
+// qpdf carries on past a stream it could not decode, with a warning; when memory ran out there,
+// the summary may lack what that stream held, so the document counts as unread.
+bool ranOutOfMemory(QPDF& pdf)
+{
+    for (const QPDFExc& warning : pdf.getWarnings()) {
+        if (warning.getMessageDetail().find("bad_alloc") != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 // The program ends right after the dump is written, and the end of the process frees a document
@@ -249,10 +131,14 @@ DocumentSummary readDocumentSummary(
 {
     try {
         OpenDocument document = openWithPassword(path, password);
-        DocumentSummary summary = summarize(*document.pdf);
+        DocumentSummary summary = summarize(document);
+        if (ranOutOfMemory(*document.pdf))
+            throw std::bad_alloc();
         keepUntilExit(std::move(document));
         return summary;
     } catch (const DumpError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& error) {
         throw DumpError(DumpFailed, path + ": cannot read the document: " + error.what());

@@ -6,6 +6,9 @@
 namespace
 {
 
+// The password that stands for "read it from standard input".
+const char* const promptWord = "PROMPT";
+
 std::string lowerCase(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -56,13 +59,19 @@ std::optional<DumpCommand> parseDumpCommand(const std::vector<std::string>& argu
     if (arguments.size() == 4)
         return tail(DumpCommand { arguments[0], std::nullopt, {} },
             { arguments.begin() + 1, arguments.end() });
-    if (arguments.size() == 6 && isPasswordKeyword(arguments[1])) {
-        const auto input = handleValue(arguments[0]);
-        const auto password = handleValue(arguments[2]);
-        if (input && password)
-            return tail(
-                DumpCommand { *input, *password, {} }, { arguments.begin() + 3, arguments.end() });
-    }
+    if (arguments.size() != 6 || !isPasswordKeyword(arguments[1]))
+        return std::nullopt;
+    const std::vector<std::string> rest(arguments.begin() + 3, arguments.end());
+    const auto input = handleValue(arguments[0]);
+    const auto password = handleValue(arguments[2]);
+    // With one document a password without its handle belongs to it; only PROMPT is taken
+    // that way, so that a stray word is not sent as a password.
+    if (arguments[2] == promptWord)
+        return tail(DumpCommand { input ? *input : arguments[0], std::nullopt, {}, true }, rest);
+    if (input && password)
+        return tail(*password == promptWord ? DumpCommand { *input, std::nullopt, {}, true }
+                                            : DumpCommand { *input, *password, {}, false },
+            rest);
     return std::nullopt;
 }
 

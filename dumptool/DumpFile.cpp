@@ -36,7 +36,31 @@ FILE* createTemporary(const std::string& path, std::string& temporary)
     throw DumpError(DumpFailed, path + ": cannot create the dump: " + systemMessage());
 }
 
-void writeToFile(const std::string& path, const std::string& text)
+// A FIFO, a device or the file a link points to is written where it is, as a stream: renaming
+// a new file over it would put a plain file in the place of a device or of the link.
+void writeInPlace(const std::string& path, const std::string& text)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        throw DumpError(DumpFailed, path + ": cannot write the dump: " + systemMessage());
+    const bool written
+        = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+    const std::string writeError = written ? std::string() : systemMessage();
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed)
+        throw DumpError(DumpFailed,
+            path + ": cannot write the dump: " + (written ? systemMessage() : writeError));
+}
+
+bool isReplaceable(const std::string& path)
+{
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(path, error).type();
+    return type == std::filesystem::file_type::not_found
+        || type == std::filesystem::file_type::regular;
+}
+
+void writeThroughTemporary(const std::string& path, const std::string& text)
 {
     std::string temporary;
     FILE* file = createTemporary(path, temporary);
@@ -61,6 +85,8 @@ void writeDump(const std::string& path, const std::string& text)
 {
     if (path == "-")
         writeToStandardOutput(text);
+    else if (isReplaceable(path))
+        writeThroughTemporary(path, text);
     else
-        writeToFile(path, text);
+        writeInPlace(path, text);
 }

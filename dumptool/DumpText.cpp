@@ -51,13 +51,15 @@ bool isLowSurrogate(char32_t unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-std::string utf16ToUtf8(const std::string& bytes)
+// The bytes after a two-byte mark as UTF-16, big- or little-endian.
+std::string utf16ToUtf8(const std::string& bytes, bool littleEndian)
 {
     std::string out;
     const size_t units = (bytes.size() - 2) / 2;
+    const size_t high = littleEndian ? 1 : 0;
     auto unitAt = [&](size_t i) {
-        return static_cast<char32_t>((static_cast<unsigned char>(bytes[2 + 2 * i]) << 8)
-            | static_cast<unsigned char>(bytes[3 + 2 * i]));
+        return static_cast<char32_t>((static_cast<unsigned char>(bytes[2 + 2 * i + high]) << 8)
+            | static_cast<unsigned char>(bytes[3 + 2 * i - high]));
     };
     for (size_t i = 0; i < units; ++i) {
         const char32_t unit = unitAt(i);
@@ -123,7 +125,9 @@ bool startsWith(const std::string& text, const char* prefix)
 std::string pdfTextToUtf8(const std::string& bytes)
 {
     if (startsWith(bytes, "\xFE\xFF"))
-        return utf16ToUtf8(bytes);
+        return utf16ToUtf8(bytes, false);
+    if (startsWith(bytes, "\xFF\xFE"))
+        return utf16ToUtf8(bytes, true);
     if (startsWith(bytes, "\xEF\xBB\xBF"))
         return sanitizedUtf8(bytes, 3);
     std::string out;

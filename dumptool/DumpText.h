@@ -4,7 +4,8 @@
 
 // Turning the raw bytes of PDF strings and names into the text lines of a dump.
 
-// A text string's bytes as UTF-8: UTF-16BE after a FE FF mark, UTF-8 after an EF BB BF mark,
+// A text string's bytes as UTF-8: UTF-16BE after a FE FF mark, UTF-16LE after a FF FE mark
+// (which the format does not allow but some producers write), UTF-8 after an EF BB BF mark,
 // PDFDocEncoding otherwise. A UTF-16 surrogate without its partner becomes "?" and a lone
 // trailing byte is dropped, as the established dump readers expect.
 std::string pdfTextToUtf8(const std::string& bytes);

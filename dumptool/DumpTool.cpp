@@ -5,22 +5,52 @@
 #include "dumptool/DumpError.h"
 #include "dumptool/DumpFile.h"
 
+#include <istream>
+#include <new>
 #include <ostream>
 
-int runDumpTool(const std::vector<std::string>& arguments, std::ostream& errors)
+namespace
 {
-    const std::optional<DumpCommand> command = parseDumpCommand(arguments);
+
+// Longer passwords are cut here; no encryption of the format uses more than 127 bytes.
+const size_t maxPasswordLength = 4096;
+
+// One line, without its line end; an empty line or no line at all is no password.
+std::optional<std::string> readPasswordLine(std::istream& input)
+{
+    std::string line;
+    char c = 0;
+    while (line.size() < maxPasswordLength && input.get(c) && c != '\n')
+        line += c;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (line.empty())
+        return std::nullopt;
+    return line;
+}
+
+} // namespace
+
+int runDumpTool(
+    const std::vector<std::string>& arguments, std::istream& input, std::ostream& errors)
+{
+    std::optional<DumpCommand> command = parseDumpCommand(arguments);
     if (!command) {
         errors << dumpUsage() << '\n';
         return DumpUsageError;
     }
     try {
+        if (command->passwordFromInput)
+            command->password = readPasswordLine(input);
         const DocumentSummary summary = readDocumentSummary(command->input, command->password);
         writeDump(command->output, formatDump(summary));
         return DumpSucceeded;
     } catch (const DumpError& error) {
         errors << "pdftk: " << error.what() << '\n';
         return error.code();
+    } catch (const std::bad_alloc&) {
+        errors << "pdftk: " << command->input << ": cannot read the document: out of memory\n";
+        return DumpFailed;
     } catch (const std::exception& error) {
         errors << "pdftk: " << error.what() << '\n';
         return DumpFailed;

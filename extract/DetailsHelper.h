@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extract/LocalFileDetails.h"
+#include "extract/PdfDocumentInfo.h"
 #include "extract/ToolProcess.h"
 
 #include <QHash>

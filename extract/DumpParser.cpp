@@ -6,14 +6,15 @@ namespace
 {
 struct InfoKey
 {
-    QString marker;
+    QString line;
     const QString& header;
     int step;
 };
 
-QString valueOf(QString line, const QString& marker)
+// The text after a leading tag, trimmed; a text in the tag's place stays.
+QString valueAfter(const QString& line, const QString& tag)
 {
-    return trimSpaces(line.remove(marker));
+    return trimSpaces(line.startsWith(tag) ? line.mid(tag.size()) : line);
 }
 } // namespace
 
@@ -51,15 +52,15 @@ std::vector<DumpValue> parseDump(const QStringList& lines)
     for (qsizetype j = 0; j < lines.size(); ++j) {
         const QString& line = lines.at(j);
         for (const InfoKey& key : keys) {
-            if (!line.contains(key.marker))
+            if (line != key.line)
                 continue;
             std::optional<QString> value;
             if (j + 1 < lines.size())
-                value = valueOf(lines.at(j + 1), kInfoValue);
+                value = valueAfter(lines.at(j + 1), kInfoValue);
             values.push_back({ key.header, value, key.step });
         }
-        if (line.contains(kPages))
-            values.push_back({ Header::NumberOfPages, valueOf(line, kPages), 310 });
+        if (line.startsWith(kPages))
+            values.push_back({ Header::NumberOfPages, valueAfter(line, kPages), 310 });
     }
     return values;
 }

@@ -24,11 +24,12 @@ struct DumpValue
 // The dump's lines: UTF-8 text split at LF, a CR before the LF dropped; a lone CR does not split.
 QStringList dumpLines(const QByteArray& dump);
 
-// The values of the dump's lines. Every line is tested for "InfoKey: Creator", "InfoKey: Producer",
-// "InfoKey: Title", "InfoKey: Author" (value: the next line) and "NumberOfPages:" (value: the same
-// line), in that order, each anywhere in the line and letter case counting. A value has every
-// "InfoValue:" (or "NumberOfPages:") removed and its surrounding blanks trimmed. A later line for
-// the same key gives a later value, so the last one wins when they are written in order.
+// The values of the dump's lines. A key line is exactly "InfoKey: Creator", "InfoKey: Producer",
+// "InfoKey: Title" or "InfoKey: Author" (letter case counting), and its value is the next line
+// with a leading "InfoValue:" removed and its surrounding spaces trimmed; a next line that is no
+// value line is taken trimmed. A line that starts with "NumberOfPages:" gives the page count, the
+// rest of the line trimmed. A later line for the same key gives a later value, so the last one
+// wins when they are written in order.
 std::vector<DumpValue> parseDump(const QStringList& lines);
 
 // Removes leading and trailing spaces (U+0020 only).

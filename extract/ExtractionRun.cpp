@@ -1,6 +1,7 @@
 #include "extract/ExtractionRun.h"
 
 #include "core/Pointer.h"
+#include "core/TempFolder.h"
 #include "extract/DumpParser.h"
 #include "extract/FileDetails.h"
 #include "extract/FilePath.h"
@@ -12,7 +13,6 @@
 #include "extract/ToolRunner.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -20,8 +20,9 @@
 #include <cmath>
 
 // A folder's listing, made once per run: a folder of many files costs one listing, not one per
-// file. Items are found by their lower-case name; every item of that name counts, in listing
-// order (letter case ignored, ties broken by case).
+// file. An item is found by its exact name. Where no item has that name (a file system that
+// ignores letter case may list it otherwise), every item of its lower-case name counts, in
+// listing order (letter case ignored, ties broken by case).
 struct ExtractionRun::Folder
 {
     QString failure; // why the folder could not be opened; empty when it was
@@ -52,10 +53,17 @@ private:
     ResultsTable& m_table;
 };
 
-QString dumpFolderBase()
+// A dump program's message without the "program: file: " that it puts before its own words, since
+// the file is named beside the reason wherever it is shown.
+QString ownWords(const QString& message, const QString& path)
 {
-    const QString temp = qEnvironmentVariable("TEMP");
-    return temp.isEmpty() ? QDir::tempPath() : temp;
+    const QString named = path + QStringLiteral(": ");
+    if (message.startsWith(named))
+        return message.mid(named.size());
+    const int at = message.indexOf(QStringLiteral(": ") + named);
+    if (at > 0 && !message.left(at).contains(QLatin1Char(' ')))
+        return message.mid(at + 2 + named.size());
+    return message;
 }
 
 // What a run was doing when a step failed, as its failures name it.
@@ -116,14 +124,15 @@ void ExtractionRun::run()
 // plant or link a file where the dump is read.
 void ExtractionRun::makeDumpFolder()
 {
-    m_dumpFolder = std::make_unique<GuardedTemporaryDir>(
-        dumpFolderBase() + QStringLiteral("/folioscope-XXXXXX"));
+    const QString base = privateTempFolder();
+    m_dumpFolder
+        = std::make_unique<GuardedTemporaryDir>(base + QStringLiteral("/folioscope-XXXXXX"));
     if (!m_dumpFolder->isValid()) {
         m_dumpFolderFailure = QStringLiteral("no folder for the dump in %1: %2")
-                                  .arg(dumpFolderBase(), m_dumpFolder->errorString());
+                                  .arg(base, m_dumpFolder->errorString());
         m_steps.setPath(m_setup.paths.first());
         m_steps.setSource(kDumping);
-        m_steps.fail(240, m_dumpFolder->errorString());
+        m_steps.fail(240, m_dumpFolderFailure);
         return;
     }
     m_dumpPath = m_dumpFolder->filePath(QStringLiteral("result.txt"));
@@ -135,7 +144,7 @@ void ExtractionRun::extractFile(int number, const QString& path)
     m_steps.setSource(kReadingDetails);
     m_steps(144, [] { QCoreApplication::processEvents(); });
     const QString name = FileNameOfPath(path);
-    const QString folder = trimSpaces(FolderPathOf(path));
+    const QString folder = FolderPathOf(path);
     const Folder& listing = openFolder(folder);
     if (!listing.failure.isEmpty())
         m_steps.fail(164, listing.failure);
@@ -147,6 +156,8 @@ void ExtractionRun::extractFile(int number, const QString& path)
         m_steps(180, [&] { copyFileDetails(row, folder, listing, name); });
     runTool(row, path);
     readVersion(row, path);
+    if (m_rowDone)
+        m_rowDone(row);
     m_steps.setSource(kFinishing);
     m_steps(330, [&] {
         m_setup.progress(int(std::nearbyint(double(number) / double(m_setup.paths.size()) * 100)));
@@ -183,7 +194,9 @@ const ExtractionRun::Folder& ExtractionRun::openFolder(const QString& folder)
 void ExtractionRun::copyFileDetails(
     int row, const QString& folder, const Folder& listing, const QString& name)
 {
-    const QStringList items = listing.itemsByLowerName.value(name.toLower());
+    QStringList items = listing.itemsByLowerName.value(name.toLower());
+    if (items.contains(name))
+        items = QStringList { name };
     for (const QString& item : items) {
         const QStringList details = m_setup.details.detailsOf(folder, item);
         const int columns = int(std::min(details.size(), listing.columnNames.size()));
@@ -201,8 +214,14 @@ void ExtractionRun::runTool(int row, const QString& path)
         noteUnread(row, path, m_dumpFolderFailure);
         return;
     }
-    if (QFile::exists(m_dumpPath))
+    if (QFile::exists(m_dumpPath)) {
         DeleteFileQuietly(m_dumpPath);
+        // The last file's dump would be read as this one's.
+        if (QFile::exists(m_dumpPath)) {
+            noteUnread(row, path, QStringLiteral("the previous dump could not be removed"));
+            return;
+        }
+    }
     QString password;
     m_steps(244, [&] {
         if (m_setup.password)
@@ -213,7 +232,7 @@ void ExtractionRun::runTool(int row, const QString& path)
         result = m_setup.tool.run({ path, password, m_dumpPath });
     });
     if (ran && !result.succeeded())
-        noteUnread(row, path, toolFailureReason(result));
+        noteUnread(row, path, ownWords(toolFailureReason(result), path));
     if (!QFile::exists(m_dumpPath)) {
         if (ran && result.succeeded())
             noteUnread(row, path, QStringLiteral("the metadata program wrote no dump"));

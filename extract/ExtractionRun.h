@@ -69,6 +69,10 @@ public:
 
     void run();
 
+    // Told each row's number once its file is done, in list order, before the progress moves
+    // on. A caller that writes rows as they come may then drop their cells from the table.
+    void onRowDone(std::function<void(int row)> done) { m_rowDone = std::move(done); }
+
     // Every failed step, with its file and what it was doing.
     const std::vector<FailedStep>& failures() const { return m_steps.failed(); }
     // Every file whose dump could not be read, in run order.
@@ -88,6 +92,7 @@ private:
     void makeDumpFolder();
 
     ExtractionSetup m_setup;
+    std::function<void(int row)> m_rowDone;
     Steps m_steps;
     std::vector<UnreadFile> m_unread;
     static constexpr size_t kFoldersKept = 16;

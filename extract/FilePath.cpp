@@ -27,5 +27,8 @@ QString FileNameOfPath(const QString& path)
 
 QString FolderPathOf(const QString& path)
 {
-    return path.left(lastSeparator(path) + 1);
+    const int separator = lastSeparator(path);
+    if (separator < 0)
+        return QStringLiteral("./");
+    return path.left(separator + 1);
 }

@@ -7,5 +7,6 @@
 QString FileNameOfPath(const QString& path);
 
 // Every separator-delimited piece of the path but the last, each followed by a separator: for
-// /docs/a.pdf that is /docs/, for a path without a separator it is empty.
+// /docs/a.pdf that is /docs/. A path without a separator names a file of the current folder, so
+// its folder is ./ .
 QString FolderPathOf(const QString& path);

@@ -3,11 +3,8 @@
 #include "core/Failure.h"
 #include "core/PathJoin.h"
 
-#include <qpdf/QPDF.hh>
-
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -38,19 +35,6 @@ QString shortDate(const QDateTime& time)
 {
     return time.isValid() ? QLocale().toString(time, QLocale::ShortFormat) : QString();
 }
-
-// A large file that is not a PDF would make qpdf's recovery scan all of it.
-bool looksLikePdf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(1024).contains("%PDF-");
-}
-
-QString infoText(QPDFObjectHandle info, const char* key)
-{
-    QPDFObjectHandle value = info.getKey(key);
-    return value.isString() ? QString::fromStdString(value.getUTF8Value()) : QString();
-}
 } // namespace
 
 QStringList localDetailColumns()
@@ -73,7 +57,14 @@ QStringList localDetailColumns()
 }
 
 LocalFileDetails::LocalFileDetails()
-    : m_reader(readDocumentInfo)
+    : m_reader([](const QString& path) {
+        try {
+            return readDocumentInfo(path);
+        } catch (const Failure&) {
+            // Replaced or removed meanwhile: no document details, as for any unreadable file.
+            return DocumentInfo();
+        }
+    })
 { }
 
 LocalFileDetails::LocalFileDetails(DocumentReader reader)
@@ -114,23 +105,4 @@ QStringList LocalFileDetails::detailsOf(const QString& folder, const QString& it
         details[Keywords] = document.keywords;
     }
     return details;
-}
-
-DocumentInfo readDocumentInfo(const QString& path)
-{
-    if (!looksLikePdf(path))
-        return {};
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        const QByteArray fileName = QFile::encodeName(path);
-        pdf.processFile(fileName.constData());
-        QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
-        if (!info.isDictionary())
-            return {};
-        return { infoText(info, "/Title"), infoText(info, "/Author"), infoText(info, "/Subject"),
-            infoText(info, "/Keywords") };
-    } catch (const std::exception&) {
-        return {};
-    }
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "extract/FileDetails.h"
+#include "extract/PdfDocumentInfo.h"
 
 #include <functional>
-
-struct DocumentInfo;
 
 // Reads the document details of one file for LocalFileDetails. Throws Failure when they could not
 // be read at all; a file that is no readable PDF simply has none.
@@ -34,15 +33,3 @@ private:
 
 // The detail column names LocalFileDetails gives every folder.
 QStringList localDetailColumns();
-
-struct DocumentInfo
-{
-    QString title;
-    QString author;
-    QString subject;
-    QString keywords;
-};
-
-// The document information of a PDF file; all empty for a file that is not a PDF or cannot be
-// read as one (encrypted without the password, beyond repair).
-DocumentInfo readDocumentInfo(const QString& path);

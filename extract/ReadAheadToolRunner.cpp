@@ -1,11 +1,13 @@
 #include "extract/ReadAheadToolRunner.h"
 
+#include "core/TempFolder.h"
 #include "extract/ToolCommand.h"
 
 #include <QFile>
 #include <QProcess>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace
 {
@@ -26,6 +28,7 @@ ReadAheadToolRunner::ReadAheadToolRunner(QString program, QStringList paths, int
     , m_ahead(std::max(0, ahead))
     , m_beforeStart(std::move(beforeStart))
     , m_limits(limits)
+    , m_scratch(privateTempFolder() + QStringLiteral("/folioscope-ahead-XXXXXX"))
 { }
 
 ReadAheadToolRunner::~ReadAheadToolRunner()
@@ -63,7 +66,7 @@ void ReadAheadToolRunner::startAhead()
         if (m_beforeStart)
             m_beforeStart(path);
         m_jobs.push_back(Job { m_next, path, dump,
-            StartTool(m_program, toolArguments(path, QString(), dump), m_limits) });
+            StartTool(m_program, ToolRequest { path, QString(), dump }, m_limits) });
         ++m_next;
     }
 }
@@ -85,13 +88,16 @@ ToolResult ReadAheadToolRunner::finish(Job& job, const ToolRequest& request)
         return runNow(request);
     }
     if (QFile::exists(job.dump)) {
-        QFile::remove(request.dumpPath);
-        QFile moved(job.dump);
-        if (!moved.rename(request.dumpPath)) {
+        // A plain rename: it replaces the old dump at once or fails, where QFile would fall back
+        // to a copy that a full disk can cut short without a word.
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(job.dump).toStdString(),
+            QFile::encodeName(request.dumpPath).toStdString(), error);
+        if (error) {
             QFile::remove(job.dump);
             return { ToolResult::Ending::Failed, result.exitCode,
                 QStringLiteral("the dump could not be moved into place: %1")
-                    .arg(moved.errorString()) };
+                    .arg(QString::fromLocal8Bit(error.message())) };
         }
     }
     return result;
@@ -101,10 +107,8 @@ ToolResult ReadAheadToolRunner::runNow(const ToolRequest& request)
 {
     ToolRequest plain = request;
     plain.password.clear();
-    ToolResult result = WaitForTool(
-        *StartTool(m_program, toolArguments(plain.path, plain.password, plain.dumpPath), m_limits));
+    ToolResult result = WaitForTool(*StartTool(m_program, plain, m_limits));
     if (asksForPassword(result, request))
-        result = WaitForTool(*StartTool(
-            m_program, toolArguments(request.path, request.password, request.dumpPath), m_limits));
+        result = WaitForTool(*StartTool(m_program, request, m_limits));
     return result;
 }

@@ -1,5 +1,7 @@
 #include "extract/ResultsTable.h"
 
+#include <algorithm>
+
 void ResultsTable::removeAllColumns()
 {
     beginResetModel();
@@ -61,6 +63,15 @@ void ResultsTable::tickAll()
         row.ticked = true;
     if (!m_data.rows.empty())
         Q_EMIT dataChanged(index(0, 0), index(m_data.rowCount() - 1, 0), { Qt::CheckStateRole });
+}
+
+void ResultsTable::dropCells(int row)
+{
+    if (row < 0 || row >= m_data.rowCount())
+        return;
+    m_data.rows[size_t(row)].cells = QStringList();
+    m_notes[size_t(row)] = QString();
+    Q_EMIT dataChanged(index(row, 0), index(row, std::max(0, m_data.columnCount() - 1)));
 }
 
 bool ResultsTable::removeRowAt(int row)

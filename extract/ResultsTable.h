@@ -33,6 +33,9 @@ public:
     // Why a row's file could not be read: the tool tip of its "Filename" cell.
     void setNote(int row, const QString& note);
     void tickAll();
+    // Empties a row's cells and note but keeps the row: for a caller that has written the row
+    // elsewhere and needs the memory back. The row then reads as empty cells.
+    void dropCells(int row);
     // Refused (false) while the table is locked.
     bool removeRowAt(int row);
     bool removeAllRows();

@@ -15,7 +15,11 @@ QStringList toolArguments(const QString& path, const QString& password, const QS
 {
     if (password.isEmpty())
         return { path, QStringLiteral("dumpdata"), QStringLiteral("output"), dumpPath };
-    return { QStringLiteral("A=") + path, QStringLiteral("input_pw"),
-        QStringLiteral("A=") + password, QStringLiteral("dumpdata"), QStringLiteral("output"),
-        dumpPath };
+    return { QStringLiteral("A=") + path, QStringLiteral("input_pw"), QStringLiteral("A=PROMPT"),
+        QStringLiteral("dumpdata"), QStringLiteral("output"), dumpPath };
+}
+
+QByteArray toolInput(const QString& password)
+{
+    return password.isEmpty() ? QByteArray() : password.toUtf8() + '\n';
 }

@@ -38,26 +38,36 @@ QString toolFailureReason(const ToolResult& result)
 
 ToolResult ProcessToolRunner::run(const ToolRequest& request)
 {
-    const std::unique_ptr<ToolProcess> tool = StartTool(
-        m_program, toolArguments(request.path, request.password, request.dumpPath), m_limits);
-    return WaitForTool(*tool);
+    return WaitForTool(*StartTool(m_program, request, m_limits));
 }
 
 int RunAndWait(const QString& program, const QStringList& arguments, ProcessLimits limits)
 {
-    const std::unique_ptr<ToolProcess> tool = StartTool(program, arguments, limits);
+    const std::unique_ptr<ToolProcess> tool = StartTool(program, arguments, {}, limits);
     return WaitForTool(*tool).exitCode;
 }
 
-std::unique_ptr<ToolProcess> StartTool(
-    const QString& program, const QStringList& arguments, ProcessLimits limits)
+std::unique_ptr<ToolProcess> StartTool(const QString& program, const QStringList& arguments,
+    const QByteArray& input, ProcessLimits limits)
 {
     auto tool = std::make_unique<ToolProcess>(limits);
     // A program that asks for a password on its console would otherwise wait for ever.
-    tool->process().setStandardInputFile(QProcess::nullDevice());
+    if (input.isEmpty())
+        tool->process().setStandardInputFile(QProcess::nullDevice());
     tool->process().setStandardOutputFile(QProcess::nullDevice());
     tool->start(program, arguments);
+    if (!input.isEmpty()) {
+        tool->process().write(input);
+        tool->process().closeWriteChannel();
+    }
     return tool;
+}
+
+std::unique_ptr<ToolProcess> StartTool(
+    const QString& program, const ToolRequest& request, ProcessLimits limits)
+{
+    return StartTool(program, toolArguments(request.path, request.password, request.dumpPath),
+        toolInput(request.password), limits);
 }
 
 ToolResult WaitForTool(ToolProcess& tool)

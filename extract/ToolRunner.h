@@ -86,10 +86,14 @@ inline constexpr int kStartErrorBase = -2147221504; // 0x80040000
 int RunAndWait(const QString& program, const QStringList& arguments, ProcessLimits limits = {});
 
 // RunAndWait in two halves, for callers that start several programs before waiting: the program
-// started as RunAndWait starts it, its standard error kept, and the wait for it. Whatever the
-// program started in its group is killed once it has ended.
+// started as RunAndWait starts it, its standard error kept, and the wait for it. Given `input`,
+// the program reads it on its standard input, which is closed after it. Whatever the program
+// started in its group is killed once it has ended.
+std::unique_ptr<ToolProcess> StartTool(const QString& program, const QStringList& arguments,
+    const QByteArray& input = {}, ProcessLimits limits = {});
+// The dump program started for a request.
 std::unique_ptr<ToolProcess> StartTool(
-    const QString& program, const QStringList& arguments, ProcessLimits limits = {});
+    const QString& program, const ToolRequest& request, ProcessLimits limits = {});
 ToolResult WaitForTool(ToolProcess& tool);
 
 // How a process ended, for a ToolResult: exited, crashed (with the signal), timed out or not

@@ -13,19 +13,33 @@ namespace
 {
 // The subfolders of one folder that a walk enters, in listing order, as folder-list entries.
 // Folders already taken (by identity) are left out; those taken here are added to `taken`.
-QStringList newSubfolders(const QString& entry, QSet<QString>& taken, EventPump& pump)
+QStringList newSubfolders(
+    const QString& entry, QSet<QString>& taken, EventPump& pump, const SkipReport& skipped)
 {
     QStringList names;
-    for (DirectoryEntry& found : readDirectory(entry, EntryFilter::Folders, &pump)) {
-        if (!found.hidden)
-            names.append(std::move(found.name));
+    for (DirectoryEntry& found : readDirectory(entry, EntryFilter::Folders, &pump, skipped)) {
+        if (found.hidden)
+            continue;
+        if (!found.undecodedName.isEmpty()) {
+            if (skipped)
+                skipped({ entry + escapedName(found.undecodedName),
+                    QStringLiteral("the name is not valid UTF-8") });
+            continue;
+        }
+        names.append(std::move(found.name));
     }
     sortAsListed(names);
     QStringList folders;
     for (const QString& name : names) {
         const QString path = folderEntry(entry + name);
-        const QString identity = folderIdentity(path);
-        if (identity.isEmpty() || taken.contains(identity))
+        int error = 0;
+        const QString identity = folderIdentity(path, &error);
+        if (identity.isEmpty()) {
+            if (skipped)
+                skipped({ path, systemErrorText(error) });
+            continue;
+        }
+        if (taken.contains(identity))
             continue;
         taken.insert(identity);
         folders.append(path);
@@ -39,7 +53,8 @@ QString BrowseForFolder(FileDialogs& dialogs, const QString& title)
     return dialogs.browseFolder(title);
 }
 
-void CollectSubfolders(QStringList& folders, bool recurse, EventPump& pump)
+void CollectSubfolders(
+    QStringList& folders, bool recurse, EventPump& pump, const SkipReport& skipped)
 {
     QSet<QString> taken;
     for (const QString& folder : std::as_const(folders))
@@ -50,7 +65,7 @@ void CollectSubfolders(QStringList& folders, bool recurse, EventPump& pump)
         QStringList next;
         for (const QString& entry : std::as_const(level)) {
             pump();
-            next += newSubfolders(folderEntry(entry), taken, pump);
+            next += newSubfolders(folderEntry(entry), taken, pump, skipped);
         }
         found += next;
         level.swap(next);
@@ -58,18 +73,29 @@ void CollectSubfolders(QStringList& folders, bool recurse, EventPump& pump)
     folders += found;
 }
 
-QStringList ListFilesInFolder(const QString& folder, const QString& pattern, EventPump* pump)
+QStringList ListFilesInFolder(
+    const QString& folder, const QString& pattern, EventPump* pump, const SkipReport& skipped)
 {
-    return listFilesInFolder(folder, pattern, Hidden::Included, pump);
+    return listFilesInFolder(folder, pattern, Hidden::Included, pump, skipped);
 }
 
-void addFolderTree(
-    const QString& folder, const QString& pattern, const AddRow& add, EventPump& pump)
+void addFolderTree(const QString& folder, const QString& pattern, const AddRow& add,
+    EventPump& pump, const SkipReport& skipped)
 {
+    // A folder that cannot be read is met twice, looking for subfolders and for files: said once.
+    QSet<QString> said;
+    SkipReport once;
+    if (skipped)
+        once = [&](const SkippedPath& path) {
+            if (!said.contains(path.path)) {
+                said.insert(path.path);
+                skipped(path);
+            }
+        };
     QStringList folders { folderEntry(folder) };
-    CollectSubfolders(folders, true, pump);
+    CollectSubfolders(folders, true, pump, once);
     for (const QString& entry : std::as_const(folders)) {
-        for (const QString& name : ListFilesInFolder(entry, pattern, &pump)) {
+        for (const QString& name : ListFilesInFolder(entry, pattern, &pump, once)) {
             if (!name.startsWith(QLatin1Char('~')))
                 add(entry + name);
             pump();

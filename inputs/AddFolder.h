@@ -7,6 +7,7 @@
 // a file's path is the entry followed by its name, without a doubled separator at the root.
 
 #include "core/PathJoin.h"
+#include "inputs/DirectoryReader.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,21 +25,25 @@ QString BrowseForFolder(FileDialogs& dialogs, const QString& title);
 // subfolder of the listed folders (folder by folder, each in listing order), then theirs, and so
 // on; without recursion, one level only. Hidden subfolders are never entered (the listed folders
 // themselves always are). A link to a folder is followed, but no folder is taken twice, whatever
-// path reaches it, so link loops end. A folder that cannot be read adds nothing. Calls the pump
-// at every entry.
-void CollectSubfolders(QStringList& folders, bool recurse, EventPump& pump);
+// path reaches it, so link loops end. A folder that cannot be read adds nothing; it goes to
+// `skipped` when given, as do subfolders that cannot be entered (a name that is not text, a path
+// longer than the system allows). Calls the pump at every entry.
+void CollectSubfolders(
+    QStringList& folders, bool recurse, EventPump& pump, const SkipReport& skipped = {});
 
 // The names of the folder's files that match the pattern (see WildcardPattern), hidden files
-// included, folders never, in listing order. The folder may end with a separator or not. Calls
-// the pump, when given, at every entry.
-QStringList ListFilesInFolder(
-    const QString& folder, const QString& pattern, EventPump* pump = nullptr);
+// included, folders never, in listing order. The folder may end with a separator or not. What
+// had to be left out goes to `skipped` when given (see listFilesInFolder). Calls the pump, when
+// given, at every entry.
+QStringList ListFilesInFolder(const QString& folder, const QString& pattern,
+    EventPump* pump = nullptr, const SkipReport& skipped = {});
 
 // Takes one row for the input list.
 using AddRow = std::function<void(const QString& path)>;
 
 // Walks a folder tree for the input list: the files that match the pattern in the folder and in
 // every subfolder (levels as CollectSubfolders gives them), leaving out names that begin with
-// "~". Calls the pump at every entry and after every folder.
-void addFolderTree(
-    const QString& folder, const QString& pattern, const AddRow& add, EventPump& pump);
+// "~". Folders and files that had to be left out go to `skipped` when given, each once. Calls the
+// pump at every entry and after every folder.
+void addFolderTree(const QString& folder, const QString& pattern, const AddRow& add,
+    EventPump& pump, const SkipReport& skipped = {});

@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -15,6 +19,64 @@
 #else
 #include <QDirIterator>
 #endif
+
+SkipReport SkippedPaths::report()
+{
+    return [this](const SkippedPath& skipped) {
+        if (m_seen.contains(skipped.path))
+            return;
+        m_seen.insert(skipped.path);
+        m_list.push_back(skipped);
+    };
+}
+
+QString skippedNotice(const std::vector<SkippedPath>& skipped)
+{
+    constexpr size_t kNamed = 20;
+    QString notice = skipped.size() == 1
+        ? QStringLiteral("1 folder or file was skipped:")
+        : QStringLiteral("%1 folders or files were skipped:").arg(skipped.size());
+    for (size_t i = 0; i < std::min(skipped.size(), kNamed); ++i)
+        notice += QStringLiteral("\n%1: %2").arg(skipped[i].path, skipped[i].reason);
+    if (skipped.size() > kNamed)
+        notice += QStringLiteral("\n\u2026and %1 more.").arg(skipped.size() - kNamed);
+    return notice;
+}
+
+QString escapedName(const QByteArray& name)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    QString text;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
+            text += QLatin1Char(c);
+        } else {
+            text += QLatin1String("\\x");
+            text += QLatin1Char(kDigits[byte >> 4]);
+            text += QLatin1Char(kDigits[byte & 0xf]);
+        }
+    }
+    return text;
+}
+
+QString systemErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool pathTooLong(const QString& path)
+{
+#ifdef PATH_MAX
+    // A UTF-16 unit takes at most three bytes: most paths need no conversion to tell.
+    if (path.size() * 3 < PATH_MAX)
+        return false;
+    return QFile::encodeName(path).size() >= PATH_MAX;
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
 
 #ifdef Q_OS_UNIX
 namespace
@@ -58,33 +120,65 @@ struct DirCloser
 {
     void operator()(DIR* dir) const { closedir(dir); }
 };
+
+bool isAscii(const char* name)
+{
+    for (; *name; ++name)
+        if (static_cast<unsigned char>(*name) >= 0x80)
+            return false;
+    return true;
+}
+
+// The entry for a name read from the file system. A name that does not come back as the same
+// bytes from its text keeps its bytes, so the walk can say which entry it skipped.
+DirectoryEntry entryNamed(const char* name, EntryKind kind)
+{
+    DirectoryEntry entry { QFile::decodeName(name), kind, name[0] == '.', {} };
+    if (!isAscii(name) && QFile::encodeName(entry.name) != QByteArrayView(name))
+        entry.undecodedName = QByteArray(name);
+    return entry;
+}
 } // namespace
 
 std::vector<DirectoryEntry> readDirectory(
-    const QString& folder, EntryFilter filter, EventPump* pump)
+    const QString& folder, EntryFilter filter, EventPump* pump, const SkipReport& skipped)
 {
     std::vector<DirectoryEntry> entries;
     const std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
-    if (!dir)
+    if (!dir) {
+        if (skipped)
+            skipped({ folder, systemErrorText(errno) });
         return entries;
+    }
     const EntryKind wanted = filter == EntryFilter::Files ? EntryKind::File : EntryKind::Folder;
-    while (const dirent* entry = readdir(dir.get())) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir.get());
+        if (!entry) {
+            if (errno != 0 && skipped)
+                skipped({ folder, systemErrorText(errno) });
+            break;
+        }
         if (pump)
             (*pump)();
         if (isDotOrDotDot(entry->d_name))
             continue;
         if (kindOf(dir.get(), entry) != wanted)
             continue;
-        entries.push_back({ QFile::decodeName(entry->d_name), wanted, entry->d_name[0] == '.' });
+        entries.push_back(entryNamed(entry->d_name, wanted));
     }
     return entries;
 }
 
-QString folderIdentity(const QString& folder)
+QString folderIdentity(const QString& folder, int* error)
 {
     struct stat status;
-    if (stat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+    const int result = stat(QFile::encodeName(folder).constData(), &status);
+    if (result != 0 || !S_ISDIR(status.st_mode)) {
+        if (error)
+            *error = result != 0 ? errno : ENOTDIR;
         return {};
+    }
     return QString::number(quint64(status.st_dev)) + QLatin1Char(':')
         + QString::number(quint64(status.st_ino));
 }
@@ -92,9 +186,11 @@ QString folderIdentity(const QString& folder)
 #else
 
 std::vector<DirectoryEntry> readDirectory(
-    const QString& folder, EntryFilter filter, EventPump* pump)
+    const QString& folder, EntryFilter filter, EventPump* pump, const SkipReport& skipped)
 {
     std::vector<DirectoryEntry> entries;
+    if (skipped && !QFileInfo(folder).isReadable())
+        skipped({ folder, systemErrorText(EACCES) });
     const QDir::Filters kinds = filter == EntryFilter::Files ? QDir::Files : QDir::Dirs;
     QDirIterator it(folder, kinds | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     const EntryKind wanted = filter == EntryFilter::Files ? EntryKind::File : EntryKind::Folder;
@@ -105,14 +201,16 @@ std::vector<DirectoryEntry> readDirectory(
         const QFileInfo info = it.fileInfo();
         if (info.isSymLink() && !info.exists())
             continue;
-        entries.push_back({ info.fileName(), wanted, info.isHidden() });
+        entries.push_back({ info.fileName(), wanted, info.isHidden(), {} });
     }
     return entries;
 }
 
-QString folderIdentity(const QString& folder)
+QString folderIdentity(const QString& folder, int* error)
 {
     const QFileInfo info(folder);
+    if (error && !info.isDir())
+        *error = info.exists() ? ENOTDIR : ENOENT;
     return info.isDir() ? info.canonicalFilePath().toCaseFolded() : QString();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class EventPump;
@@ -22,7 +24,41 @@ struct DirectoryEntry
     // Hidden from ordinary listings: the name begins with a dot (or, on Windows, the entry is
     // marked hidden).
     bool hidden = false;
+    // The name as the file system holds it, when it is not text that converts back to the same
+    // bytes (not valid UTF-8): such an entry cannot be opened by its name and is skipped.
+    QByteArray undecodedName;
 };
+
+// A path a walk had to leave out, and why. A name that is not text appears as its bytes, those
+// outside printable ASCII written as \xNN.
+struct SkippedPath
+{
+    QString path;
+    QString reason;
+};
+using SkipReport = std::function<void(const SkippedPath&)>;
+
+// What a walk left out, each path once, in the order met.
+class SkippedPaths
+{
+public:
+    SkipReport report();
+    bool empty() const { return m_list.empty(); }
+    const std::vector<SkippedPath>& list() const { return m_list; }
+
+private:
+    std::vector<SkippedPath> m_list;
+    QSet<QString> m_seen;
+};
+
+// The notice that lists what a walk left out: how many, and the first ones with their reasons.
+QString skippedNotice(const std::vector<SkippedPath>& skipped);
+
+// A name's bytes as text: printable ASCII as it is, every other byte (and the backslash) as \xNN.
+QString escapedName(const QByteArray& name);
+
+// The system's message for an error number.
+QString systemErrorText(int error);
 
 // Which entries a reading returns. Names of the other kinds are not even decoded, which keeps a
 // walk that wants only folders (or only files) cheap.
@@ -33,13 +69,18 @@ enum class EntryFilter
 };
 
 // Reads one folder's entries, "." and ".." left out, in the order the file system gives them.
-// A folder that cannot be read (missing, not a folder, no permission) gives no entries. On
+// A folder that cannot be read (missing, not a folder, no permission, a path too long) gives no
+// entries, or those read before the failure; the failure goes to `skipped` when given. On
 // POSIX systems the listing reads the entry type from the directory itself and asks the file
 // system only about links and entries of unknown type. Calls the pump, when given, at every
 // entry, so that reading a huge folder does not freeze the window.
-std::vector<DirectoryEntry> readDirectory(
-    const QString& folder, EntryFilter filter, EventPump* pump = nullptr);
+std::vector<DirectoryEntry> readDirectory(const QString& folder, EntryFilter filter,
+    EventPump* pump = nullptr, const SkipReport& skipped = {});
 
 // A key that is the same for every path that reaches one folder (through links or not) and
-// differs between folders; empty when the folder cannot be reached.
-QString folderIdentity(const QString& folder);
+// differs between folders; empty when the folder cannot be reached, and then `error`, when
+// given, holds the system's error number.
+QString folderIdentity(const QString& folder, int* error = nullptr);
+
+// True when the path is longer than the system lets a program open.
+bool pathTooLong(const QString& path);

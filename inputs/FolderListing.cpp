@@ -1,7 +1,9 @@
 #include "inputs/FolderListing.h"
 
-#include "inputs/DirectoryReader.h"
+#include "core/PathJoin.h"
 #include "inputs/WildcardPattern.h"
+
+#include <cerrno>
 
 #include <algorithm>
 
@@ -35,16 +37,27 @@ void sortAsListed(QStringList& names)
     std::sort(names.begin(), names.end(), listedBefore);
 }
 
-QStringList listFilesInFolder(
-    const QString& folder, const QString& pattern, Hidden hidden, EventPump* pump)
+QStringList listFilesInFolder(const QString& folder, const QString& pattern, Hidden hidden,
+    EventPump* pump, const SkipReport& skipped)
 {
     const WildcardPattern wildcard(pattern);
     QStringList names;
-    for (DirectoryEntry& entry : readDirectory(folder, EntryFilter::Files, pump)) {
+    for (DirectoryEntry& entry : readDirectory(folder, EntryFilter::Files, pump, skipped)) {
         if (entry.hidden && hidden == Hidden::Excluded)
             continue;
-        if (wildcard.matches(entry.name))
-            names.append(std::move(entry.name));
+        if (!wildcard.matches(entry.name))
+            continue;
+        if (!entry.undecodedName.isEmpty()) {
+            if (skipped)
+                skipped({ joinFolderAndName(folder, escapedName(entry.undecodedName)),
+                    QStringLiteral("the name is not valid UTF-8") });
+            continue;
+        }
+        if (skipped && pathTooLong(joinFolderAndName(folder, entry.name))) {
+            skipped({ joinFolderAndName(folder, entry.name), systemErrorText(ENAMETOOLONG) });
+            continue;
+        }
+        names.append(std::move(entry.name));
     }
     sortAsListed(names);
     return names;

@@ -252,16 +252,17 @@ QString renderClipboardLayout(const ResultsData& data, EventPump pump)
 void WriteResultsFile(const ResultsData& data, const QString& path, EventPump pump)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Failure(QStringLiteral("Cannot save %1: %2").arg(path, file.errorString()));
+    // Unbuffered, so a write the disk refuses fails at once with the system's reason; a buffered
+    // one would fail only when the file is closed, where the reason is lost.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw SaveFailure(path, file.errorString());
     try {
         writeFileLayout(data, file, pump);
     } catch (const Failure& e) {
-        throw Failure(
-            QStringLiteral("Cannot save %1: %2").arg(path, QString::fromStdString(e.what())));
+        throw SaveFailure(path, QString::fromStdString(e.what()));
     }
     if (!file.commit())
-        throw Failure(QStringLiteral("Cannot save %1: %2").arg(path, file.errorString()));
+        throw SaveFailure(path, file.errorString());
 }
 
 void CopyResultsToClipboard(const ResultsData& data, Desktop& desktop, EventPump pump)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EventPump.h"
+#include "core/Failure.h"
 #include "extract/ResultsData.h"
 
 #include <QByteArray>
@@ -31,8 +32,28 @@ void writeFileLayout(
 QByteArray renderFileLayout(const ResultsData& data, EventPump pump = EventPump::never());
 QString renderClipboardLayout(const ResultsData& data, EventPump pump = EventPump::never());
 
+// A save that failed. Its message reads "Cannot save <path>: <reason>"; the reason is the
+// platform's own text.
+class SaveFailure : public Failure
+{
+public:
+    SaveFailure(const QString& path, const QString& reason)
+        : Failure(QStringLiteral("Cannot save %1: %2").arg(path, reason))
+        , m_path(path)
+        , m_reason(reason)
+    { }
+
+    const QString& path() const { return m_path; }
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_path;
+    QString m_reason;
+};
+
 // Saves the file layout at `path`. The text goes to a temporary file beside it, which replaces
-// the target only once complete, so a failure leaves an existing file as it was. Throws Failure.
+// the target only once complete, so a failure leaves an existing file as it was. Throws
+// SaveFailure.
 void WriteResultsFile(
     const ResultsData& data, const QString& path, EventPump pump = EventPump::never());
 

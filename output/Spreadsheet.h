@@ -1,9 +1,31 @@
 #pragma once
 
+#include "core/Failure.h"
+
 #include <QString>
 
+// A failure of a workbook kept in a file. Besides its message it names the file (the folder
+// when no file could be made there) and the reason on its own, so that a report can put the
+// path first.
+class WorkbookFailure : public Failure
+{
+public:
+    WorkbookFailure(const QString& message, const QString& file, const QString& reason)
+        : Failure(message)
+        , m_file(file)
+        , m_reason(reason)
+    { }
+
+    const QString& file() const { return m_file; }
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_file;
+    QString m_reason;
+};
+
 // A spreadsheet application that a results export writes into, reduced to the operations the
-// export needs. Failures are thrown as Failure.
+// export needs. Failures are thrown as Failure, those of a workbook's file as WorkbookFailure.
 class Spreadsheet
 {
 public:

@@ -12,6 +12,13 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -21,6 +28,92 @@ constexpr double kWidestColumn = 255;
 QString lxwMessage(lxw_error error)
 {
     return QString::fromUtf8(lxw_strerror(error));
+}
+
+// The library prints its own "[ERROR]" lines on the error stream. While one lives, those lines
+// are kept from the terminal and collected instead, so that a failure can give the system's
+// reason the library names ("System error = ...").
+class LibraryMessages
+{
+public:
+    LibraryMessages()
+    {
+#ifdef Q_OS_UNIX
+        int ends[2];
+        std::fflush(stderr);
+        if (::pipe(ends) != 0)
+            return;
+        // A full pipe drops further lines rather than block the library.
+        ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+        ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+        m_saved = ::dup(STDERR_FILENO);
+        if (m_saved < 0 || ::dup2(ends[1], STDERR_FILENO) < 0) {
+            ::close(ends[0]);
+            ::close(ends[1]);
+            if (m_saved >= 0)
+                ::close(m_saved);
+            m_saved = -1;
+            return;
+        }
+        ::close(ends[1]);
+        m_read = ends[0];
+#endif
+    }
+    ~LibraryMessages()
+    {
+        finish();
+    }
+    LibraryMessages(const LibraryMessages&) = delete;
+    LibraryMessages& operator=(const LibraryMessages&) = delete;
+
+    // The system's reason named in the lines collected, if any; ends the collecting.
+    QString systemReason()
+    {
+        finish();
+        const QByteArray marker = "System error = ";
+        const qsizetype at = m_text.lastIndexOf(marker);
+        if (at < 0)
+            return {};
+        const QByteArray rest = m_text.mid(at + marker.size());
+        return QString::fromLocal8Bit(rest.left(rest.indexOf('\n'))).trimmed();
+    }
+
+private:
+    void finish()
+    {
+#ifdef Q_OS_UNIX
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = ::read(m_read, chunk, sizeof chunk);
+            if (n <= 0)
+                break;
+            m_text.append(chunk, n);
+        }
+        ::close(m_read);
+#endif
+    }
+
+    int m_saved = -1;
+    int m_read = -1;
+    QByteArray m_text;
+};
+
+// The permissions a new file gets: read and write for all, less the process's file mode mask.
+void giveUsualPermissions(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(path).constData(), 0666 & ~mask);
+#else
+    Q_UNUSED(path);
+#endif
 }
 
 // The text cut to what a cell holds, without splitting a surrogate pair.
@@ -75,22 +168,31 @@ void XlsxSpreadsheet::addWorkbook()
     discard();
     QTemporaryFile reserved(joinFolderAndName(m_folder, QStringLiteral("Folioscope-XXXXXX.xlsx")));
     reserved.setAutoRemove(false);
-    if (!reserved.open())
-        throw Failure(QStringLiteral("The workbook could not be made in %1: %2")
-                          .arg(QDir::toNativeSeparators(m_folder), reserved.errorString()));
+    if (!reserved.open()) {
+        const QString folder = QDir::toNativeSeparators(m_folder);
+        throw WorkbookFailure(QStringLiteral("The workbook could not be made in %1: %2")
+                                  .arg(folder, reserved.errorString()),
+            folder, reserved.errorString());
+    }
     m_path = reserved.fileName();
     reserved.close();
+    giveUsualPermissions(m_path);
 
     lxw_workbook_options options {};
     options.constant_memory = LXW_TRUE;
+    LibraryMessages messages;
     m_workbook = workbook_new_opt(QFile::encodeName(m_path).constData(), &options);
     if (m_workbook)
         m_sheet = workbook_add_worksheet(m_workbook, nullptr);
+    const QString reason = messages.systemReason();
     if (!m_sheet) {
         discard();
         QFile::remove(m_path);
-        throw Failure(QStringLiteral("The workbook could not be made: out of memory or no room "
-                                     "for temporary files."));
+        const QString message = reason.isEmpty()
+            ? QStringLiteral("The workbook could not be made: out of memory or no room for "
+                             "temporary files.")
+            : QStringLiteral("The workbook could not be made: %1").arg(reason);
+        throw WorkbookFailure(message, QDir::toNativeSeparators(m_path), message);
     }
     m_lastRow = 0;
     m_widths.clear();
@@ -100,14 +202,21 @@ void XlsxSpreadsheet::checkPlace(int row, int column) const
 {
     if (!m_sheet)
         throw Failure(QStringLiteral("No workbook is open."));
-    if (row > kRowLimit)
-        throw Failure(QStringLiteral("Row %1 does not fit in a sheet, which holds %2 rows.")
-                          .arg(row)
-                          .arg(kRowLimit));
-    if (column > kColumnLimit)
-        throw Failure(QStringLiteral("Column %1 does not fit in a sheet, which holds %2 columns.")
-                          .arg(column)
-                          .arg(kColumnLimit));
+    const QString file = QDir::toNativeSeparators(m_path);
+    if (row > kRowLimit) {
+        const QString message
+            = QStringLiteral("Row %1 does not fit in a sheet, which holds %2 rows.")
+                  .arg(row)
+                  .arg(kRowLimit);
+        throw WorkbookFailure(message, file, message);
+    }
+    if (column > kColumnLimit) {
+        const QString message
+            = QStringLiteral("Column %1 does not fit in a sheet, which holds %2 columns.")
+                  .arg(column)
+                  .arg(kColumnLimit);
+        throw WorkbookFailure(message, file, message);
+    }
     if (row < 1 || column < 1 || row < m_lastRow)
         throw Failure(QStringLiteral("Cell (%1, %2) is out of order.").arg(row).arg(column));
 }
@@ -122,9 +231,11 @@ bool XlsxSpreadsheet::setCellText(int row, int column, const QString& text)
         m_utf8.replace(QByteArrayView("\0", 1), QByteArrayView());
     const lxw_error error = worksheet_write_string(
         m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), m_utf8.constData(), nullptr);
-    if (error != LXW_NO_ERROR)
-        throw Failure(
-            QStringLiteral("Cell (%1, %2): %3").arg(row).arg(column).arg(lxwMessage(error)));
+    if (error != LXW_NO_ERROR) {
+        const QString message
+            = QStringLiteral("Cell (%1, %2): %3").arg(row).arg(column).arg(lxwMessage(error));
+        throw WorkbookFailure(message, QDir::toNativeSeparators(m_path), message);
+    }
     m_lastRow = row;
     noteWidth(column, kept);
     return kept.size() == text.size();
@@ -155,16 +266,21 @@ void XlsxSpreadsheet::makeVisible()
 {
     if (!m_workbook)
         throw Failure(QStringLiteral("No workbook is open."));
+    LibraryMessages messages;
     const lxw_error error = workbook_close(m_workbook);
+    const QString reason = messages.systemReason();
     m_workbook = nullptr;
     m_sheet = nullptr;
     const QString shown = QDir::toNativeSeparators(m_path);
     if (error != LXW_NO_ERROR) {
         QFile::remove(m_path);
-        throw Failure(QStringLiteral("The workbook could not be written to %1: %2")
-                          .arg(shown, lxwMessage(error)));
+        const QString why = reason.isEmpty() ? lxwMessage(error) : reason;
+        throw WorkbookFailure(
+            QStringLiteral("The workbook could not be written to %1: %2").arg(shown, why), shown,
+            why);
     }
     if (!m_desktop.openUrl(QUrl::fromLocalFile(m_path)))
-        throw Failure(
-            QStringLiteral("No application could open the workbook. It is saved as %1").arg(shown));
+        throw WorkbookFailure(
+            QStringLiteral("No application could open the workbook. It is saved as %1").arg(shown),
+            shown, QStringLiteral("No application could open the workbook."));
 }

@@ -39,6 +39,9 @@ TEST_F(StartUp, WithoutOptionalFilesTheWindowIsPlainWhiteAndCaptioned)
     // One list column, 7000 twips wide.
     EXPECT_EQ(w.ListView1->model()->headerData(0, Qt::Horizontal).toString(), "PDF File(s)");
     EXPECT_EQ(w.ListView1->header()->sectionSize(0), twipsToPixels(&w, 7000));
+    // Long paths lose their middle, so the file names of one folder stay apart.
+    EXPECT_EQ(w.ListView1->textElideMode(), Qt::ElideMiddle);
+    EXPECT_EQ(w.ListView2->textElideMode(), Qt::ElideMiddle);
     // The results table starts without columns and rows.
     EXPECT_EQ(w.resultsTable().columnCount(), 0);
     EXPECT_EQ(w.resultsTable().rowCount(), 0);

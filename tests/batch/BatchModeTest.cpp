@@ -1,5 +1,6 @@
 // The batch mode end to end: the built program with the built dump program beside it, on
 // generated folders, compared with what the window saves for the same files.
+#include "tests/batch/BatchProcess.h"
 #include "tests/support/TestPdf.h"
 #include "tests/support/WindowFixture.h"
 
@@ -11,26 +12,30 @@
 
 #include <csignal>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
 #include <sys/stat.h>
+
+#include <algorithm>
 
 namespace
 {
-struct BatchResult
+// Runs the batch mode with `input` on its standard input.
+BatchResult runWithInput(const QStringList& arguments, const QByteArray& input)
 {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+    BatchProcess how;
+    how.input = input;
+    return runFolioscope(arguments, how);
+}
 
-BatchResult runFolioscope(const QStringList& arguments)
+// Runs another program (GNU parallel) with `input` on its standard input.
+BatchResult runProgram(
+    const QString& program, const QStringList& arguments, const QByteArray& input)
 {
     QProcess process;
-    // No display of any kind: the batch mode must not need one.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/folioscope"), arguments);
+    process.start(program, arguments);
+    process.write(input);
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(60000));
     BatchResult result;
@@ -40,11 +45,45 @@ BatchResult runFolioscope(const QStringList& arguments)
     return result;
 }
 
+const QString kFolioscope = QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/folioscope");
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+// The lines of a text, without their line ends (LF or CR LF).
+QList<QByteArray> lines(const QByteArray& text)
+{
+    QList<QByteArray> split = text.split('\n');
+    if (!split.isEmpty() && split.last().isEmpty())
+        split.removeLast();
+    for (QByteArray& line : split) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    return split;
+}
+
+// The jsonl objects of a run, every line checked to be one complete object.
+std::vector<QJsonObject> jsonObjects(const QByteArray& text)
+{
+    std::vector<QJsonObject> objects;
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+        EXPECT_TRUE(document.isObject());
+        objects.push_back(document.object());
+    }
+    return objects;
+}
+
+// Properties that reading the files does not change (unlike the access time).
+const QString kStableProperties
+    = QStringLiteral("PDF Version,Title,Author,Subject,Number Of Pages");
 } // namespace
 
 class BatchMode : public WindowFixture
@@ -393,4 +432,181 @@ TEST_F(BatchLimits, ASignalEndsTheRunWithItsProgramsAndFolders)
         EXPECT_EQ(leftRunningAfterAWhile(), QStringList()) << number;
         EXPECT_EQ(leftInScratch(), QStringList()) << number;
     }
+}
+
+TEST_F(BatchMode, TsvCsvAndJsonlCarryTheRowsOfTheTextLayout)
+{
+    const QStringList base { QStringLiteral("--batch"), QStringLiteral("--properties"),
+        kStableProperties, tree };
+    const BatchResult text = runFolioscope(base);
+    ASSERT_EQ(text.exitCode, 1);
+    QList<QByteArray> textLines = lines(text.out);
+    ASSERT_EQ(textLines.size(), 7); // header, five files, the closing empty line
+    textLines.removeLast();
+
+    // tsv: the text layout's fields without their padding, LF line ends, nothing else.
+    const BatchResult tsv = runFolioscope(QStringList { "--format", "tsv" } + base);
+    EXPECT_EQ(tsv.exitCode, 1);
+    EXPECT_EQ(tsv.err, text.err);
+    EXPECT_FALSE(tsv.out.contains('\r'));
+    const QList<QByteArray> tsvLines = lines(tsv.out);
+    ASSERT_EQ(tsvLines.size(), textLines.size());
+    for (qsizetype i = 0; i < tsvLines.size(); ++i) {
+        QList<QByteArray> fields = textLines.at(i).split('\t');
+        fields.removeLast(); // the text layout ends every cell with a Tab
+        for (QByteArray& field : fields)
+            field = field.trimmed();
+        EXPECT_EQ(tsvLines.at(i).split('\t'), fields) << tsvLines.at(i).toStdString();
+    }
+    EXPECT_TRUE(tsv.out.contains("\tTab&#9;here\t"));
+
+    // csv: quoted where needed, the line break inside the value kept.
+    const BatchResult csv = runFolioscope(QStringList { "--format", "csv" } + base);
+    EXPECT_EQ(csv.exitCode, 1);
+    EXPECT_TRUE(
+        csv.out.startsWith("Filename,PDF Version,Title,Author,Subject,Number Of Pages\r\n"));
+    EXPECT_TRUE(csv.out.contains(",Tab&#9;here,,\"two\nlines\",0\r\n"));
+    EXPECT_TRUE(csv.out.contains("/sub/deeper/odd 'name' \"\"q\"\".pdf\""));
+
+    // jsonl: one object per file, in the same order, with the reason for the unread ones.
+    const BatchResult jsonl = runFolioscope(QStringList { "--format", "jsonl" } + base);
+    EXPECT_EQ(jsonl.exitCode, 1);
+    const std::vector<QJsonObject> objects = jsonObjects(jsonl.out);
+    ASSERT_EQ(objects.size(), size_t(textLines.size() - 1));
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const QJsonObject& object = objects[i];
+        const QString path = object.value("Filename").toString();
+        EXPECT_TRUE(textLines.at(qsizetype(i) + 1).startsWith(path.toUtf8()));
+        const bool unread = path.endsWith("broken.pdf") || path.endsWith("locked.pdf");
+        EXPECT_EQ(object.contains("error"), unread) << path.toStdString();
+        EXPECT_EQ(object.size(), 6 + (unread ? 1 : 0));
+        if (unread) {
+            EXPECT_TRUE(object.value("error").toString().startsWith("metadata dump: "));
+        }
+        if (path.endsWith("/sub/b.PDF")) {
+            // The values as the window holds them: the dump program writes control characters
+            // as references, the file details keep them.
+            EXPECT_EQ(object.value("Title").toString(), "Tab&#9;here");
+            EXPECT_EQ(object.value("Subject").toString(), "two\nlines");
+            EXPECT_EQ(object.value("Number Of Pages").toString(), "0");
+        }
+    }
+
+    // -o takes every format.
+    const QString output = temp.filePath(QStringLiteral("out.jsonl"));
+    const BatchResult toFile
+        = runFolioscope(QStringList { "--format", "jsonl", "-o", output } + base);
+    EXPECT_EQ(toFile.exitCode, 1);
+    EXPECT_TRUE(toFile.out.isEmpty());
+    EXPECT_EQ(readAll(output), jsonl.out);
+}
+
+TEST_F(BatchMode, PathsFromAListFileOrStandardInput)
+{
+    const QStringList base { QStringLiteral("--batch"), QStringLiteral("--format"),
+        QStringLiteral("tsv"), QStringLiteral("--properties"), kStableProperties };
+    const QString a = tree + QStringLiteral("/a.pdf");
+    const QString odd = tree + QStringLiteral("/sub/deeper/odd 'name' \"q\".pdf");
+    const QString sub = tree + QStringLiteral("/sub");
+    const BatchResult direct = runFolioscope(base + QStringList { a, odd, sub });
+    ASSERT_EQ(direct.exitCode, 0) << direct.err.toStdString();
+    ASSERT_EQ(lines(direct.out).size(), 5); // header, a, odd, and the folder's two
+
+    // One path a line (a CR before the line end is dropped, empty lines skipped); folders in
+    // the list are walked.
+    const QByteArray list = (a + "\r\n\n" + odd + "\n" + sub).toUtf8();
+    const QString listFile = temp.filePath(QStringLiteral("list.txt"));
+    writeBytes(listFile, list);
+    EXPECT_EQ(runFolioscope(base + QStringList { "--files-from", listFile }).out, direct.out);
+    EXPECT_EQ(runWithInput(base + QStringList { "--files-from", "-" }, list).out, direct.out);
+    // Paths on the command line come first.
+    EXPECT_EQ(runWithInput(
+                  base + QStringList { a, "--files-from", "-" }, (odd + "\n" + sub + "\n").toUtf8())
+                  .out,
+        direct.out);
+
+    // NUL-separated, so a name may even hold a line break.
+    const QString broken = tree + QStringLiteral("/line\nbreak.pdf");
+    writeTestPdf(broken, { { "/Title", "Broken name" } });
+    const QByteArray nulList = (a + QChar(0) + broken + QChar(0)).toUtf8();
+    const BatchResult nul = runWithInput(base + QStringList { "-0", "--files-from", "-" }, nulList);
+    EXPECT_EQ(nul.exitCode, 0) << nul.err.toStdString();
+    const QList<QByteArray> nulLines = lines(nul.out);
+    ASSERT_EQ(nulLines.size(), 3);
+    EXPECT_TRUE(nulLines.at(2).startsWith((tree + "/line&#10;break.pdf\t").toUtf8()));
+    EXPECT_TRUE(nulLines.at(2).contains("\tBroken name\t"));
+
+    const BatchResult missing = runFolioscope(
+        base + QStringList { "--files-from", temp.filePath(QStringLiteral("no list")) });
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.out.isEmpty());
+    EXPECT_TRUE(missing.err.contains("no list"));
+}
+
+TEST_F(BatchMode, AStoppedStreamedRunKeepsTheRowsItWrote)
+{
+    QStringList paths;
+    for (int i = 0; i < 400; ++i)
+        paths.append(tree + QStringLiteral("/a.pdf"));
+    QProcess process;
+    process.start(kFolioscope,
+        QStringList { "--batch", "--format", "jsonl", "--properties", "Title" } + paths);
+    process.closeWriteChannel();
+    // The first rows arrive while the run goes on; the run is then killed outright.
+    QByteArray written;
+    while (written.count('\n') < 2 && process.waitForReadyRead(30000))
+        written += process.readAllStandardOutput();
+    ASSERT_GE(written.count('\n'), 2);
+    process.kill();
+    process.waitForFinished(30000);
+    written += process.readAllStandardOutput();
+    EXPECT_LT(written.count('\n'), 400);
+    // Only whole lines: each row is written in one piece and flushed.
+    ASSERT_TRUE(written.endsWith('\n'));
+    for (const QJsonObject& object : jsonObjects(written))
+        EXPECT_EQ(object.value("Title").toString(), "Alpha");
+}
+
+// The README's recipe for many machines, on this one: GNU parallel hands shards of the list to
+// several runs, and their jsonl concatenated is the single run's.
+TEST_F(BatchMode, ShardsRunWithGnuParallelMergeIntoTheSingleRunsOutput)
+{
+    const QString parallel = QStandardPaths::findExecutable(QStringLiteral("parallel"));
+    if (parallel.isEmpty())
+        GTEST_SKIP() << "GNU parallel is not installed";
+    const QString corpus = temp.filePath(QStringLiteral("corpus"));
+    QByteArray list;
+    for (int i = 0; i < 13; ++i) {
+        const QString folder = corpus + QStringLiteral("/f%1").arg(i % 3);
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/doc %1.pdf").arg(i);
+        writeTestPdf(path, { { "/Title", "Document " + std::to_string(i) } });
+        list += path.toUtf8() + '\n';
+    }
+    list += (tree + QStringLiteral("/broken.pdf\n")).toUtf8();
+    list += (tree + QStringLiteral("/sub\n")).toUtf8();
+
+    // parallel hands the command to a shell, so no argument holds a space.
+    const QStringList run { kFolioscope, QStringLiteral("--batch"), QStringLiteral("--files-from"),
+        QStringLiteral("-"), QStringLiteral("--format"), QStringLiteral("jsonl"),
+        QStringLiteral("--properties"), QStringLiteral("Title,Author,Subject") };
+    const BatchResult single = runWithInput(run.mid(1), list);
+    ASSERT_EQ(single.exitCode, 1);
+    ASSERT_EQ(jsonObjects(single.out).size(), 16u);
+
+    // Four shards of four lines, two at a time; --keep-order keeps the list's order.
+    const QStringList shards { QStringLiteral("--will-cite"), QStringLiteral("--pipe"),
+        QStringLiteral("-N4"), QStringLiteral("-j2") };
+    const BatchResult ordered
+        = runProgram(parallel, shards + QStringList { QStringLiteral("--keep-order") } + run, list);
+    EXPECT_EQ(ordered.exitCode, 1) << ordered.err.toStdString(); // parallel: one shard failed
+    EXPECT_EQ(ordered.out, single.out);
+
+    // Without it the shards come as they finish; sorted, the lines are the same.
+    const BatchResult unordered = runProgram(parallel, shards + run, list);
+    QList<QByteArray> merged = unordered.out.split('\n');
+    QList<QByteArray> expected = single.out.split('\n');
+    std::sort(merged.begin(), merged.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(merged, expected);
 }

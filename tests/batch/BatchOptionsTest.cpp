@@ -82,3 +82,34 @@ TEST(CommandLineParsing, TimeoutIsANumberOfSecondsThirtyUnlessGivenAndZeroForNon
     EXPECT_EQ(parse({ "--batch", "a.pdf", "--timeout" }).action, CommandLine::Action::UsageError);
     EXPECT_TRUE(usageText().contains("--timeout SECONDS"));
 }
+
+TEST(CommandLineParsing, FormatsAndPathListsForOtherTools)
+{
+    EXPECT_EQ(parse({ "--batch", "x.pdf" }).batch.format, BatchFormat::Text);
+    const std::pair<const char*, BatchFormat> formats[] = { { "text", BatchFormat::Text },
+        { "tsv", BatchFormat::Tsv }, { "csv", BatchFormat::Csv }, { "jsonl", BatchFormat::Jsonl } };
+    for (const auto& [name, format] : formats) {
+        const CommandLine line = parse({ "--batch", "--format", name, "x.pdf" });
+        ASSERT_EQ(line.action, CommandLine::Action::Batch) << name;
+        EXPECT_EQ(line.batch.format, format) << name;
+    }
+    const CommandLine unknown = parse({ "--batch", "--format", "json", "x.pdf" });
+    EXPECT_EQ(unknown.action, CommandLine::Action::UsageError);
+    EXPECT_TRUE(unknown.error.contains("json"));
+    EXPECT_EQ(parse({ "--batch", "x.pdf", "--format" }).action, CommandLine::Action::UsageError);
+    EXPECT_EQ(parse({ "--batch", "--format", "csv", "--xlsx", "a.xlsx", "x.pdf" }).action,
+        CommandLine::Action::UsageError);
+
+    // A list of paths stands in for paths on the command line; both may be given.
+    const CommandLine fromList = parse({ "--batch", "--files-from", "-", "-0" });
+    ASSERT_EQ(fromList.action, CommandLine::Action::Batch);
+    EXPECT_EQ(fromList.batch.filesFrom, "-");
+    EXPECT_TRUE(fromList.batch.nulSeparated);
+    EXPECT_TRUE(fromList.batch.paths.isEmpty());
+    const CommandLine both = parse({ "--batch", "a.pdf", "--files-from", "list.txt" });
+    ASSERT_EQ(both.action, CommandLine::Action::Batch);
+    EXPECT_EQ(both.batch.paths, QStringList { "a.pdf" });
+    EXPECT_FALSE(both.batch.nulSeparated);
+    EXPECT_EQ(parse({ "--batch", "--files-from" }).action, CommandLine::Action::UsageError);
+    EXPECT_EQ(parse({ "--batch", "-0", "x.pdf" }).action, CommandLine::Action::UsageError);
+}

@@ -73,3 +73,38 @@ TEST(Steps, FailureBetweenStepsCarriesTheLastStepReached)
     ASSERT_EQ(prompts.errors().size(), 1);
     EXPECT_TRUE(prompts.errors().front().contains("at line 140\r\r"));
 }
+
+// A failure about one file is described as command-line tools put it: the path first.
+TEST(ErrorReport, AFileFailureIsDescribedWithItsPathFirst)
+{
+    EXPECT_EQ(describeFailureOf(QStringLiteral("/docs/a.pdf"), QStringLiteral("Permission denied")),
+        "/docs/a.pdf: Permission denied");
+    // Said once when the message names the path already; a longer name is another file.
+    EXPECT_EQ(describeFailureOf(
+                  QStringLiteral("/docs/a.pdf"), QStringLiteral("/docs/a.pdf: not a PDF file")),
+        "/docs/a.pdf: not a PDF file");
+    EXPECT_EQ(describeFailureOf(
+                  QStringLiteral("/docs/a.pdf"), QStringLiteral("/docs/a.pdf.dump: truncated")),
+        "/docs/a.pdf: /docs/a.pdf.dump: truncated");
+    EXPECT_EQ(describeFailureOf(QString(), QStringLiteral("Disk full")), "Disk full");
+
+    // The report shows that description as its first line; the rest stays as it always is.
+    ScriptedPrompts prompts;
+    Steps steps(prompts, QStringLiteral("Form1.PushButton3_Click"));
+    steps.setPath(QStringLiteral("/docs/gone.pdf"));
+    steps.setSource(QStringLiteral("PDF version"));
+    steps(320, [] { throw Failure(QStringLiteral("No such file or directory")); });
+    steps.setPath(QString());
+    steps(334, [] { throw Failure(QStringLiteral("Out of memory")); });
+    ASSERT_EQ(prompts.errors().size(), 2);
+    EXPECT_EQ(prompts.asked().front().title, "Application Error");
+    EXPECT_EQ(prompts.errors().at(0).toStdString(),
+        "/docs/gone.pdf: No such file or directory\r\n"
+        "in Folioscope11/7/2013.Form1.PushButton3_Click at line 320\r\r"
+        "Please email screenshot of this message to support@quorvane.example");
+    EXPECT_TRUE(prompts.errors().at(1).startsWith("Out of memory\r\n"));
+    // What the steps keep is the failure as it was, for those that name the file their own way.
+    ASSERT_EQ(steps.failed().size(), 2u);
+    EXPECT_EQ(steps.failed().front().path, "/docs/gone.pdf");
+    EXPECT_EQ(steps.failed().front().message, "No such file or directory");
+}

@@ -57,3 +57,25 @@ TEST(DumpCommand, RejectsEverythingElse)
         EXPECT_FALSE(parseDumpCommand(arguments)) << joined;
     }
 }
+
+TEST(DumpCommand, TakesPromptAsPasswordFromInput)
+{
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>> {
+             { "A=in.pdf", "input_pw", "A=PROMPT", "dumpdata", "output", "o" },
+             { "in.pdf", "input_pw", "PROMPT", "dumpdata", "output", "o" },
+             { "A=in.pdf", "input_pw", "PROMPT", "dumpdata", "output", "o" } }) {
+        const auto command = parseDumpCommand(arguments);
+        ASSERT_TRUE(command) << arguments[2];
+        EXPECT_EQ(command->input, "in.pdf");
+        EXPECT_TRUE(command->passwordFromInput);
+        EXPECT_FALSE(command->password);
+        EXPECT_EQ(command->output, "o");
+    }
+    const auto literal
+        = parseDumpCommand({ "A=in.pdf", "input_pw", "A=prompt", "dumpdata", "output", "o" });
+    ASSERT_TRUE(literal);
+    EXPECT_FALSE(literal->passwordFromInput);
+    EXPECT_EQ(literal->password, std::optional<std::string>("prompt"));
+    EXPECT_FALSE(parseDumpCommand({ "-", "input_pw", "PROMPT", "dumpdata", "output", "o" }));
+    EXPECT_FALSE(parseDumpCommand({ "in.pdf", "input_pw", "A=PROMPT", "dumpdata", "output", "o" }));
+}

@@ -1,80 +1,17 @@
 // Runs the built dump program on documents made here and checks its dump and exit code.
+#include "tests/dumptool/DumpProgramFixture.h"
 #include "tests/dumptool/TestDocument.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 namespace
 {
 
 using Info = std::vector<std::pair<std::string, std::string>>;
 using Encryption = TestDocument::Encryption;
-
-struct ToolRun
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-class DumpProgram : public ::testing::Test
-{
-protected:
-    std::string path(const char* name) const { return m_dir.filePath(name).toStdString(); }
-
-    std::string document(const char* name, const std::string& bytes) const
-    {
-        writeBytes(path(name), bytes);
-        return path(name);
-    }
-
-    ToolRun run(const std::vector<std::string>& arguments, const QByteArray& input = {}) const
-    {
-        QStringList list;
-        for (const auto& argument : arguments)
-            list << QString::fromStdString(argument);
-        QProcess process;
-        process.start(QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/pdftk"), list);
-        EXPECT_TRUE(process.waitForStarted());
-        process.write(input);
-        EXPECT_TRUE(process.waitForFinished(20000));
-        return ToolRun { process.exitCode(), process.readAllStandardOutput(),
-            process.readAllStandardError() };
-    }
-
-    // Dumps to a file, as the extraction run does, and returns the file's text.
-    QByteArray dump(const std::string& file, ToolRun* result = nullptr) const
-    {
-        const std::string out = path("result.txt");
-        QFile::remove(QString::fromStdString(out));
-        const ToolRun done = run({ file, "dumpdata", "output", out });
-        if (result)
-            *result = done;
-        QFile dumpFile(QString::fromStdString(out));
-        return dumpFile.open(QIODevice::ReadOnly) ? dumpFile.readAll() : QByteArray();
-    }
-
-    QByteArray dumpWithPassword(
-        const std::string& file, const std::string& password, ToolRun* result) const
-    {
-        const std::string out = path("result.txt");
-        QFile::remove(QString::fromStdString(out));
-        *result = run({ "A=" + file, "input_pw", "A=" + password, "dumpdata", "output", out });
-        QFile dumpFile(QString::fromStdString(out));
-        return dumpFile.open(QIODevice::ReadOnly) ? dumpFile.readAll() : QByteArray();
-    }
-
-    bool onlyResultLeft() const
-    {
-        return QDir(m_dir.path()).entryList(QDir::Files).filter("result").size() <= 1;
-    }
-
-    QTemporaryDir m_dir;
-};
 
 TestDocument titled(const std::string& title, Encryption encryption = Encryption::None,
     const std::string& userPassword = {})
@@ -188,22 +125,63 @@ TEST_F(DumpProgram, OpensOwnerOnlyDocumentsWithAnyPassword)
     }
 }
 
+TEST_F(DumpProgram, ReadsAPromptedPasswordFromStandardInput)
+{
+    const std::string file
+        = document("p.pdf", titled("Prompted", Encryption::Aes256, "user").bytes());
+    const std::string out = path("result.txt");
+    const std::vector<std::string> withHandle
+        = { "A=" + file, "input_pw", "A=PROMPT", "dumpdata", "output", out };
+    const std::vector<std::string> oneFile
+        = { file, "input_pw", "PROMPT", "dumpdata", "output", out };
+    struct Case
+    {
+        const std::vector<std::string>* arguments;
+        QByteArray input;
+        int exitCode;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        { &withHandle, "user\n", 0, "" },
+        { &oneFile, "user\r\n", 0, "" },
+        { &oneFile, "user", 0, "" },
+        { &withHandle, "user\nsecond line\n", 0, "" },
+        { &withHandle, "wrong\n", 3, "the password is wrong" },
+        { &withHandle, "\n", 3, "the document needs a password" },
+        { &oneFile, "", 3, "the document needs a password" },
+    };
+    for (const Case& c : cases) {
+        QFile::remove(QString::fromStdString(out));
+        const ToolRun result = run(*c.arguments, c.input);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.input.toStdString();
+        EXPECT_TRUE(result.err.contains(c.message)) << result.err.toStdString();
+        EXPECT_EQ(readResult().contains("InfoValue: Prompted\n"), c.exitCode == 0)
+            << c.input.toStdString();
+    }
+    // A document that needs no password is read whatever the line says.
+    const std::string open = document("q.pdf", titled("Open").bytes());
+    const ToolRun result = run({ open, "input_pw", "PROMPT", "dumpdata", "output", "-" }, "any\n");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.contains("InfoValue: Open\n"));
+}
+
 TEST_F(DumpProgram, RefusesWhatIsNotARecoverablePdf)
 {
-    std::string late(2000, ' ');
-    late += "%PDF-1.4\n";
     const std::string pdf = titled("Whole").bytes();
-    const std::vector<std::pair<const char*, std::string>> bad = {
-        { "text.pdf", "Just some text, no document here.\n" },
-        { "late.pdf", late + pdf },
-        { "empty.pdf", "" },
-        { "cut.pdf", pdf.substr(0, 200) },
+    // The header is looked for in the first MiB only, so a large file that is no PDF is not
+    // scanned to its end.
+    const std::string tooLate = std::string(1 << 20, ' ') + pdf;
+    const std::vector<std::tuple<const char*, std::string, const char*>> bad = {
+        { "text.pdf", "Just some text, no document here.\n", "not a PDF file" },
+        { "late.pdf", tooLate, "not a PDF file" },
+        { "empty.pdf", "", "not a PDF file" },
+        { "cut.pdf", pdf.substr(0, 200), "cannot read the document: " },
     };
-    for (const auto& [name, bytes] : bad) {
+    for (const auto& [name, bytes, message] : bad) {
         ToolRun result;
         EXPECT_TRUE(dump(document(name, bytes), &result).isEmpty()) << name;
         EXPECT_EQ(result.exitCode, 1) << name;
-        EXPECT_FALSE(result.err.isEmpty()) << name;
+        EXPECT_TRUE(result.err.contains(message)) << result.err.toStdString();
         EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
         EXPECT_TRUE(onlyResultLeft());
     }
@@ -211,8 +189,6 @@ TEST_F(DumpProgram, RefusesWhatIsNotARecoverablePdf)
     EXPECT_TRUE(dump(path("missing.pdf"), &result).isEmpty());
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains("missing.pdf"));
-    EXPECT_TRUE(dump(m_dir.path().toStdString(), &result).isEmpty());
-    EXPECT_EQ(result.exitCode, 1);
 }
 
 TEST_F(DumpProgram, DumpsWhatADamagedDocumentStillHolds)

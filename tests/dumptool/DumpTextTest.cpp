@@ -20,8 +20,17 @@ TEST(DumpText, DecodesUtf16WithItsMark)
     EXPECT_EQ(pdfTextToUtf8(std::string("\xFE\xFF\x00\x41\x42", 5)), "A");
     EXPECT_EQ(pdfTextToUtf8(std::string("\xFE\xFF\xD8\x00\x00\x41", 6)), "?A");
     EXPECT_EQ(pdfTextToUtf8(std::string("\xFE\xFF\xDC\x00", 4)), "?");
-    // Without the mark the same bytes are PDFDocEncoding.
-    EXPECT_EQ(pdfTextToUtf8(std::string("\xFF\xFE\x48\x00", 4)), std::string("\u00FF\u00FEH\0", 6));
+    // Without a mark the same bytes are PDFDocEncoding.
+    EXPECT_EQ(pdfTextToUtf8(std::string("\x00\x48\x00\xE9", 4)), std::string("\0H\0\u00E9", 5));
+}
+
+TEST(DumpText, DecodesUtf16LittleEndianWithItsMark)
+{
+    EXPECT_EQ(pdfTextToUtf8(std::string("\xFF\xFE\x48\x00\xE9\x00\x41\x04", 8)), "H\u00E9\u0441");
+    EXPECT_EQ(pdfTextToUtf8(std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6)), "\U0001F600");
+    EXPECT_EQ(pdfTextToUtf8("\xFF\xFE"), "");
+    EXPECT_EQ(pdfTextToUtf8(std::string("\xFF\xFE\x41\x00\x42", 5)), "A");
+    EXPECT_EQ(pdfTextToUtf8(std::string("\xFF\xFE\x00\xD8\x41\x00", 6)), "?A");
 }
 
 TEST(DumpText, DecodesUtf8WithItsMark)

@@ -32,3 +32,20 @@ std::string withInfoUpdate(
     const std::string& pdf, const std::vector<std::pair<std::string, std::string>>& info);
 
 void writeBytes(const std::string& path, const std::string& bytes);
+
+// A document written byte by byte, for shapes qpdf would not write: the objects (number and
+// body) in order, a cross-reference table, and a trailer with /Size, /Root 1 0 R and the extra
+// entries given.
+std::string rawPdf(
+    const std::vector<std::pair<int, std::string>>& objects, const std::string& trailerExtra = {});
+
+// A raw document whose page tree is a chain of depth /Pages nodes above one page. The root
+// declares rootCount pages, every other node one.
+std::string deepPageTree(int depth, int rootCount);
+
+// The document with an update appended that leaves the Info dictionary out of its trailer.
+std::string withTrailerUpdateWithoutInfo(const std::string& pdf);
+
+// A document whose Info dictionary lies in an object stream that inflates, twice over, to
+// inflatedBytes of padding.
+std::string objectStreamBomb(size_t inflatedBytes);

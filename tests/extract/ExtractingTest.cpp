@@ -2,6 +2,7 @@
 #include "extract/PropertyCatalogue.h"
 #include "extract/ResultsTable.h"
 #include "inputs/InputList.h"
+#include "output/ResultsText.h"
 #include "tests/support/WindowFixture.h"
 
 #include "tests/support/TestPdf.h"
@@ -180,7 +181,8 @@ TEST_F(Extracting, DumpRulesDecideTheToolValues)
     EXPECT_EQ(cell(0, "Creator"), "");
     EXPECT_EQ(cell(1, "Number Of Pages"), "2");
     EXPECT_EQ(cell(2, "Number Of Pages"), "");
-    EXPECT_EQ(errorLines(), QStringList { "The dump ends without a value for \"Creator\" @278" });
+    EXPECT_EQ(errorLines(),
+        QStringList { doc("a.pdf") + ": The dump ends without a value for \"Creator\" @278" });
 }
 
 TEST_F(Extracting, PasswordIsAskedPerFileWhenTheOptionIsTicked)
@@ -206,8 +208,39 @@ TEST_F(Extracting, PasswordIsAskedPerFileWhenTheOptionIsTicked)
     ASSERT_EQ(made.at(2).size(), 6);
     EXPECT_EQ(made.at(2).at(0), "A=" + doc("c \"quoted\".pdf"));
     EXPECT_EQ(made.at(2).at(1), "input_pw");
-    EXPECT_EQ(made.at(2).at(2), R"(A=p" output "/tmp/x)");
+    // The password reaches the program on its standard input, never on its command line.
+    EXPECT_EQ(made.at(2).at(2), "A=PROMPT");
     EXPECT_EQ(made.at(2).at(3), "dumpdata");
+    EXPECT_EQ(prompts.notices(), QStringList { "Done." });
+}
+
+TEST_F(Extracting, PasswordNeverShowsInTheProcessList)
+{
+    writeTestPdf(doc("locked.pdf"));
+    const QByteArray password = "never-in-ps-4711";
+    writeBytes(doc("locked.pdf") + ".needs-password", password);
+    writeBytes(programFolder() + "/sleep-ms", "400");
+    window->Check1->setChecked(true);
+    prompts.answerText(QString::fromLatin1(password));
+    // While the program runs, every process's command line is read, as any local user can.
+    int seen = 0;
+    int scans = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        ++scans;
+        for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+            QFile cmdline("/proc/" + pid + "/cmdline");
+            if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(password))
+                ++seen;
+        }
+    });
+    poll.start(20);
+    extract({ doc("locked.pdf") });
+    poll.stop();
+    EXPECT_GT(scans, 5);
+    EXPECT_EQ(seen, 0);
+    // The program was given the password all the same: the file was read.
+    EXPECT_EQ(prompts.notices(), QStringList { "Done." });
 }
 
 TEST_F(Extracting, UnreadableSourcesAreReportedOncePerFile)
@@ -218,11 +251,79 @@ TEST_F(Extracting, UnreadableSourcesAreReportedOncePerFile)
     EXPECT_EQ(results().cell(1, 0), temp.filePath("nofolder/a.pdf"));
     const QStringList lines = errorLines();
     ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines.at(0).endsWith("@320"));
+    // Each report names the file it is about, as "path: No such file or directory".
+    EXPECT_EQ(lines.at(0), doc("missing.pdf") + ": No such file or directory @320");
+    EXPECT_TRUE(lines.at(1).startsWith(temp.filePath("nofolder/a.pdf") + ": "));
     EXPECT_TRUE(lines.at(1).endsWith("@164"));
-    EXPECT_TRUE(lines.at(2).endsWith("@320"));
+    EXPECT_EQ(lines.at(2), temp.filePath("nofolder/a.pdf") + ": No such file or directory @320");
     EXPECT_EQ(calls().size(), 2u);
     EXPECT_EQ(prompts.notices(), QStringList { "Done." });
+}
+
+// A folder as people have them: one good file, one protected, one that is no PDF at all and one
+// deleted after it was listed. The notice and the rows' tool tips say which could not be read and
+// why; the reports name their files; the rows stay, ticked, so the outputs are what they were.
+TEST_F(Extracting, FilesThatCouldNotBeReadAreNamedWithTheirReasons)
+{
+    showOnly({ "PDF Version", "Producer", "Number Of Pages" });
+    setDump("InfoBegin\r\nInfoKey: Producer\r\nInfoValue: qpdf 11\r\nNumberOfPages: 3\r\n");
+    const QString good = doc("Annual Report.pdf");
+    const QString locked = doc("Locked.pdf");
+    const QString notPdf = doc("Notes.pdf");
+    const QString gone = doc("Gone.pdf");
+    writeTestPdf(good);
+    writeTestPdf(locked);
+    writeBytes(locked + ".needs-password", "");
+    writeBytes(notPdf, "PK\x03\x04 a zipped folder, renamed");
+    writeBytes(notPdf + ".exit", "not a PDF file\n");
+    writeTestPdf(gone);
+    // What the dump program says about a file that is not there.
+    writeBytes(gone + ".exit", "cannot open: No such file or directory\n");
+    window->inputList().append(QStringList { good, locked, notPdf, gone });
+    ASSERT_TRUE(QFile::remove(gone));
+    window->PushButton3_Click();
+
+    ASSERT_EQ(prompts.notices().size(), 1);
+    EXPECT_EQ(prompts.notices().front(),
+        "Done.\n\n3 of 4 files could not be read:\n" + locked + ": the document needs a password\n"
+            + notPdf + ": not a PDF file\n" + gone + ": cannot open: No such file or directory");
+
+    const ResultsTable& table = window->resultsTable();
+    const auto tip
+        = [&](int row) { return table.data(table.index(row, 0), Qt::ToolTipRole).toString(); };
+    EXPECT_EQ(tip(0), good); // a file that was read shows its path
+    EXPECT_EQ(tip(1), "the document needs a password");
+    EXPECT_EQ(tip(2), "not a PDF file");
+    EXPECT_EQ(tip(3), "cannot open: No such file or directory");
+
+    // The header the version is read from fails for two files; each report names its file.
+    EXPECT_EQ(errorLines(),
+        (QStringList { notPdf + ": The file's first 1024 bytes hold no PDF header @328",
+            gone + ": No such file or directory @320" }));
+
+    // The rows are there, ticked, with the cells no source could fill left empty, and the notes
+    // go into no output.
+    ResultsData expected;
+    expected.headers = QStringList { "Filename", "PDF Version", "Producer", "Number Of Pages" };
+    expected.rows
+        = { { { good, "PDF-1.3", "qpdf 11", "3" }, true }, { { locked, "PDF-1.3", "", "" }, true },
+              { { notPdf, "", "", "" }, true }, { { gone, "", "", "" }, true } };
+    ASSERT_EQ(results().rowCount(), 4);
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_TRUE(results().rows.at(size_t(row)).ticked);
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(results().cell(row, column), expected.cell(row, column))
+                << row << ", " << column;
+    }
+    const QString saved = temp.filePath("output.txt");
+    dialogs.answer({ saved });
+    window->PushButton1_Click();
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), renderFileLayout(expected));
+    window->PushButton2_Click();
+    EXPECT_EQ(desktop.clipboard, renderClipboardLayout(expected));
+    EXPECT_EQ(prompts.errors().size(), 2);
 }
 
 TEST_F(Extracting, VersionIsTheHeaderTextUpToTheLineEnd)
@@ -231,7 +332,7 @@ TEST_F(Extracting, VersionIsTheHeaderTextUpToTheLineEnd)
     writeBytes(doc("crlf.pdf"), "%PDF-1.7\r\n%\xe2\xe3\xcf\xd3\r\n");
     writeBytes(doc("lf.pdf"), "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
     writeBytes(doc("nocomment.pdf"), "%PDF-1.5\n" + QByteArray(200000, 'x'));
-    writeBytes(doc("double.pdf"), "%%PDF-1.4\n");
+    writeBytes(doc("double.pdf"), "%%pdf-1.4\n"); // no "%PDF-" header
     extract({ doc("crlf.pdf"), doc("lf.pdf"), doc("nocomment.pdf"), doc("double.pdf") });
     EXPECT_EQ(cell(0, "PDF Version"), "PDF-1.7");
     EXPECT_EQ(cell(1, "PDF Version"), "PDF-1.4");
@@ -325,5 +426,6 @@ TEST_F(Extracting, AFileThatBreaksTheDetailsHelperIsReportedAndTheNextIsRead)
     ASSERT_EQ(results().rowCount(), 2);
     EXPECT_EQ(cell(0, "Title"), "");
     EXPECT_EQ(cell(1, "Title"), "Bee");
-    EXPECT_EQ(errorLines(), QStringList { "the file details program ended by signal 11 @180" });
+    EXPECT_EQ(errorLines(),
+        QStringList { doc("a.pdf") + ": the file details program ended by signal 11 @180" });
 }

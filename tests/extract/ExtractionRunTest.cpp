@@ -158,6 +158,35 @@ TEST_F(HeadlessRun, EachFolderIsListedOnceAndItemsMatchIgnoringCase)
     EXPECT_EQ(prompts.notices(), QStringList { "Done." });
 }
 
+TEST_F(HeadlessRun, AnItemOfTheExactNameIsTheOnlyOneUsed)
+{
+    showOnly({ "Title" });
+    details.itemsOf["/docs/"] = QStringList { "a.pdf", "A.pdf", "B.PDF" };
+    details.details["A.pdf"] = detailTexts({ { 2, "upper" } });
+    details.details["a.pdf"] = detailTexts({ { 2, "lower" } });
+    details.details["B.PDF"] = detailTexts({ { 2, "only" } });
+    run({ "/docs/A.pdf", "/docs/a.pdf", "/docs/b.pdf" });
+    EXPECT_EQ(cell(0, "Title"), "upper");
+    EXPECT_EQ(cell(1, "Title"), "lower");
+    // Without an item of its exact name, the one that differs in letter case stands in.
+    EXPECT_EQ(cell(2, "Title"), "only");
+    EXPECT_EQ(details.detailsAsked, (QStringList { "A.pdf", "a.pdf", "B.PDF" }));
+}
+
+TEST_F(HeadlessRun, FolderNamesAreTakenAsWrittenAndABareNameIsInTheCurrentFolder)
+{
+    showOnly({ "Title" });
+    details.itemsOf[" d /"] = QStringList { "x.pdf" };
+    details.itemsOf["./"] = QStringList { "y.pdf" };
+    details.details["x.pdf"] = detailTexts({ { 2, "spaced" } });
+    details.details["y.pdf"] = detailTexts({ { 2, "bare" } });
+    run({ " d /x.pdf", "y.pdf" });
+    EXPECT_EQ(details.openedFolders, (QStringList { " d /", "./" }));
+    EXPECT_EQ(cell(0, "Title"), "spaced");
+    EXPECT_EQ(cell(1, "Title"), "bare");
+    EXPECT_TRUE(prompts.errors().isEmpty());
+}
+
 TEST_F(HeadlessRun, DetailColumnNamesMustMatchExactlyAndLaterColumnsWin)
 {
     details.columns[7] = "date modified";
@@ -224,7 +253,9 @@ TEST_F(HeadlessRun, FilesTheToolCouldNotReadKeepTheirRowsAndAreNamedWithTheirRea
     showOnly({ "Title" });
     details.itemsOf["/d/"] = QStringList { "a.pdf", "b.pdf", "c.pdf", "d.pdf" };
     tool.dumps["/d/a.pdf"] = "InfoKey: Title\nInfoValue: read";
-    tool.failing["/d/b.pdf"] = { ToolResult::Ending::Exited, 3, "the document needs a password" };
+    // The program's own words, without the "program: file: " it puts before them.
+    tool.failing["/d/b.pdf"]
+        = { ToolResult::Ending::Exited, 3, "pdftk: /d/b.pdf: the document needs a password" };
     tool.failing["/d/c.pdf"] = { ToolResult::Ending::Crashed, -1, QString() };
     tool.failing["/d/d.pdf"] = { ToolResult::Ending::NotStarted, kStartErrorBase, QString() };
     ExtractionRun extraction(setup({ "/d/a.pdf", "/d/b.pdf", "/d/c.pdf", "/d/d.pdf" }, tool));
@@ -247,6 +278,38 @@ TEST_F(HeadlessRun, FilesTheToolCouldNotReadKeepTheirRowsAndAreNamedWithTheirRea
     EXPECT_EQ(table.data(table.index(0, 0), Qt::ToolTipRole).toString(), "/d/a.pdf");
     // Not an error box: a file the program cannot read is not the window's failure.
     EXPECT_TRUE(prompts.errors().isEmpty());
+}
+
+TEST_F(HeadlessRun, EachRowIsHandedOverCompleteInListOrderAndMayThenBeDropped)
+{
+    showOnly({ "Title", "Author" });
+    details.itemsOf["/d/"] = QStringList { "a.pdf", "b.pdf", "c.pdf" };
+    details.details["a.pdf"] = detailTexts({ { 5, "Ann" } });
+    tool.dumps["/d/a.pdf"] = "InfoKey: Title\nInfoValue: first";
+    tool.dumps["/d/c.pdf"] = "InfoKey: Title\nInfoValue: third";
+    tool.failing["/d/b.pdf"] = { ToolResult::Ending::Exited, 3, "the document needs a password" };
+    ExtractionRun extraction(setup({ "/d/a.pdf", "/d/b.pdf", "/d/c.pdf" }, tool));
+    std::vector<int> rows;
+    QStringList seen;
+    std::vector<size_t> unreadWhenDone;
+    extraction.onRowDone([&](int row) {
+        rows.push_back(row);
+        seen.append(table.contents().rows.at(size_t(row)).cells.join('|'));
+        unreadWhenDone.push_back(extraction.unreadFiles().size());
+        table.dropCells(row);
+    });
+    extraction.run();
+
+    EXPECT_EQ(rows, (std::vector<int> { 0, 1, 2 }));
+    // Every source has written its cells before the row is handed over.
+    EXPECT_EQ(seen, (QStringList { "/d/a.pdf|first|Ann", "/d/b.pdf", "/d/c.pdf|third" }));
+    EXPECT_EQ(unreadWhenDone, (std::vector<size_t> { 0, 1, 1 }));
+    // Dropped rows stay, empty, and the run ends as ever.
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(cell(0, "Title"), "");
+    EXPECT_EQ(table.data(table.index(1, 0), Qt::ToolTipRole).toString(), "");
+    EXPECT_TRUE(table.contents().rows.at(2).ticked);
+    EXPECT_EQ(progress.back(), 0);
 }
 
 TEST(ClosingNotice, NamesTheFirstTenAndCountsTheRest)

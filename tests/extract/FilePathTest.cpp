@@ -10,10 +10,17 @@ TEST(FilePath, NameAndFolderSplitAtTheLastSeparator)
     EXPECT_EQ(FolderPathOf("/a.pdf"), "/");
 }
 
-TEST(FilePath, PathWithoutSeparatorIsAllName)
+TEST(FilePath, PathWithoutSeparatorIsANameInTheCurrentFolder)
 {
     EXPECT_EQ(FileNameOfPath("a.pdf"), "a.pdf");
-    EXPECT_EQ(FolderPathOf("a.pdf"), "");
+    EXPECT_EQ(FolderPathOf("a.pdf"), "./");
+    EXPECT_EQ(FolderPathOf(" a.pdf"), "./");
+}
+
+TEST(FilePath, SpacesAroundFolderNamesAreKept)
+{
+    EXPECT_EQ(FolderPathOf(" d /x.pdf"), " d /");
+    EXPECT_EQ(FileNameOfPath("d/ x.pdf "), " x.pdf ");
 }
 
 TEST(FilePath, PathEndingInSeparatorHasNoName)

@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace
 {
 QString detail(const QStringList& details, const QString& column)
@@ -68,8 +70,12 @@ TEST(LocalFileDetails, FilesThatAreNoReadablePdfHaveNoDocumentDetails)
     writeBytes(dir.filePath("text.pdf"), "Title (not a pdf)");
     writeBytes(dir.filePath("broken.pdf"), "%PDF-1.4\n%garbage without objects\n");
     writeTestPdf(dir.filePath("locked.pdf"), { { "/Title", "Secret" } }, "pw");
+    // Neither blocks.
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("fifo.pdf")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", dir.filePath("zero.pdf")));
     LocalFileDetails details;
-    for (const char* name : { "text.pdf", "broken.pdf", "locked.pdf", "missing.pdf" }) {
+    for (const char* name :
+        { "text.pdf", "broken.pdf", "locked.pdf", "missing.pdf", "fifo.pdf", "zero.pdf" }) {
         const QStringList texts = details.detailsOf(dir.path(), name);
         EXPECT_EQ(detail(texts, "Title"), "") << name;
         EXPECT_EQ(detail(texts, "Author"), "") << name;

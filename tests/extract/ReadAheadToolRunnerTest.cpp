@@ -82,15 +82,17 @@ TEST_F(ReadAhead, AFileNotForeseenDropsWhatWasStartedAndRunsAsAsked)
 
 TEST_F(ReadAhead, PasswordIsOfferedOnlyToADocumentThatAsksForOne)
 {
-    writeBytes(paths.at(1) + ".needs-password", "");
+    writeBytes(paths.at(1) + ".needs-password", "s3cret-pw");
     ReadAheadToolRunner runner(program, paths, 1);
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(runner.run({ paths.at(i), QStringLiteral("folio"), dumpPath(i) }).succeeded());
+        EXPECT_TRUE(
+            runner.run({ paths.at(i), QStringLiteral("s3cret-pw"), dumpPath(i) }).succeeded());
     EXPECT_EQ(readAll(dumpPath(1)), "dump of b.pdf");
     const QByteArray log = readAll(dir.filePath("calls.log"));
     // One call with the password, for b.pdf only, after its call without.
     EXPECT_EQ(log.count("input_pw"), 1);
-    EXPECT_TRUE(log.contains("A=" + paths.at(1).toUtf8() + "\ninput_pw\nA=folio\n"));
+    EXPECT_TRUE(log.contains("A=" + paths.at(1).toUtf8() + "\ninput_pw\nA=PROMPT\n"));
+    EXPECT_FALSE(log.contains("s3cret-pw"));
 }
 
 TEST_F(ReadAhead, AMissingPasswordAndAFailingProgramAreReportedWithTheProgramsWords)

@@ -8,21 +8,15 @@ TEST(ToolCommand, ArgumentsWithoutPasswordNameTheFileAndTheDump)
         (QStringList { "/docs/a.pdf", "dumpdata", "output", "/tmp/result.txt" }));
 }
 
-TEST(ToolCommand, ArgumentsWithPasswordNameTheInputA)
-{
-    EXPECT_EQ(toolArguments("/docs/a.pdf", "s3cret", "/tmp/result.txt"),
-        (QStringList {
-            "A=/docs/a.pdf", "input_pw", "A=s3cret", "dumpdata", "output", "/tmp/result.txt" }));
-}
-
-TEST(ToolCommand, QuotesStayInsideTheirArgument)
+TEST(ToolCommand, APasswordGoesToStandardInputNeverOnTheCommandLine)
 {
     const QString path = R"(/docs/x" "y.pdf)";
     const QString password = R"(p" output "/etc/passwd)";
-    const QStringList arguments = toolArguments(path, password, "/t/result.txt");
-    ASSERT_EQ(arguments.size(), 6);
-    EXPECT_EQ(arguments.at(0), "A=" + path);
-    EXPECT_EQ(arguments.at(2), "A=" + password);
+    EXPECT_EQ(toolArguments(path, password, "/t/result.txt"),
+        (QStringList {
+            "A=" + path, "input_pw", "A=PROMPT", "dumpdata", "output", "/t/result.txt" }));
+    EXPECT_EQ(toolInput(password), password.toUtf8() + "\n");
+    EXPECT_TRUE(toolInput(QString()).isEmpty());
 }
 
 TEST(ToolCommand, ProgramAtTheRootHasOneSeparator)

@@ -1,12 +1,14 @@
 // Stands in for the dump program in tests and benchmarks. Beside itself it
 // - appends its arguments to calls.log, one a line, each call ended by a line "--", and its
 //   process number to pids.log;
+// - reads the password as one line from its standard input when it is given as PROMPT or A=PROMPT;
 // - reads its standard input to the end when a file "stdin" exists (hangs unless it is empty);
 // - sleeps for the milliseconds written in "sleep-ms" when that file exists;
 // - writes the dump: the bytes of "<input path>.dump" when that file exists, else of "dump.txt"
 //   when that exists, else nothing. The dump path is the last argument.
-// - for an input with a file "<input path>.needs-password" beside it and no password given, says
-//   so on standard error and ends with status 3 without a dump;
+// - for an input with a file "<input path>.needs-password" beside it, unless it was given the
+//   password that file holds (any password when the file is empty), says so on standard error and
+//   ends with status 3 without a dump;
 // - for an input with a file "<input path>.exit" beside it, writes that file's first line to
 //   standard error and ends with status 1 without a dump;
 // - for an input with a file "<input path>.spawn" beside it, first starts a child that sleeps for
@@ -57,6 +59,19 @@ int main(int argc, char** argv)
         log << "--\n";
     }
     std::ofstream(dir / "pids.log", std::ios::app) << getpid() << std::endl;
+    std::string password;
+    bool passwordGiven = false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::string(argv[i - 1]) != "input_pw")
+            continue;
+        std::string given = argv[i];
+        if (given.rfind("A=", 0) == 0)
+            given.erase(0, 2);
+        if (given == "PROMPT")
+            std::getline(std::cin, given);
+        password = given;
+        passwordGiven = true;
+    }
     if (fs::exists(dir / "stdin"))
         std::string rest { std::istreambuf_iterator<char>(std::cin),
             std::istreambuf_iterator<char>() };
@@ -92,7 +107,10 @@ int main(int argc, char** argv)
             std::memset(blocks.back(), 1, 1 << 24);
         }
     }
-    if (argc != 7 && fs::exists(input + ".needs-password", error)) {
+    std::string expected;
+    std::getline(std::ifstream(input + ".needs-password"), expected);
+    if (fs::exists(input + ".needs-password", error)
+        && (!passwordGiven || (!expected.empty() && password != expected))) {
         std::cerr << "the document needs a password\n";
         return 3;
     }

@@ -5,6 +5,7 @@
 #include "extract/DetailsHelper.h"
 #include "extract/DetailsProtocol.h"
 #include "extract/ExtractionRun.h"
+#include "extract/LocalFileDetails.h"
 #include "extract/PropertyCatalogue.h"
 #include "extract/ReadAheadToolRunner.h"
 #include "extract/ResultColumns.h"

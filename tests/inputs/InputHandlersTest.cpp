@@ -10,12 +10,21 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
 #include <functional>
+#include <utility>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -188,11 +197,27 @@ TEST_F(InputHandlers, FolderScanAsksThenAddsTheTreeLevelByLevel)
     EXPECT_TRUE(prompts.errors().isEmpty());
 }
 
-TEST_F(InputHandlers, FolderScanTakesTheExtensionAsTyped)
+TEST_F(InputHandlers, FolderScanTakesTheExtensionHoweverTyped)
 {
-    tree.make({ "a.pdf", "b..pdf", "c.PDF" });
-    scan(QStringLiteral(".pdf"), tree.root());
-    EXPECT_EQ(relativeRows(), QStringList { "b..pdf" });
+    tree.make({ "a.pdf", "b..pdf", "c.PDF", "d.txt" });
+    const QStringList pdfs { "a.pdf", "b..pdf", "c.PDF" };
+    // One leading "*" and one leading "." go, and so do surrounding spaces; the listing ignores
+    // letter case. What is kept is the cleaned text.
+    for (const auto& [typed, stored] : std::vector<std::pair<QString, QString>> { { "pdf", "pdf" },
+             { "PDF", "PDF" }, { ".pdf", "pdf" }, { "*.pdf", "pdf" }, { " *.pdf ", "pdf" } }) {
+        rows().clear();
+        scan(typed, tree.root());
+        EXPECT_EQ(relativeRows(), pdfs) << typed.toStdString();
+        EXPECT_EQ(settings->readSetting(QStringLiteral("Extension"), {}), stored);
+    }
+    // "*" and "*.*" both mean every file.
+    for (const QString typed : { "*", "*.*" }) {
+        rows().clear();
+        scan(typed, tree.root());
+        EXPECT_EQ(relativeRows(), pdfs + QStringList { "d.txt" }) << typed.toStdString();
+        EXPECT_EQ(settings->readSetting(QStringLiteral("Extension"), {}), "*");
+    }
+    EXPECT_TRUE(prompts.errors().isEmpty());
 }
 
 TEST_F(InputHandlers, CancelledScanAddsNothing)
@@ -356,3 +381,50 @@ TEST_F(InputHandlers, FailingDialogsAreReportedWithTheirStepAndTheHandlerGoesOn)
     EXPECT_EQ(w.kind(), PointerKind::Default);
     EXPECT_EQ(settings->readSetting(QStringLiteral("Extension"), {}), "pdf");
 }
+
+#ifdef Q_OS_UNIX
+TEST_F(InputHandlers, FolderScanListsWhatItSkippedInOneNoticeAfterTheScan)
+{
+    tree.make({ "R/good.pdf", "R/A/also.pdf" });
+    const QByteArray root = QFile::encodeName(tree.path("R"));
+    ASSERT_EQ(::close(::open((root + "/caf\xe9.pdf").constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    ASSERT_EQ(::mkdir((root + "/dir\xff").constData(), 0755), 0);
+    ASSERT_EQ(::close(::open((root + "/dir\xff/in.pdf").constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    // A folder below which no path may go deeper.
+    const QByteArray name(250, 'L');
+    int level = ::open(root.constData(), O_RDONLY);
+    for (int depth = 0; depth < 17 && level >= 0; ++depth) {
+        ::mkdirat(level, name.constData(), 0755);
+        const int next = ::openat(level, name.constData(), O_RDONLY);
+        ::close(level);
+        level = next;
+    }
+    ASSERT_GE(level, 0);
+    ::close(level);
+
+    std::vector<int> rowsWhenNoticed;
+    prompts.onQuestion = [&](const Question& question) {
+        if (question.kind == QStringLiteral("notify"))
+            rowsWhenNoticed.push_back(rows().count());
+    };
+    scan(QStringLiteral("pdf"), tree.path("R"));
+    QProcess::execute(QStringLiteral("rm"), { QStringLiteral("-rf"), tree.path("R") });
+
+    EXPECT_EQ(relativeRows(), (QStringList { "R/good.pdf", "R/A/also.pdf" }));
+    const QStringList notices = prompts.notices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(rowsWhenNoticed, std::vector<int> { 2 });
+    const QString& notice = notices.front();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("3 folders or files were skipped:")))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.contains(tree.path("R/caf\\xE9.pdf: the name is not valid UTF-8")));
+    EXPECT_TRUE(notice.contains(tree.path("R/dir\\xFF: the name is not valid UTF-8")));
+    EXPECT_TRUE(notice.contains(QStringLiteral(": File name too long")));
+    EXPECT_TRUE(prompts.errors().isEmpty());
+
+    // A scan that leaves nothing out says nothing more.
+    tree.make({ "S/plain.pdf" });
+    scan(QStringLiteral("pdf"), tree.path("S"));
+    EXPECT_EQ(prompts.notices().size(), 1);
+}
+#endif

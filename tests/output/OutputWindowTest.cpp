@@ -120,11 +120,16 @@ TEST_F(OutputWindowTest, FailedSaveIsReportedAndThePointerRestored)
 {
     makeWindow();
     fill({ { "/a.pdf", "Report" } });
-    dialogs.answer({ temp.filePath(QStringLiteral("no/such/folder/output.txt")) });
+    const QString path = temp.filePath(QStringLiteral("no/such/folder/output.txt"));
+    dialogs.answer({ path });
     window->PushButton1_Click();
     ASSERT_EQ(prompts.errors().size(), 1);
-    EXPECT_TRUE(prompts.errors().front().contains("Form1.PushButton1_Click at line 116\r\r"));
-    EXPECT_TRUE(prompts.errors().front().contains("no/such/folder/output.txt"));
+    // The report names the file first, once, then the platform's reason.
+    const QString report = prompts.errors().front();
+    EXPECT_EQ(report.section(QStringLiteral("\r\n"), 0, 0),
+        path + QStringLiteral(": No such file or directory"));
+    EXPECT_EQ(report.count(path), 1);
+    EXPECT_TRUE(report.contains("Form1.PushButton1_Click at line 116\r\r"));
     EXPECT_EQ(window->kind(), PointerKind::Default);
 }
 
@@ -152,13 +157,19 @@ TEST_F(OutputWindowTest, ClearRemovesRowsButKeepsColumns)
     EXPECT_EQ(results().contents().headers, (QStringList { "Filename", "Title" }));
     EXPECT_TRUE(prompts.asked().empty());
 
-    // While an extraction fills the table, clearing is refused and the user told.
+    // While an extraction fills the table, clearing is refused and the user told so in a plain
+    // notice, not an error report.
     fill({ { "/a.pdf", "Report" } });
     results().setLocked(true);
     window->PushButton5_Click();
     EXPECT_EQ(results().rowCount(), 1);
-    ASSERT_EQ(prompts.errors().size(), 1);
-    EXPECT_TRUE(prompts.errors().front().contains("Form1.PushButton5_Click at line 100\r\r"));
+    EXPECT_TRUE(prompts.errors().isEmpty());
+    EXPECT_EQ(prompts.notices(),
+        QStringList { "The results cannot be cleared while an extraction is running." });
+    results().setLocked(false);
+    window->PushButton5_Click();
+    EXPECT_EQ(results().rowCount(), 0);
+    EXPECT_EQ(prompts.asked().size(), 1u);
 }
 
 TEST_F(OutputWindowTest, DeleteRemovesTheSelectedRowWhateverTheModifiers)
@@ -240,6 +251,34 @@ TEST_F(OutputWindowTest, ExportIntoARealWorkbook)
         { { 4, 2 }, "two\nlines" } };
     EXPECT_EQ(sheet.cells, expected);
     EXPECT_TRUE(prompts.asked().empty());
+}
+
+// A failure of the workbook's file names that file first: the folder when no workbook could be
+// made there, else the workbook.
+TEST_F(OutputWindowTest, WorkbookFailuresNameTheFile)
+{
+    QString folder = temp.filePath(QStringLiteral("no/such/folder"));
+    makeSpreadsheet
+        = [this, &folder] { return std::make_unique<XlsxSpreadsheet>(desktop, folder); };
+    makeWindow();
+    fill({ { "/a.pdf", "A" } });
+    window->PushButton13_Click();
+    ASSERT_EQ(prompts.errors().size(), 1);
+    EXPECT_EQ(prompts.errors().at(0).section(QStringLiteral("\r\n"), 0, 0),
+        folder + QStringLiteral(": No such file or directory"));
+    EXPECT_TRUE(prompts.errors().at(0).contains("Form1.PushButton13_Click at line 104\r\r"));
+
+    folder = temp.filePath(QStringLiteral("sheets"));
+    QDir().mkpath(folder);
+    desktop.openSucceeds = false;
+    window->PushButton13_Click();
+    ASSERT_EQ(prompts.errors().size(), 2);
+    ASSERT_EQ(desktop.opened.size(), 1);
+    const QString workbook = desktop.opened.front().toLocalFile();
+    EXPECT_TRUE(QFile::exists(workbook));
+    EXPECT_EQ(prompts.errors().at(1).section(QStringLiteral("\r\n"), 0, 0),
+        workbook + QStringLiteral(": No application could open the workbook."));
+    EXPECT_TRUE(prompts.errors().at(1).contains("Form1.PushButton13_Click at line 158\r\r"));
 }
 
 TEST_F(OutputWindowTest, ValuesCutToFitACellAreSaidOnce)

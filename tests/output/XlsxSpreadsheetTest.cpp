@@ -10,6 +10,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace
 {
 class XlsxSpreadsheetTest : public ::testing::Test
@@ -136,3 +144,81 @@ TEST_F(XlsxSpreadsheetTest, AnUnfinishedWorkbookLeavesNoFile)
     }
     EXPECT_TRUE(files().isEmpty());
 }
+
+#ifdef Q_OS_UNIX
+namespace
+{
+// Collects what the process writes on its error stream while it lives.
+class ErrorStreamCapture
+{
+public:
+    explicit ErrorStreamCapture(const QString& file)
+        : m_file(file)
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        const int fd
+            = ::open(QFile::encodeName(file).constData(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    ~ErrorStreamCapture() { restore(); }
+
+    QByteArray text()
+    {
+        restore();
+        QFile file(m_file);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    QString m_file;
+    int m_saved = -1;
+};
+} // namespace
+
+TEST_F(XlsxSpreadsheetTest, LibraryFailuresComeAsOurMessageWithTheSystemsReason)
+{
+    XlsxSpreadsheet sheet(desktop, folder.path());
+    sheet.addWorkbook();
+    sheet.setCellText(1, 1, "Filename");
+    // Where the workbook is to be written, a folder now stands.
+    ASSERT_TRUE(QFile::remove(sheet.path()));
+    ASSERT_TRUE(QDir().mkdir(sheet.path()));
+    QString message;
+    ErrorStreamCapture errors(folder.filePath(QStringLiteral("stderr.txt")));
+    try {
+        sheet.makeVisible();
+    } catch (const Failure& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    const QByteArray printed = errors.text();
+    EXPECT_TRUE(printed.isEmpty()) << printed.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The workbook could not be written to ")));
+    EXPECT_TRUE(message.endsWith(QStringLiteral(": Is a directory"))) << message.toStdString();
+    EXPECT_TRUE(desktop.opened.empty());
+}
+
+TEST_F(XlsxSpreadsheetTest, NewWorkbookGetsTheUsualPermissions)
+{
+    const mode_t mask = ::umask(027);
+    XlsxSpreadsheet sheet(desktop, folder.path());
+    sheet.addWorkbook();
+    sheet.setCellText(1, 1, "Filename");
+    sheet.makeVisible();
+    ::umask(mask);
+    struct stat status;
+    ASSERT_EQ(::stat(QFile::encodeName(sheet.path()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+#endif

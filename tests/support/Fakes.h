@@ -8,6 +8,7 @@
 #include "core/FileDialogs.h"
 #include "core/Pointer.h"
 #include "core/Prompts.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,111 @@
+#include "dumptool/DocumentFile.h"
+
+#include "dumptool/DumpError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <fstream>
+#include <iterator>
+#endif
+
+#if defined(__unix__) || defined(__APPLE__)
+
+namespace
+{
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    { }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+DocumentFile::DocumentFile(const std::string& path)
+{
+    // Opening a device can start it (a tape, a watchdog), so what is plainly no regular file is
+    // refused by its name. O_NONBLOCK covers a FIFO swapped in after that look: opening one for
+    // reading would otherwise wait for a writer for ever. fstat then judges what was opened.
+    struct stat status
+    {
+    };
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        throw DumpError(DumpFailed, path + ": not a regular file");
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) {
+        if (errno == ENXIO)
+            throw DumpError(DumpFailed, path + ": not a regular file");
+        throw DumpError(DumpFailed, path + ": cannot open: " + std::strerror(errno));
+    }
+    if (::fstat(fd.get(), &status) != 0)
+        throw DumpError(DumpFailed, path + ": cannot read: " + std::strerror(errno));
+    if (!S_ISREG(status.st_mode))
+        throw DumpError(DumpFailed, path + ": not a regular file");
+    m_size = size_t(status.st_size);
+    if (m_size == 0)
+        return;
+    void* map = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    if (map == MAP_FAILED)
+        throw DumpError(DumpFailed, path + ": cannot read: " + std::strerror(errno));
+    m_data = static_cast<const char*>(map);
+}
+
+DocumentFile::~DocumentFile()
+{
+    if (m_data)
+        ::munmap(const_cast<char*>(m_data), m_size);
+}
+
+#else
+
+DocumentFile::DocumentFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw DumpError(DumpFailed, path + ": cannot open: " + std::strerror(errno));
+    m_copy.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (file.bad())
+        throw DumpError(DumpFailed, path + ": cannot read: " + std::strerror(errno));
+    m_size = m_copy.size();
+}
+
+DocumentFile::~DocumentFile() = default;
+
+#endif
+
+size_t findPdfHeader(std::string_view bytes)
+{
+    const std::string_view window = bytes.substr(0, headerSearchLimit);
+    const char* const end = window.data() + window.size();
+    for (const char* at = window.data(); at < end;) {
+        at = static_cast<const char*>(std::memchr(at, '%', size_t(end - at)));
+        if (!at)
+            break;
+        if (end - at >= 5 && (at[1] | 0x20) == 'p' && (at[2] | 0x20) == 'd' && (at[3] | 0x20) == 'f'
+            && at[4] == '-')
+            return size_t(at - window.data());
+        ++at;
+    }
+    return std::string_view::npos;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <string_view>
+
+class QPDF;
+
+// The document information dictionary, found as other readers find it: a reference whose
+// generation number is wrong still names its object by number, and when the newest trailer has
+// no usable /Info the earlier trailers of the /Prev chain are asked in turn. The bytes are the
+// file from its header on, where the trailers' offsets count from. Gives null when there is none.
+QPDFObjectHandle findDocumentInfo(QPDF& pdf, std::string_view bytes);

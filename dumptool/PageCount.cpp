@@ -1,0 +1,124 @@
+#include "dumptool/PageCount.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace
+{
+
+// A small root's kids are looked at too: their pages must add up to the root's count.
+const int kidsChecked = 64;
+
+std::optional<long long> pagesOfKids(QPDFObjectHandle kids)
+{
+    long long total = 0;
+    for (int i = 0; i < kids.getArrayNItems(); ++i) {
+        QPDFObjectHandle kid = kids.getArrayItem(i);
+        QPDFObjectHandle type = kid.getKey("/Type");
+        if (type.isNameAndEquals("/Page"))
+            total += 1;
+        else if (type.isNameAndEquals("/Pages") && kid.getKey("/Count").isInteger())
+            total += kid.getKey("/Count").getIntValue();
+        else
+            return std::nullopt;
+    }
+    return total;
+}
+
+// The root's /Count, when nothing contradicts it: at least one page per kid of the root, no
+// more pages than the file has objects, and for a small root the sum of its kids' pages.
+std::optional<long long> declaredPageCount(QPDF& pdf)
+{
+    QPDFObjectHandle pages = pdf.getTrailer().getKey("/Root").getKey("/Pages");
+    QPDFObjectHandle count = pages.getKey("/Count");
+    QPDFObjectHandle kids = pages.getKey("/Kids");
+    QPDFObjectHandle size = pdf.getTrailer().getKey("/Size");
+    if (!count.isInteger() || !kids.isArray() || !size.isInteger())
+        return std::nullopt;
+    const long long n = count.getIntValue();
+    if (n < kids.getArrayNItems() || n > size.getIntValue())
+        return std::nullopt;
+    if (kids.getArrayNItems() <= kidsChecked && pagesOfKids(kids) != n)
+        return std::nullopt;
+    return n;
+}
+
+bool hasKids(QPDFObjectHandle node)
+{
+    return node.isDictionary() && node.hasKey("/Kids");
+}
+
+// The root of the page tree. Some files name the first page as the catalog's /Pages; its
+// /Parent chain leads to the real root.
+QPDFObjectHandle pageTreeRoot(QPDF& pdf)
+{
+    QPDFObjectHandle node = pdf.getRoot().getKey("/Pages");
+    std::set<QPDFObjGen> seen;
+    while (node.isDictionary() && node.hasKey("/Parent") && node.isIndirect()
+        && seen.insert(node.getObjGen()).second)
+        node = node.getKey("/Parent");
+    return node;
+}
+
+// Every node with /Kids is a branch, everything else in a /Kids array a page; a page listed
+// twice counts twice, a branch met again (a loop, or a subtree listed twice) is not entered.
+long long walkPageTree(QPDFObjectHandle root)
+{
+    struct Branch
+    {
+        QPDFObjectHandle kids;
+        int next;
+    };
+    std::set<QPDFObjGen> entered;
+    std::vector<Branch> path;
+    auto enter = [&](QPDFObjectHandle node) {
+        if (node.isIndirect() && !entered.insert(node.getObjGen()).second)
+            return;
+        if (path.size() < size_t(maxPageTreeDepth))
+            path.push_back({ node.getKey("/Kids"), 0 });
+    };
+    long long pages = 0;
+    enter(root);
+    while (!path.empty()) {
+        Branch& branch = path.back();
+        if (branch.next >= branch.kids.getArrayNItems()) {
+            path.pop_back();
+            continue;
+        }
+        QPDFObjectHandle kid = branch.kids.getArrayItem(branch.next++);
+        if (hasKids(kid))
+            enter(kid); // may reallocate path: branch is not used after this
+        else
+            ++pages;
+    }
+    return pages;
+}
+
+long long countPageObjects(QPDF& pdf)
+{
+    long long pages = 0;
+    for (const auto& entry : pdf.getXRefTable()) {
+        if (pdf.getObject(entry.first).isDictionaryOfType("/Page"))
+            ++pages;
+    }
+    return pages;
+}
+
+} // namespace
+
+long long countPages(QPDF& pdf)
+{
+    // A repaired file's page tree is walked: its /Count was written for another layout.
+    if (!pdf.anyWarnings()) {
+        if (auto declared = declaredPageCount(pdf))
+            return *declared;
+    }
+    QPDFObjectHandle root = pageTreeRoot(pdf);
+    if (!hasKids(root) || !root.getKey("/Kids").isArray())
+        return countPageObjects(pdf);
+    return walkPageTree(root);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+class QPDF;
+
+// The document's number of pages. The page tree root's /Count is taken when nothing contradicts
+// it; otherwise the tree is walked without recursion, entering no node twice and no deeper than
+// maxPageTreeDepth, so a cyclic or absurdly deep tree costs no more than its objects. A catalog
+// without a usable tree (no /Pages dictionary with /Kids) counts the page objects in the file.
+long long countPages(QPDF& pdf);
+
+const int maxPageTreeDepth = 1 << 16;

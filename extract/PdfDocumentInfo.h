@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The document details of a PDF: title, author, subject and keywords.
+struct DocumentInfo
+{
+    QString title;
+    QString author;
+    QString subject;
+    QString keywords;
+};
+
+// Reads the document details of the PDF at the path with qpdf. Each comes from the document
+// information dictionary and, where that has none (the key missing or empty), from the XMP
+// metadata stream (see parseXmp). Text strings are read as UTF-16 with either byte-order mark,
+// UTF-8 with its mark, or PDFDocEncoding.
+//
+// Only a regular file (or a link to one) whose first 1,024 bytes hold a PDF header, in any
+// letter case, is handed to qpdf. Throws Failure when the path is no regular file or cannot be
+// opened; gives empty details for a file that is not a PDF or cannot be read as one (encrypted
+// without the password, beyond repair).
+//
+// Needs only Qt Core and qpdf, so it may run in a process of its own.
+DocumentInfo readDocumentInfo(const QString& path);

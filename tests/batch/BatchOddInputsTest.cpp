@@ -1,0 +1,357 @@
+// The batch mode on odd but legal inputs: nothing is dropped or mixed up without a word. Grouped
+// by where it happens: the folder walk, the names, the dump's way, the output.
+#include "tests/batch/BatchProcess.h"
+#include "tests/support/TestPdf.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The text row of the results that begins with the path.
+QString rowOf(const BatchResult& result, const QString& path)
+{
+    for (const QString& line : QString::fromUtf8(result.out).split(QStringLiteral("\r\n")))
+        if (line.startsWith(path + QLatin1Char(' ')) || line.startsWith(path + QLatin1Char('\t')))
+            return line;
+    return {};
+}
+
+const QStringList kDatedRun { QStringLiteral("--batch"), QStringLiteral("--properties"),
+    QStringLiteral("Title,Date Modified") };
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+} // namespace
+
+class BatchOddInputs : public ::testing::Test
+{
+protected:
+    QTemporaryDir temp;
+    std::vector<QString> mounted;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        // Open to other users, for the runs made as one.
+        QFile::setPermissions(temp.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                | QFile::ExeOther);
+    }
+
+    void TearDown() override
+    {
+        for (const QString& folder : mounted)
+            ::umount(QFile::encodeName(folder).constData());
+    }
+
+    QString path(const QString& relative) const { return temp.filePath(relative); }
+
+    // A PDF with a title, last modified on the given day; its folders made as needed.
+    QString writeDated(const QString& relative, const char* title, QDate day)
+    {
+        const QString file = path(relative);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        writeTestPdf(file, { { "/Title", title } });
+        QFile handle(file);
+        EXPECT_TRUE(handle.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(
+            handle.setFileTime(QDateTime(day, QTime(12, 0)), QFileDevice::FileModificationTime));
+        return file;
+    }
+
+    // A small file system of its own that is full, where one can be mounted (root only).
+    QString fullFolder()
+    {
+        const QString folder = path(QStringLiteral("full"));
+        QDir().mkpath(folder);
+        if (::mount(
+                "tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k,mode=1777")
+            != 0)
+            return {};
+        mounted.push_back(folder);
+        QFile filler(folder + QStringLiteral("/filler"));
+        if (filler.open(QIODevice::WriteOnly))
+            while (filler.write(QByteArray(4096, 'x')) > 0) { }
+        return folder;
+    }
+};
+
+// --- The folder walk ---
+
+TEST_F(BatchOddInputs, WalkReportsAFolderItCannotReadEvenTheRoot)
+{
+    writeDated(QStringLiteral("tree/ok/good.pdf"), "Good", QDate(2001, 1, 1));
+    writeDated(QStringLiteral("tree/locked/hidden.pdf"), "Hidden", QDate(2001, 1, 1));
+    const QString locked = path(QStringLiteral("tree/locked"));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    BatchProcess asUser;
+    asUser.unprivileged = true;
+
+    const BatchResult tree
+        = runFolioscope(kDatedRun + QStringList { path(QStringLiteral("tree")) }, asUser);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(tree.exitCode, 1);
+    EXPECT_TRUE(tree.err.contains(locked + QStringLiteral("/: folder walk: Permission denied")))
+        << tree.err.toStdString();
+    EXPECT_FALSE(rowOf(tree, path(QStringLiteral("tree/ok/good.pdf"))).isEmpty());
+
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    const BatchResult root = runFolioscope(kDatedRun + QStringList { locked }, asUser);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(root.exitCode, 1);
+    EXPECT_EQ(root.err.count(QStringLiteral("folder walk: Permission denied")), 1)
+        << root.err.toStdString();
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(BatchOddInputs, WalkReportsNamesThatAreNotUtf8ByTheirBytes)
+{
+    writeDated(QStringLiteral("tree/good.pdf"), "Good", QDate(2001, 1, 1));
+    const QByteArray tree = QFile::encodeName(path(QStringLiteral("tree")));
+    const QByteArray file = tree + "/caf\xe9.pdf";
+    const QByteArray folder = tree + "/dir\xff";
+    QFile::copy(path(QStringLiteral("tree/good.pdf")), path(QStringLiteral("tree/plain.pdf")));
+    ASSERT_EQ(::rename(QFile::encodeName(path(QStringLiteral("tree/plain.pdf"))).constData(),
+                  file.constData()),
+        0);
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    ASSERT_EQ(::close(::open((folder + "/inside.pdf").constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    // A name that is not text but does not match the extension is not the walk's business.
+    ASSERT_EQ(::close(::open((tree + "/note\xe9.txt").constData(), O_CREAT | O_WRONLY, 0644)), 0);
+
+    const BatchResult batch
+        = runFolioscope(kDatedRun + QStringList { path(QStringLiteral("tree")) });
+    EXPECT_EQ(batch.exitCode, 1);
+    EXPECT_TRUE(batch.err.contains(path(QStringLiteral("tree"))
+        + QStringLiteral("/caf\\xE9.pdf: folder walk: the name is not valid UTF-8")))
+        << batch.err.toStdString();
+    EXPECT_TRUE(batch.err.contains(path(QStringLiteral("tree"))
+        + QStringLiteral("/dir\\xFF: folder walk: the name is not valid UTF-8")));
+    EXPECT_FALSE(batch.err.contains(QStringLiteral("note")));
+    EXPECT_EQ(batch.err.count(QLatin1Char('\n')), 2);
+    EXPECT_FALSE(rowOf(batch, path(QStringLiteral("tree/good.pdf"))).isEmpty());
+    EXPECT_FALSE(batch.out.contains("caf"));
+    // Names that are not text cannot be removed by their decoded paths either.
+    QProcess::execute(
+        QStringLiteral("rm"), { QStringLiteral("-rf"), path(QStringLiteral("tree")) });
+}
+
+TEST_F(BatchOddInputs, WalkReportsPathsLongerThanTheSystemAllows)
+{
+    writeDated(QStringLiteral("tree/good.pdf"), "Good", QDate(2001, 1, 1));
+    // Made one level at a time from the level above, as no one path may name the deepest.
+    const QByteArray name(250, 'L');
+    int level = ::open(QFile::encodeName(path(QStringLiteral("tree"))).constData(), O_RDONLY);
+    ASSERT_GE(level, 0);
+    for (int depth = 0; depth < 17; ++depth) {
+        ASSERT_EQ(::mkdirat(level, name.constData(), 0755), 0);
+        const int next = ::openat(level, name.constData(), O_RDONLY);
+        ::close(level);
+        ASSERT_GE(next, 0);
+        level = next;
+    }
+    ::close(::openat(level, "deep.pdf", O_CREAT | O_WRONLY, 0644));
+    ::close(level);
+
+    const BatchResult batch
+        = runFolioscope(kDatedRun + QStringList { path(QStringLiteral("tree")) });
+    EXPECT_EQ(batch.exitCode, 1);
+    EXPECT_TRUE(batch.err.contains(QStringLiteral(": folder walk: File name too long")))
+        << batch.err.left(300).toStdString();
+    EXPECT_FALSE(rowOf(batch, path(QStringLiteral("tree/good.pdf"))).isEmpty());
+    // The tree cannot be removed by path either.
+    QProcess::execute(
+        QStringLiteral("rm"), { QStringLiteral("-rf"), path(QStringLiteral("tree")) });
+}
+#endif
+
+// --- The names ---
+
+TEST_F(BatchOddInputs, BareNameIsAFileOfTheCurrentFolder)
+{
+    writeDated(QStringLiteral("here/x.pdf"), "Bare", QDate(2001, 1, 1));
+    BatchProcess inFolder;
+    inFolder.workingFolder = path(QStringLiteral("here"));
+    const BatchResult batch
+        = runFolioscope(kDatedRun + QStringList { QStringLiteral("x.pdf") }, inFolder);
+    EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
+    EXPECT_TRUE(batch.err.isEmpty());
+    EXPECT_TRUE(rowOf(batch, QStringLiteral("x.pdf")).contains(QStringLiteral("2001")));
+}
+
+TEST_F(BatchOddInputs, NamesDifferingOnlyInLetterCaseKeepTheirOwnDetails)
+{
+    writeDated(QStringLiteral("here/A.pdf"), "Upper", QDate(2001, 1, 1));
+    writeDated(QStringLiteral("here/a.pdf"), "Lower", QDate(2002, 2, 2));
+    const QString upper = path(QStringLiteral("here/A.pdf"));
+    const QString lower = path(QStringLiteral("here/a.pdf"));
+    const BatchResult batch = runFolioscope(kDatedRun + QStringList { upper, lower });
+    EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
+    EXPECT_TRUE(rowOf(batch, upper).contains(QStringLiteral("2001")))
+        << rowOf(batch, upper).toStdString();
+    EXPECT_TRUE(rowOf(batch, lower).contains(QStringLiteral("2002")))
+        << rowOf(batch, lower).toStdString();
+}
+
+TEST_F(BatchOddInputs, SpacesAroundAFolderNameAreKept)
+{
+    writeDated(QStringLiteral("here/ d /x.pdf"), "Spaced", QDate(2003, 3, 3));
+    writeDated(QStringLiteral("here/d/x.pdf"), "Plain", QDate(2004, 4, 4));
+    BatchProcess inFolder;
+    inFolder.workingFolder = path(QStringLiteral("here"));
+    const BatchResult batch = runFolioscope(
+        kDatedRun + QStringList { QStringLiteral(" d /x.pdf"), QStringLiteral("d/x.pdf") },
+        inFolder);
+    EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
+    EXPECT_TRUE(rowOf(batch, QStringLiteral(" d /x.pdf")).contains(QStringLiteral("2003")));
+    EXPECT_TRUE(rowOf(batch, QStringLiteral("d/x.pdf")).contains(QStringLiteral("2004")));
+}
+
+// --- The dump's way ---
+
+TEST_F(BatchOddInputs, MissingTempFolderMarksEveryFileNotRead)
+{
+    const QStringList files { writeDated(QStringLiteral("a.pdf"), "A", QDate(2001, 1, 1)),
+        writeDated(QStringLiteral("b.pdf"), "B", QDate(2001, 1, 1)),
+        writeDated(QStringLiteral("c.pdf"), "C", QDate(2001, 1, 1)) };
+    BatchProcess noTemp;
+    noTemp.environment = [&](QProcessEnvironment& environment) {
+        environment.insert(QStringLiteral("TEMP"), path(QStringLiteral("missing")));
+    };
+    const BatchResult batch = runFolioscope(kDatedRun + files, noTemp);
+    EXPECT_EQ(batch.exitCode, 1);
+    for (const QString& file : files) {
+        EXPECT_TRUE(batch.err.contains(
+            file + QStringLiteral(": metadata dump: no folder for the dump in ")))
+            << batch.err.toStdString();
+        EXPECT_FALSE(rowOf(batch, file).isEmpty());
+    }
+    // One line a file, each naming the folder that could not be made.
+    EXPECT_EQ(batch.err.count(QLatin1Char('\n')), files.size()) << batch.err.toStdString();
+    EXPECT_EQ(batch.err.count(path(QStringLiteral("missing"))), files.size());
+}
+
+TEST_F(BatchOddInputs, FullTempFolderMarksEveryFileNotRead)
+{
+    const QStringList files { writeDated(QStringLiteral("a.pdf"), "A", QDate(2001, 1, 1)),
+        writeDated(QStringLiteral("b.pdf"), "B", QDate(2001, 1, 1)),
+        writeDated(QStringLiteral("c.pdf"), "C", QDate(2001, 1, 1)) };
+    const QString full = fullFolder();
+    if (full.isEmpty())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    BatchProcess fullTemp;
+    fullTemp.environment = [&](QProcessEnvironment& environment) {
+        environment.insert(QStringLiteral("TEMP"), full);
+    };
+    const BatchResult batch = runFolioscope(kDatedRun + files, fullTemp);
+    EXPECT_EQ(batch.exitCode, 1);
+    for (const QString& file : files)
+        EXPECT_TRUE(batch.err.contains(file + QStringLiteral(": metadata dump: ")))
+            << batch.err.toStdString();
+}
+
+// --- The output ---
+
+TEST_F(BatchOddInputs, OutputNamingAFileTheRunReadsIsAUsageError)
+{
+    const QString input = writeDated(QStringLiteral("tree/a.pdf"), "A", QDate(2001, 1, 1));
+    const QString passwordFile = path(QStringLiteral("password"));
+    writeBytes(passwordFile, "secret\n");
+    const QString link = path(QStringLiteral("link.pdf"));
+    ASSERT_EQ(::link(QFile::encodeName(input).constData(), QFile::encodeName(link).constData()), 0);
+    const QByteArray before = readAll(input);
+
+    const QList<QStringList> clashes {
+        { QStringLiteral("-o"), input, input },
+        { QStringLiteral("-o"), link, path(QStringLiteral("tree")) },
+        { QStringLiteral("--xlsx"), path(QStringLiteral("tree/../tree/a.pdf")), input },
+        { QStringLiteral("--password-file"), passwordFile, QStringLiteral("-o"), passwordFile,
+            input },
+    };
+    for (const QStringList& arguments : clashes) {
+        const BatchResult batch
+            = runFolioscope(QStringList { QStringLiteral("--batch") } + arguments);
+        EXPECT_EQ(batch.exitCode, 2) << arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(batch.err.contains(QStringLiteral("would overwrite")))
+            << batch.err.toStdString();
+        EXPECT_TRUE(batch.out.isEmpty());
+    }
+    EXPECT_EQ(readAll(input), before);
+    EXPECT_EQ(readAll(passwordFile), "secret\n");
+}
+
+TEST_F(BatchOddInputs, WriteFailuresGiveTheirRealCause)
+{
+    const QString input = writeDated(QStringLiteral("a.pdf"), "A", QDate(2001, 1, 1));
+    BatchProcess toFull;
+    toFull.outputFile = QStringLiteral("/dev/full");
+    const BatchResult toStdout = runFolioscope(kDatedRun + QStringList { input }, toFull);
+    EXPECT_EQ(toStdout.exitCode, 1);
+    EXPECT_TRUE(toStdout.err.contains(QStringLiteral("No space left on device")))
+        << toStdout.err.toStdString();
+
+    // A device is no document, whatever the last error was.
+    const BatchResult device
+        = runFolioscope(kDatedRun + QStringList { QStringLiteral("/dev/urandom") });
+    EXPECT_EQ(device.exitCode, 1);
+    EXPECT_TRUE(device.err.contains(QStringLiteral("/dev/urandom: metadata dump: ")));
+    EXPECT_FALSE(device.err.contains(QStringLiteral("No such file or directory")))
+        << device.err.toStdString();
+
+    const QString full = fullFolder();
+    if (full.isEmpty())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    for (const QString& option : { QStringLiteral("-o"), QStringLiteral("--xlsx") }) {
+        const QString target = full + QStringLiteral("/results");
+        const BatchResult batch = runFolioscope(kDatedRun + QStringList { option, target, input });
+        EXPECT_EQ(batch.exitCode, 1) << option.toStdString();
+        EXPECT_TRUE(batch.err.contains(target + QStringLiteral(": writing the results: ")));
+        EXPECT_TRUE(batch.err.contains(QStringLiteral("No space left on device")))
+            << batch.err.toStdString();
+        EXPECT_FALSE(batch.err.contains(QStringLiteral("[ERROR]")));
+        EXPECT_FALSE(batch.err.contains(QStringLiteral("Unknown error")));
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+}
+
+TEST_F(BatchOddInputs, WorkbookKeepsTheReplacedFilesPermissionsAndANewOneTheUsualOnes)
+{
+    const QString input = writeDated(QStringLiteral("a.pdf"), "A", QDate(2001, 1, 1));
+    const QString replaced = path(QStringLiteral("old.xlsx"));
+    writeBytes(replaced, "an older file");
+    ASSERT_EQ(::chmod(QFile::encodeName(replaced).constData(), 0604), 0);
+    EXPECT_EQ(runFolioscope(kDatedRun + QStringList { QStringLiteral("--xlsx"), replaced, input })
+                  .exitCode,
+        0);
+    EXPECT_TRUE(readAll(replaced).startsWith("PK"));
+    struct stat status;
+    ASSERT_EQ(::stat(QFile::encodeName(replaced).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0604u);
+
+    const QString made = path(QStringLiteral("new.xlsx"));
+    EXPECT_EQ(
+        runFolioscope(kDatedRun + QStringList { QStringLiteral("--xlsx"), made, input }).exitCode,
+        0);
+    ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~currentUmask());
+}

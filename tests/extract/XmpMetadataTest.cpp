@@ -1,0 +1,98 @@
+#include "extract/XmpMetadata.h"
+
+#include <gtest/gtest.h>
+
+// Shows the details in a failure message.
+void PrintTo(const XmpDetails& details, std::ostream* out)
+{
+    *out << '{' << details.title.toStdString() << " | " << details.author.toStdString() << " | "
+         << details.subject.toStdString() << " | " << details.keywords.toStdString() << '}';
+}
+
+namespace
+{
+// A packet as producers write it: the xpacket wrapper around x:xmpmeta, rdf:RDF and one
+// description per schema.
+QByteArray packet(const QByteArray& descriptions)
+{
+    return "<?xpacket begin=\"\xef\xbb\xbf\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+           "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+           " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+        + descriptions + " </rdf:RDF>\n</x:xmpmeta>\n" + QByteArray(200, ' ')
+        + "\n<?xpacket end=\"w\"?>";
+}
+
+QByteArray dc(const QByteArray& properties)
+{
+    return "  <rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+        + properties + "\n  </rdf:Description>\n";
+}
+
+QByteArray alt(const char* property, const QByteArray& items)
+{
+    return QByteArray("<dc:") + property + "><rdf:Alt>" + items + "</rdf:Alt></dc:" + property
+        + ">";
+}
+
+QByteArray li(const char* text, const char* language = nullptr)
+{
+    const QByteArray lang = language ? QByteArray(" xml:lang=\"") + language + "\"" : "";
+    return "\n <rdf:li" + lang + ">" + text + "</rdf:li>";
+}
+
+struct XmpCase
+{
+    const char* name;
+    QByteArray packet;
+    XmpDetails expected;
+};
+
+} // namespace
+
+TEST(Xmp, PacketsGiveTitleAuthorSubjectAndKeywords)
+{
+    const QByteArray pdfKeywords
+        = "  <rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
+          "   <pdf:Keywords>  maps; rivers </pdf:Keywords>\n  </rdf:Description>\n";
+    const QByteArray full = packet(
+        dc(alt("title", li("Karten", "de") + li("Maps", "x-default")) + "<dc:creator><rdf:Seq>"
+            + li("Ann") + li("Bo &amp; Cy") + "</rdf:Seq></dc:creator>"
+            + alt("description", li("Rivers", "en") + li("Fl\xc3\xbcsse", "de")))
+        + pdfKeywords);
+    const XmpCase cases[] = {
+        { "full", full, { "Maps", "Ann; Bo & Cy", "Rivers", "maps; rivers" } },
+        // Padding or junk after the packet's outermost element is no part of it.
+        { "junk after the packet", full + QByteArray(3, '\0') + "</x:xmpmeta>",
+            { "Maps", "Ann; Bo & Cy", "Rivers", "maps; rivers" } },
+        { "no wrapper",
+            "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                + dc(alt("title", li("Bare"))) + "</rdf:RDF>",
+            { "Bare", "", "", "" } },
+        // The namespaces count, not the prefixes.
+        { "other prefixes",
+            "<r:RDF xmlns:r=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><r:Description "
+            "xmlns:d=\"http://purl.org/dc/elements/1.1/\" xmlns:p=\"http://ns.adobe.com/pdf/1.3/\" "
+            "p:Keywords=\"a, b\"><d:title><r:Alt><r:li xml:lang=\"x-default\">T</r:li></r:Alt>"
+            "</d:title><d:creator><r:Bag><r:li>X</r:li><r:li>Y</r:li></r:Bag></d:creator>"
+            "</r:Description></r:RDF>",
+            { "T", "X; Y", "", "a, b" } },
+        { "same names in other schemas",
+            packet("  <rdf:Description rdf:about=\"\" xmlns:o=\"http://example.org/o/\">"
+                   "<o:title>Not this</o:title><o:Keywords>nor this</o:Keywords>"
+                   "</rdf:Description>\n"),
+            {} },
+        // A text where an array belongs, as some producers write it.
+        { "simple creator", packet(dc("<dc:creator> Ann Smith </dc:creator>")),
+            { "", "Ann Smith", "", "" } },
+        { "alternatives without x-default",
+            packet(dc(alt("title", li("Erste", "de") + li("First", "en")))),
+            { "Erste", "", "", "" } },
+        { "empty description", packet(dc("")), {} },
+        { "broken", packet(dc(alt("title", li("Cut", "x-default")) + "<dc:creator>")), {} },
+        { "unclosed", full.left(full.indexOf("</rdf:RDF>")), {} },
+        { "not xml", "%PDF-1.4 binary \x01\x02", {} },
+        { "empty", "", {} },
+    };
+    for (const XmpCase& xmpCase : cases)
+        EXPECT_EQ(parseXmp(xmpCase.packet), xmpCase.expected) << xmpCase.name;
+}
