@@ -2,6 +2,8 @@
 #include "app/MainWindow.h"
 
 #include "core/PathJoin.h"
+#include "core/SettingsStore.h"
+#include "extract/DetailsHelper.h"
 #include "extract/ExtractionRun.h"
 #include "extract/LocalFileDetails.h"
 #include "extract/ResultColumns.h"
@@ -31,8 +33,14 @@ void MainWindow::PushButton3_Click()
         return;
     m_extracting = true;
     Prompts& prompts = m_services.prompts;
-    LocalFileDetails details;
-    ProcessToolRunner tool(toolProgram(m_services.programFolder));
+    // Every program the run starts stops after ToolTimeout seconds (0: no limit).
+    const ProcessLimits limits = ProcessLimits::withTimeoutSeconds(
+        m_services.settings.readNumber(QStringLiteral("ToolTimeout"), kDefaultTimeoutSeconds)
+            .value_or(kDefaultTimeoutSeconds));
+    DetailsHelper helper(detailsHelperProgram(m_services.programFolder), limits);
+    LocalFileDetails details(
+        [&helper](const QString& path) { return helper.readDocumentInfo(path); });
+    ProcessToolRunner tool(toolProgram(m_services.programFolder), limits);
     const StoredColumns columns(m_services.settings);
     // The box is read before every file, so a change during the run counts from the next file.
     const auto password = [this, &prompts](const QString& path) {

@@ -6,6 +6,7 @@
 #include "core/Failure.h"
 #include "core/PathJoin.h"
 #include "core/Pointer.h"
+#include "extract/DetailsHelper.h"
 #include "extract/DumpParser.h"
 #include "extract/ExtractionRun.h"
 #include "extract/LocalFileDetails.h"
@@ -13,6 +14,7 @@
 #include "extract/ResultColumns.h"
 #include "extract/ResultsTable.h"
 #include "extract/ToolCommand.h"
+#include "extract/ToolProcess.h"
 #include "inputs/AddFolder.h"
 #include "output/ResultsExport.h"
 #include "output/ResultsText.h"
@@ -59,10 +61,19 @@ public:
 };
 
 // The file details, taken for the next files before the dump program reads them: reading a
-// file may move its access time, and the window shows the time from before the run read it.
+// file may move its access time, and the window shows the time from before the run read it. The
+// documents are read by the file details helper: a file's request is sent when its dates are
+// taken, and its answer is collected when its turn comes, so the helper reads it meanwhile. A
+// file the helper failed on fails when its turn comes.
 class AheadFileDetails : public FileDetails
 {
 public:
+    AheadFileDetails(const QString& programFolder, const ProcessLimits& limits)
+        : m_helper(detailsHelperProgram(programFolder), limits)
+        , m_local([this](const QString& path) { return m_helper.readDocumentInfo(path); })
+        , m_datesOnly([](const QString&) { return DocumentInfo(); })
+    { }
+
     DetailFolder openFolder(const QString& folder) override { return m_local.openFolder(folder); }
 
     QStringList detailsOf(const QString& folder, const QString& itemName) override
@@ -70,21 +81,47 @@ public:
         const auto taken = m_taken.find(QDir::cleanPath(joinFolderAndName(folder, itemName)));
         if (taken == m_taken.end())
             return m_local.detailsOf(folder, itemName);
-        QStringList details = std::move(taken->second);
+        Taken details = std::move(taken->second);
         m_taken.erase(taken);
-        return details;
+        if (!details.failure.isEmpty())
+            throw Failure(details.failure);
+        const DocumentInfo document = m_helper.readDocumentInfo(details.path);
+        const QStringList columns = localDetailColumns();
+        const std::pair<const char*, QString> texts[]
+            = { { "Title", document.title }, { "Author", document.author },
+                  { "Subject", document.subject }, { "Keywords", document.keywords } };
+        for (const auto& [name, text] : texts)
+            details.texts[columns.indexOf(QLatin1String(name))] = text;
+        return details.texts;
     }
 
     void takeAhead(const QString& path)
     {
         const QFileInfo file(path);
-        if (file.isFile())
-            m_taken.emplace(QDir::cleanPath(path), m_local.detailsOf(file.path(), file.fileName()));
+        if (!file.isFile())
+            return;
+        Taken details;
+        details.path = file.filePath();
+        try {
+            details.texts = m_datesOnly.detailsOf(file.path(), file.fileName());
+            m_helper.readDocumentInfoAhead(details.path);
+        } catch (const std::exception& e) {
+            details.failure = describeFailure(e);
+        }
+        m_taken.emplace(QDir::cleanPath(path), std::move(details));
     }
 
 private:
+    struct Taken
+    {
+        QString path;
+        QStringList texts;
+        QString failure;
+    };
+    DetailsHelper m_helper;
     LocalFileDetails m_local;
-    std::map<QString, QStringList> m_taken;
+    LocalFileDetails m_datesOnly;
+    std::map<QString, Taken> m_taken;
 };
 
 void printLine(std::FILE* stream, const QString& text)
@@ -381,6 +418,8 @@ void BatchJob::run()
 
 void BatchJob::runBatch()
 {
+    // Ended by a signal, the run takes its programs and private folders with it.
+    installTerminationCleanup();
     const BatchOptions& options = m_line.batch;
     QString password;
     if (!options.passwordFile.isEmpty()) {
@@ -417,9 +456,11 @@ void BatchJob::runBatch()
     const ChosenColumns columns(options.properties);
     NoPointer pointer;
     ResultsTable table;
-    AheadFileDetails details;
-    ReadAheadToolRunner tool(toolProgram(programFolder), paths, QThread::idealThreadCount() - 1,
-        [&details](const QString& path) { details.takeAhead(path); });
+    const ProcessLimits limits = ProcessLimits::withTimeoutSeconds(options.timeoutSeconds);
+    AheadFileDetails details(programFolder, limits);
+    ReadAheadToolRunner tool(
+        toolProgram(programFolder), paths, QThread::idealThreadCount() - 1,
+        [&details](const QString& path) { details.takeAhead(path); }, limits);
 
     // tsv, csv and jsonl: each row is written when its file is done and then dropped from the
     // table, so memory does not grow with the rows.

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -132,6 +133,14 @@ CommandLine parseCommandLine(const QStringList& arguments)
         } else if (argument == QLatin1String("--password-file")) {
             if (!value(result.batch.passwordFile) || result.batch.passwordFile.isEmpty())
                 return usageError(QStringLiteral("--password-file needs a file name"));
+        } else if (argument == QLatin1String("--timeout")) {
+            QString seconds;
+            bool ok = false;
+            const double number = value(seconds) ? seconds.trimmed().toDouble(&ok) : 0;
+            if (!ok || !std::isfinite(number) || number < 0)
+                return usageError(
+                    QStringLiteral("--timeout needs a number of seconds (0 for none)"));
+            result.batch.timeoutSeconds = number;
         } else if (argument == QLatin1String("--format")) {
             QString name;
             if (!value(name))
@@ -205,6 +214,7 @@ QString usageText()
         "  -o, --output FILE     write the results to FILE instead of standard output\n"
         "  --xlsx FILE           write a spreadsheet workbook instead of text\n"
         "  --password-file FILE  try the first line of FILE for files that need a password\n"
+        "  --timeout SECONDS     stop reading a file after SECONDS (default 30; 0 for no limit)\n"
         "  --files-from FILE     also read the paths in FILE (- for standard input), one a line\n"
         "  -0, --null            the paths in --files-from are separated by NUL characters\n"
         "  --help                show this help\n"

@@ -23,6 +23,8 @@ struct BatchOptions
     QString outputFile; // empty: standard output
     QString xlsxFile; // set: write a workbook instead of text
     QString passwordFile; // set: its first line is tried for every file that needs a password
+    // Seconds the dump program and the file details helper may take per file; 0 for no limit.
+    double timeoutSeconds = 30;
     BatchFormat format = BatchFormat::Text;
     // Set: more paths are read from this file ("-": standard input), one a line, or separated by
     // NUL characters when nulSeparated; they follow the paths of the command line.

@@ -9,6 +9,7 @@
 #include "extract/PropertyCatalogue.h"
 #include "extract/ResultColumns.h"
 #include "extract/ResultsTable.h"
+#include "extract/ToolProcess.h"
 #include "extract/ToolRunner.h"
 
 #include <QCoreApplication>
@@ -124,7 +125,8 @@ void ExtractionRun::run()
 void ExtractionRun::makeDumpFolder()
 {
     const QString base = privateTempFolder();
-    m_dumpFolder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/folioscope-XXXXXX"));
+    m_dumpFolder
+        = std::make_unique<GuardedTemporaryDir>(base + QStringLiteral("/folioscope-XXXXXX"));
     if (!m_dumpFolder->isValid()) {
         m_dumpFolderFailure = QStringLiteral("no folder for the dump in %1: %2")
                                   .arg(base, m_dumpFolder->errorString());

@@ -14,7 +14,7 @@
 class ColumnSource;
 class FileDetails;
 class Pointer;
-class QTemporaryDir;
+class GuardedTemporaryDir;
 class ResultsTable;
 class ToolRunner;
 
@@ -97,7 +97,7 @@ private:
     std::vector<UnreadFile> m_unread;
     static constexpr size_t kFoldersKept = 16;
     std::list<std::pair<QString, std::shared_ptr<Folder>>> m_folders; // most recent first
-    std::unique_ptr<QTemporaryDir> m_dumpFolder;
+    std::unique_ptr<GuardedTemporaryDir> m_dumpFolder;
     QString m_dumpPath;
     QString m_dumpFolderFailure;
 };

@@ -56,6 +56,21 @@ QStringList localDetailColumns()
     return shared;
 }
 
+LocalFileDetails::LocalFileDetails()
+    : m_reader([](const QString& path) {
+        try {
+            return readDocumentInfo(path);
+        } catch (const Failure&) {
+            // Replaced or removed meanwhile: no document details, as for any unreadable file.
+            return DocumentInfo();
+        }
+    })
+{ }
+
+LocalFileDetails::LocalFileDetails(DocumentReader reader)
+    : m_reader(std::move(reader))
+{ }
+
 DetailFolder LocalFileDetails::openFolder(const QString& folder)
 {
     const QFileInfo info(folder);
@@ -83,15 +98,11 @@ QStringList LocalFileDetails::detailsOf(const QString& folder, const QString& it
     details[Created] = shortDate(info.birthTime());
     details[Accessed] = shortDate(info.lastRead());
     if (info.isFile()) {
-        try {
-            const DocumentInfo document = readDocumentInfo(info.filePath());
-            details[Title] = document.title;
-            details[Author] = document.author;
-            details[Subject] = document.subject;
-            details[Keywords] = document.keywords;
-        } catch (const Failure&) {
-            // Replaced or removed meanwhile: no document details, as for any unreadable file.
-        }
+        const DocumentInfo document = m_reader(info.filePath());
+        details[Title] = document.title;
+        details[Author] = document.author;
+        details[Subject] = document.subject;
+        details[Keywords] = document.keywords;
     }
     return details;
 }

@@ -3,8 +3,16 @@
 #include "extract/FileDetails.h"
 #include "extract/PdfDocumentInfo.h"
 
-// File details from the local file system, with the document details of a PDF from
-// readDocumentInfo.
+#include <functional>
+
+// Reads the document details of one file for LocalFileDetails. Throws Failure when they could not
+// be read at all; a file that is no readable PDF simply has none.
+using DocumentReader = std::function<DocumentInfo(const QString& path)>;
+
+// File details from the local file system, with the document details of a file from the reader:
+// the program passes the file details helper (DetailsHelper), so it never parses a document
+// itself; by default they are read in-process with readDocumentInfo. The dates are read first,
+// before the reader touches the file.
 //
 // Columns: 0 "Name", 1 "Size", 3 "Date Modified", 4 "Date Created", 5 "Date Accessed", 6 "Title",
 // 7 "Author", 8 "Subject", 9 "Keywords"; the others are nameless. Dates are in the locale's short
@@ -12,8 +20,15 @@
 class LocalFileDetails : public FileDetails
 {
 public:
+    LocalFileDetails();
+    explicit LocalFileDetails(DocumentReader reader);
+
     DetailFolder openFolder(const QString& folder) override;
+    // Throws Failure when the reader does; the dates are lost with the rest of the file's details.
     QStringList detailsOf(const QString& folder, const QString& itemName) override;
+
+private:
+    DocumentReader m_reader;
 };
 
 // The detail column names LocalFileDetails gives every folder.

@@ -22,11 +22,12 @@ bool asksForPassword(const ToolResult& result, const ToolRequest& request)
 } // namespace
 
 ReadAheadToolRunner::ReadAheadToolRunner(QString program, QStringList paths, int ahead,
-    std::function<void(const QString& path)> beforeStart)
+    std::function<void(const QString& path)> beforeStart, ProcessLimits limits)
     : m_program(std::move(program))
     , m_paths(std::move(paths))
     , m_ahead(std::max(0, ahead))
     , m_beforeStart(std::move(beforeStart))
+    , m_limits(limits)
     , m_scratch(privateTempFolder() + QStringLiteral("/folioscope-ahead-XXXXXX"))
 { }
 
@@ -64,8 +65,8 @@ void ReadAheadToolRunner::startAhead()
         const QString dump = m_scratch.filePath(QString::number(m_next) + QStringLiteral(".txt"));
         if (m_beforeStart)
             m_beforeStart(path);
-        m_jobs.push_back(Job {
-            m_next, path, dump, StartTool(m_program, ToolRequest { path, QString(), dump }) });
+        m_jobs.push_back(Job { m_next, path, dump,
+            StartTool(m_program, ToolRequest { path, QString(), dump }, m_limits) });
         ++m_next;
     }
 }
@@ -73,8 +74,7 @@ void ReadAheadToolRunner::startAhead()
 void ReadAheadToolRunner::cancelAhead()
 {
     for (Job& job : m_jobs) {
-        job.process->kill();
-        job.process->waitForFinished();
+        job.process->stop();
         QFile::remove(job.dump);
     }
     m_jobs.clear();
@@ -107,8 +107,8 @@ ToolResult ReadAheadToolRunner::runNow(const ToolRequest& request)
 {
     ToolRequest plain = request;
     plain.password.clear();
-    ToolResult result = WaitForTool(*StartTool(m_program, plain));
+    ToolResult result = WaitForTool(*StartTool(m_program, plain, m_limits));
     if (asksForPassword(result, request))
-        result = WaitForTool(*StartTool(m_program, request));
+        result = WaitForTool(*StartTool(m_program, request, m_limits));
     return result;
 }

@@ -3,7 +3,6 @@
 #include "extract/ToolRunner.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <deque>
 #include <functional>
@@ -17,12 +16,14 @@
 //
 // A password is offered only to a document that asks for one: every file is dumped without it
 // first, and again with it when the program says a password is needed.
+//
+// Every program runs under the limits, its time counted from its own start.
 class ReadAheadToolRunner : public ToolRunner
 {
 public:
     // `beforeStart` is told each file just before its dump is started ahead of its turn.
     ReadAheadToolRunner(QString program, QStringList paths, int ahead,
-        std::function<void(const QString& path)> beforeStart = {});
+        std::function<void(const QString& path)> beforeStart = {}, ProcessLimits limits = {});
     ~ReadAheadToolRunner() override;
 
     ToolResult run(const ToolRequest& request) override;
@@ -33,7 +34,7 @@ private:
         int position = -1;
         QString path;
         QString dump; // where it writes, in the scratch folder
-        std::unique_ptr<QProcess> process;
+        std::unique_ptr<ToolProcess> process;
     };
 
     void startAhead();
@@ -45,8 +46,9 @@ private:
     QStringList m_paths;
     int m_ahead;
     std::function<void(const QString&)> m_beforeStart;
+    ProcessLimits m_limits;
     int m_position = 0;
     int m_next = 0;
     std::deque<Job> m_jobs;
-    QTemporaryDir m_scratch;
+    GuardedTemporaryDir m_scratch;
 };

@@ -1,9 +1,12 @@
 // Times the extraction run over generated PDFs spread over folders, with a dump program given on
 // the command line (the stand-in by default), and once more with no program at all, so the run's
-// own cost per file shows apart from the program's.
+// own cost per file shows apart from the program's. The file details are read by the file
+// details helper, as in the program, or with `--details in-process` in the benchmark's own process,
+// as before the helper; their share is shown too.
 #include "core/Pointer.h"
 #include "core/Prompts.h"
 #include "core/SettingsStore.h"
+#include "extract/DetailsHelper.h"
 #include "extract/ExtractionRun.h"
 #include "extract/LocalFileDetails.h"
 #include "extract/ResultColumns.h"
@@ -112,18 +115,28 @@ struct Timing
 {
     double totalMs;
     double toolMs;
+    double detailsMs;
     int failures;
 };
 
-Timing timeRun(
-    const QStringList& paths, const QString& programFolder, bool startTool, const QString& ini)
+Timing timeRun(const QStringList& paths, const QString& programFolder, bool startTool,
+    const QString& ini, bool inProcessDetails)
 {
     ResultsTable table;
     SettingsStore settings(ini);
     const StoredColumns columns(settings);
     QuietPrompts prompts;
     PlainPointer pointer;
-    LocalFileDetails details;
+    DetailsHelper helper(QStringLiteral(BENCH_DETAILS_HELPER));
+    qint64 detailsNs = 0;
+    LocalFileDetails details([&](const QString& path) {
+        QElapsedTimer timer;
+        timer.start();
+        const DocumentInfo info
+            = inProcessDetails ? readDocumentInfo(path) : helper.readDocumentInfo(path);
+        detailsNs += timer.nsecsElapsed();
+        return info;
+    });
     TimedTool tool(programFolder, startTool);
     ExtractionRun run({ paths, table, columns, showReports(prompts, "Form1.PushButton3_Click"),
         [](const QString&) {}, pointer, [](int) {}, {}, details, tool });
@@ -131,7 +144,8 @@ Timing timeRun(
     timer.start();
     run.run();
     const double total = double(timer.nsecsElapsed()) / 1e6;
-    return { total, double(tool.nanoseconds) / 1e6, int(run.failures().size()) };
+    return { total, double(tool.nanoseconds) / 1e6, double(detailsNs) / 1e6,
+        int(run.failures().size()) };
 }
 } // namespace
 
@@ -141,12 +155,15 @@ int main(int argc, char** argv)
     QString toolPath = QStringLiteral(BENCH_TOOL);
     int files = 1000;
     int folders = 10;
+    bool inProcessDetails = false;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args.at(i) == QLatin1String("--tool"))
             toolPath = QFileInfo(args.at(i + 1)).absoluteFilePath();
         else if (args.at(i) == QLatin1String("--files"))
             files = args.at(i + 1).toInt();
+        else if (args.at(i) == QLatin1String("--details"))
+            inProcessDetails = args.at(i + 1) == QLatin1String("in-process");
         else if (args.at(i) == QLatin1String("--folders"))
             folders = args.at(i + 1).toInt();
     }
@@ -158,13 +175,16 @@ int main(int argc, char** argv)
     const QString ini = temp.filePath(QStringLiteral("settings.ini"));
 
     std::printf("%d files in %d folders, dump program %s\n", files, folders, qPrintable(toolPath));
-    timeRun(paths, programFolder, true, ini); // warm the file system caches
-    const Timing withTool = timeRun(paths, programFolder, true, ini);
-    const Timing alone = timeRun(paths, programFolder, false, ini);
+    timeRun(paths, programFolder, true, ini, inProcessDetails); // warm the file system caches
+    const Timing withTool = timeRun(paths, programFolder, true, ini, inProcessDetails);
+    const Timing alone = timeRun(paths, programFolder, false, ini, inProcessDetails);
     const double n = files;
-    std::printf("with the program:  %8.3f ms per file (program %.3f ms, run's own %.3f ms)\n",
-        withTool.totalMs / n, withTool.toolMs / n, (withTool.totalMs - withTool.toolMs) / n);
-    std::printf("without a program: %8.3f ms per file\n", alone.totalMs / n);
+    std::printf("with the program:  %8.3f ms per file (program %.3f ms, run's own %.3f ms, of "
+                "which file details %.3f ms)\n",
+        withTool.totalMs / n, withTool.toolMs / n, (withTool.totalMs - withTool.toolMs) / n,
+        withTool.detailsMs / n);
+    std::printf("without a program: %8.3f ms per file (file details %.3f ms)\n", alone.totalMs / n,
+        alone.detailsMs / n);
     if (withTool.failures + alone.failures > 0)
         std::printf("failures reported: %d\n", withTool.failures + alone.failures);
     return 0;

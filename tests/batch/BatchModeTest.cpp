@@ -5,9 +5,17 @@
 #include "tests/support/WindowFixture.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <csignal>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -220,6 +228,204 @@ TEST_F(BatchMode, AccessTimesAreTheOnesFromBeforeTheRunReadTheFiles)
     ASSERT_EQ(lines.size(), 7); // header, four rows, the closing empty line, the rest
     for (int row = 1; row <= 4; ++row)
         EXPECT_TRUE(lines.at(row).contains(QStringLiteral("2020"))) << lines.at(row).toStdString();
+}
+
+// Files that hang, crash or hold up the programs of a run: a copy of the program in a folder of
+// its own, with the dump program's stand-in (or the real one) and the real file details helper
+// beside it, and a temporary folder of its own.
+class BatchLimits : public ::testing::Test
+{
+protected:
+    QTemporaryDir temp;
+    QString program = temp.filePath(QStringLiteral("program"));
+    QString scratch = temp.filePath(QStringLiteral("tmp"));
+    QString docs = temp.filePath(QStringLiteral("docs"));
+
+    void SetUp() override
+    {
+        for (const QString& folder : { program, scratch, docs })
+            ASSERT_TRUE(QDir().mkpath(folder));
+        for (const char* name : { "folioscope", "folioscope-details" })
+            ASSERT_TRUE(QFile::copy(QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/") + name,
+                program + QLatin1Char('/') + name));
+    }
+    void useDumpProgram(const QString& path)
+    {
+        ASSERT_TRUE(QFile::copy(path, program + QStringLiteral("/pdftk")));
+    }
+    QString document(const char* name, const char* behaviour = nullptr, const QByteArray& text = "")
+    {
+        const QString path = docs + QLatin1Char('/') + name;
+        writeTestPdf(path, { { "/Title", std::string("Title of ") + name } });
+        writeBytes(path + ".dump", "NumberOfPages: 3\n");
+        if (behaviour)
+            writeBytes(path + QLatin1Char('.') + behaviour, text);
+        return path;
+    }
+    void start(QProcess& process, const QStringList& arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), scratch);
+        environment.insert(QStringLiteral("TEMP"), scratch);
+        process.setProcessEnvironment(environment);
+        process.start(program + QStringLiteral("/folioscope"),
+            QStringList { QStringLiteral("--batch") } + arguments);
+        process.closeWriteChannel();
+    }
+    BatchResult run(const QStringList& arguments)
+    {
+        QProcess process;
+        start(process, arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        BatchResult result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = process.readAllStandardOutput();
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+    // The processes, not yet ended, started from the program's folder.
+    QStringList leftRunning() const
+    {
+        QStringList found;
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+            if (!exe.startsWith(program + QLatin1Char('/')))
+                continue;
+            const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+            const qsizetype close = stat.lastIndexOf(')');
+            if (close > 0 && stat.size() > close + 2 && stat.at(close + 2) != 'Z')
+                found.append(pid + QLatin1Char(' ') + exe);
+        }
+        return found;
+    }
+    // Killed programs take a moment to go.
+    QStringList leftRunningAfterAWhile() const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!leftRunning().isEmpty() && clock.elapsed() < 5000)
+            QThread::msleep(20);
+        return leftRunning();
+    }
+    QStringList leftInScratch() const
+    {
+        return QDir(scratch).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+TEST_F(BatchLimits, HangingAndCrashingDumpProgramsCostOnlyTheirOwnFiles)
+{
+    useDumpProgram(QStringLiteral(TOOL_DOUBLE));
+    const QString a = document("a.pdf");
+    const QString hangs = document("b.pdf", "sleep");
+    writeBytes(hangs + QStringLiteral(".spawn"), "");
+    const QString crashes = document("c.pdf", "signal", "11");
+    const QString d = document("d.pdf");
+    QElapsedTimer clock;
+    clock.start();
+    const BatchResult batch
+        = run({ QStringLiteral("--timeout"), QStringLiteral("1"), QStringLiteral("--properties"),
+            QStringLiteral("Title,Number Of Pages"), a, hangs, crashes, d });
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_EQ(batch.exitCode, 1);
+    EXPECT_EQ(batch.err,
+        hangs + QStringLiteral(": metadata dump: the metadata program was stopped after 1 s\n")
+            + crashes
+            + QStringLiteral(": metadata dump: the metadata program ended by signal 11\n"));
+    const QStringList lines = QString::fromUtf8(batch.out).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 7); // header, four rows, the closing empty line, the rest
+    for (int row = 1; row <= 4; ++row)
+        EXPECT_TRUE(lines.at(row).contains(QStringLiteral("Title of "))) << row;
+    EXPECT_TRUE(lines.at(1).contains(QStringLiteral("\t3")));
+    EXPECT_FALSE(lines.at(2).contains(QStringLiteral("\t3")));
+    EXPECT_TRUE(lines.at(4).contains(QStringLiteral("\t3")));
+    EXPECT_EQ(leftRunningAfterAWhile(), QStringList());
+    EXPECT_EQ(leftInScratch(), QStringList());
+}
+
+TEST_F(BatchLimits, FilesThatHangOrCrashTheDetailsHelperCostOnlyTheirOwnDetails)
+{
+    useDumpProgram(QStringLiteral(TOOL_DOUBLE));
+    QFile::remove(program + QStringLiteral("/folioscope-details"));
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(DETAILS_HELPER_DOUBLE), program + QStringLiteral("/folioscope-details")));
+    QStringList files;
+    for (const auto& [name, firstLine] : { std::pair { "a.pdf", "Alpha" }, { "b.pdf", "sleep" },
+             { "c.pdf", "signal 11" }, { "d.pdf", "Delta" }, { "e.pdf", "Echo" } }) {
+        files.append(docs + QLatin1Char('/') + name);
+        writeBytes(files.last(), QByteArray(firstLine) + "\n");
+        writeBytes(files.last() + QStringLiteral(".dump"), "NumberOfPages: 3\n");
+    }
+    const BatchResult batch
+        = run(QStringList { QStringLiteral("--timeout"), QStringLiteral("1"),
+                  QStringLiteral("--properties"), QStringLiteral("Title,Number Of Pages") }
+            + files);
+    EXPECT_EQ(batch.exitCode, 1);
+    EXPECT_EQ(batch.err,
+        files.at(1)
+            + QStringLiteral(": file details: the file details program was stopped after 1 s\n")
+            + files.at(2)
+            + QStringLiteral(": file details: the file details program ended by signal 11\n"));
+    const QStringList lines = QString::fromUtf8(batch.out).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 8);
+    for (int row = 1; row <= 5; ++row)
+        EXPECT_TRUE(lines.at(row).contains(QStringLiteral("\t3"))) << row;
+    EXPECT_TRUE(lines.at(1).contains(QStringLiteral("Alpha")));
+    EXPECT_TRUE(lines.at(4).contains(QStringLiteral("Delta")));
+    EXPECT_TRUE(lines.at(5).contains(QStringLiteral("Echo")));
+    EXPECT_EQ(leftRunningAfterAWhile(), QStringList());
+    EXPECT_EQ(leftInScratch(), QStringList());
+}
+
+TEST_F(BatchLimits, AFifoCannotHoldUpTheRun)
+{
+    useDumpProgram(QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/pdftk"));
+    const QString a = document("a.pdf");
+    const QString fifo = docs + QStringLiteral("/fifo.pdf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString b = document("b.pdf");
+    QElapsedTimer clock;
+    clock.start();
+    const BatchResult batch = run({ QStringLiteral("--timeout"), QStringLiteral("1"),
+        QStringLiteral("--properties"), QStringLiteral("Title"), a, fifo, b });
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_EQ(batch.exitCode, 1);
+    // One line, for the FIFO.
+    EXPECT_TRUE(batch.err.startsWith(fifo + QStringLiteral(": "))) << batch.err.toStdString();
+    EXPECT_EQ(batch.err.count(QLatin1Char('\n')), 1) << batch.err.toStdString();
+    const QString text = QString::fromUtf8(batch.out);
+    EXPECT_EQ(text.count(QStringLiteral("\r\n")), 5);
+    EXPECT_TRUE(text.contains(QStringLiteral("Title of a.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Title of b.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("fifo.pdf")));
+    EXPECT_EQ(leftRunningAfterAWhile(), QStringList());
+    EXPECT_EQ(leftInScratch(), QStringList());
+}
+
+TEST_F(BatchLimits, ASignalEndsTheRunWithItsProgramsAndFolders)
+{
+    useDumpProgram(QStringLiteral(TOOL_DOUBLE));
+    const QStringList files { document("a.pdf", "sleep"), document("b.pdf", "sleep"),
+        document("c.pdf", "sleep") };
+    writeBytes(files.at(0) + QStringLiteral(".spawn"), "");
+    for (const int number : { SIGTERM, SIGINT, SIGHUP }) {
+        QFile::remove(program + QStringLiteral("/pids.log"));
+        QProcess process;
+        start(process, QStringList { QStringLiteral("--timeout"), QStringLiteral("0") } + files);
+        // Under way: the dump program runs (and has started its child).
+        QElapsedTimer clock;
+        clock.start();
+        while (readAll(program + QStringLiteral("/pids.log")).count('\n') < 2
+            && clock.elapsed() < 20000)
+            QThread::msleep(20);
+        ASSERT_FALSE(leftInScratch().isEmpty());
+        ASSERT_EQ(::kill(pid_t(process.processId()), number), 0);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << number;
+        EXPECT_EQ(process.exitCode(), number);
+        EXPECT_EQ(leftRunningAfterAWhile(), QStringList()) << number;
+        EXPECT_EQ(leftInScratch(), QStringList()) << number;
+    }
 }
 
 TEST_F(BatchMode, TsvCsvAndJsonlCarryTheRowsOfTheTextLayout)

@@ -69,6 +69,20 @@ TEST(CommandLineParsing, HelpAndVersion)
     EXPECT_TRUE(usageText().contains("--password-file"));
 }
 
+TEST(CommandLineParsing, TimeoutIsANumberOfSecondsThirtyUnlessGivenAndZeroForNone)
+{
+    EXPECT_EQ(parse({ "--batch", "a.pdf" }).batch.timeoutSeconds, 30);
+    EXPECT_EQ(parse({ "--batch", "--timeout", "1.5", "a.pdf" }).batch.timeoutSeconds, 1.5);
+    EXPECT_EQ(parse({ "--batch", "--timeout", "0", "a.pdf" }).batch.timeoutSeconds, 0);
+    for (const char* wrong : { "-1", "soon", "inf", "" }) {
+        const CommandLine line = parse({ "--batch", "--timeout", wrong, "a.pdf" });
+        EXPECT_EQ(line.action, CommandLine::Action::UsageError) << wrong;
+        EXPECT_TRUE(line.error.contains("--timeout")) << wrong;
+    }
+    EXPECT_EQ(parse({ "--batch", "a.pdf", "--timeout" }).action, CommandLine::Action::UsageError);
+    EXPECT_TRUE(usageText().contains("--timeout SECONDS"));
+}
+
 TEST(CommandLineParsing, FormatsAndPathListsForOtherTools)
 {
     EXPECT_EQ(parse({ "--batch", "x.pdf" }).batch.format, BatchFormat::Text);

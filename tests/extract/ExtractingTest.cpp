@@ -389,3 +389,43 @@ TEST_F(Extracting, CommandsDuringTheRunCannotDisturbIt)
     // Once the run is over, the table takes commands again.
     EXPECT_TRUE(window->resultsTable().removeRowAt(0));
 }
+
+TEST_F(Extracting, AProgramThatRunsOnIsStoppedAfterToolTimeoutWhileTheWindowStaysLive)
+{
+    settings->writeSetting("ToolTimeout", "0.5");
+    showOnly({ "Title" });
+    writeTestPdf(doc("slow.pdf"), { { "/Title", "Slow" } });
+    writeBytes(doc("slow.pdf") + ".sleep", "");
+    writeTestPdf(doc("a.pdf"), { { "/Title", "A" } });
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(20);
+    extract({ doc("slow.pdf"), doc("a.pdf") });
+    timer.stop();
+
+    // Events ran while the run waited out the limit.
+    EXPECT_GT(ticks, 5);
+    ASSERT_EQ(results().rowCount(), 2);
+    EXPECT_EQ(cell(0, "Title"), "Slow");
+    EXPECT_EQ(cell(1, "Title"), "A");
+    EXPECT_EQ(prompts.notices().last(),
+        "Done.\n\n1 of 2 files could not be read:\n" + doc("slow.pdf")
+            + ": the metadata program was stopped after 0.5 s");
+    EXPECT_TRUE(prompts.errors().isEmpty());
+}
+
+TEST_F(Extracting, AFileThatBreaksTheDetailsHelperIsReportedAndTheNextIsRead)
+{
+    QFile::remove(programFolder() + "/folioscope-details");
+    ASSERT_TRUE(QFile::copy(DETAILS_HELPER_DOUBLE, programFolder() + "/folioscope-details"));
+    showOnly({ "Title" });
+    writeBytes(doc("a.pdf"), "signal 11\n");
+    writeBytes(doc("b.pdf"), "Bee\n");
+    extract({ doc("a.pdf"), doc("b.pdf") });
+    ASSERT_EQ(results().rowCount(), 2);
+    EXPECT_EQ(cell(0, "Title"), "");
+    EXPECT_EQ(cell(1, "Title"), "Bee");
+    EXPECT_EQ(errorLines(),
+        QStringList { doc("a.pdf") + ": the file details program ended by signal 11 @180" });
+}

@@ -1,5 +1,6 @@
 // Stands in for the dump program in tests and benchmarks. Beside itself it
-// - appends its arguments to calls.log, one a line, each call ended by a line "--";
+// - appends its arguments to calls.log, one a line, each call ended by a line "--", and its
+//   process number to pids.log;
 // - reads the password as one line from its standard input when it is given as PROMPT or A=PROMPT;
 // - reads its standard input to the end when a file "stdin" exists (hangs unless it is empty);
 // - sleeps for the milliseconds written in "sleep-ms" when that file exists;
@@ -9,14 +10,24 @@
 //   password that file holds (any password when the file is empty), says so on standard error and
 //   ends with status 3 without a dump;
 // - for an input with a file "<input path>.exit" beside it, writes that file's first line to
-//   standard error and ends with status 1 without a dump.
+//   standard error and ends with status 1 without a dump;
+// - for an input with a file "<input path>.spawn" beside it, first starts a child that sleeps for
+//   an hour (its process number goes to pids.log too);
+// - for an input with "<input path>.sleep", sleeps for an hour; with "<input path>.signal", ends
+//   by the signal whose number that file holds; with "<input path>.alloc", takes memory until
+//   none is given.
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -47,6 +58,7 @@ int main(int argc, char** argv)
             log << argv[i] << '\n';
         log << "--\n";
     }
+    std::ofstream(dir / "pids.log", std::ios::app) << getpid() << std::endl;
     std::string password;
     bool passwordGiven = false;
     for (int i = 2; i < argc; ++i) {
@@ -72,6 +84,29 @@ int main(int argc, char** argv)
         return 2;
     const std::string input = inputPath(argc, argv);
     std::error_code error;
+    if (fs::exists(input + ".spawn", error)) {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::this_thread::sleep_for(std::chrono::hours(1));
+            _exit(0);
+        }
+        std::ofstream(dir / "pids.log", std::ios::app) << child << std::endl;
+    }
+    if (fs::exists(input + ".sleep", error))
+        std::this_thread::sleep_for(std::chrono::hours(1));
+    if (fs::exists(input + ".signal", error)) {
+        int number = SIGSEGV;
+        std::ifstream(input + ".signal") >> number;
+        std::signal(number, SIG_DFL);
+        std::raise(number);
+    }
+    if (fs::exists(input + ".alloc", error)) {
+        std::vector<char*> blocks;
+        for (;;) {
+            blocks.push_back(new char[1 << 24]);
+            std::memset(blocks.back(), 1, 1 << 24);
+        }
+    }
     std::string expected;
     std::getline(std::ifstream(input + ".needs-password"), expected);
     if (fs::exists(input + ".needs-password", error)

@@ -36,6 +36,9 @@ protected:
     {
         ASSERT_TRUE(temp.isValid());
         QDir().mkpath(programFolder());
+        // The file details helper the window starts for an extraction run.
+        QFile::link(QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/folioscope-details"),
+            programFolder() + QStringLiteral("/folioscope-details"));
         settings = std::make_unique<SettingsStore>(temp.filePath(QStringLiteral("settings.ini")));
         // Long loops let events run at every step, so a test can issue commands in the middle
         // of a short one.

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <functional>
+
+// Reads the named fields of one file: the values it has, by field name. Throws Failure (or any
+// std::exception) when the file cannot be read; the message goes back as the answer.
+using FieldReader
+    = std::function<QHash<QString, QString>(const QString& path, const QStringList& fields)>;
+
+// The file details helper's loop: answers each request line of `in` on `out` (see
+// DetailsProtocol), flushing each answer, until `in` ends. A line that is no request is answered
+// as failed with the number 0. Returns the program's exit status.
+int serveDetails(std::FILE* in, std::FILE* out, const FieldReader& read);
+
+// The fields the helper knows, read with one parse of the file: title, author, subject and
+// keywords (readDocumentInfo).
+QHash<QString, QString> readDocumentFields(const QString& path, const QStringList& fields);

@@ -1,0 +1,186 @@
+#include "extract/DetailsHelper.h"
+
+#include "core/Failure.h"
+#include "core/PathJoin.h"
+#include "extract/DetailsProtocol.h"
+#include "extract/ToolRunner.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+namespace
+{
+constexpr qint64 kQuickWaitMs = 5;
+}
+
+QString detailsHelperProgram(const QString& programFolder)
+{
+#ifdef Q_OS_WIN
+    return joinFolderAndName(programFolder, QStringLiteral("folioscope-details.exe"));
+#else
+    return joinFolderAndName(programFolder, QStringLiteral("folioscope-details"));
+#endif
+}
+
+DetailsHelper::DetailsHelper(QString program, ProcessLimits limits)
+    : m_program(std::move(program))
+    , m_limits(limits)
+{ }
+
+DetailsHelper::~DetailsHelper()
+{
+    stop();
+}
+
+void DetailsHelper::stop()
+{
+    m_sent.clear();
+    m_answers.clear();
+    if (!m_helper)
+        return;
+    // Told to go by the end of its input; killed with its group if it does not.
+    m_helper->process().closeWriteChannel();
+    m_helper->process().waitForFinished(100);
+    m_helper.reset();
+}
+
+QHash<QString, QString> DetailsHelper::read(const QString& path, const QStringList& fields)
+{
+    // Requests sent ahead for other files are answered, in order, before this one.
+    while (!m_sent.empty() && (m_sent.front().path != path || m_sent.front().fields != fields)) {
+        try {
+            answer();
+        } catch (const Failure&) {
+            // That file's failure is no concern of this one.
+        }
+    }
+    if (m_sent.empty())
+        send(path, fields);
+    return answer();
+}
+
+void DetailsHelper::readAhead(const QString& path, const QStringList& fields)
+{
+    send(path, fields);
+}
+
+void DetailsHelper::send(const QString& path, const QStringList& fields)
+{
+    if (m_sent.empty() && (!m_helper || !m_helper->isRunning())) {
+        m_answers.clear();
+        m_helper = std::make_unique<ToolProcess>(m_limits);
+        QProcess& process = m_helper->process();
+        process.setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] { takeOutput(); });
+        m_helper->start(m_program, {}, false);
+    }
+    const Sent sent { m_nextId++, path, fields };
+    if (m_sent.empty())
+        m_helper->startDeadline();
+    m_sent.push_back(sent);
+    if (m_helper->isRunning()) {
+        QProcess& process = m_helper->process();
+        process.write(DetailsProtocol::requestLine({ sent.id, fields, path }));
+        // Handed over now rather than when events next run.
+        process.waitForBytesWritten(0);
+    }
+}
+
+// Keeps each answer as it comes; the time limit then counts for the next request, if any.
+void DetailsHelper::takeOutput()
+{
+    QProcess& process = m_helper->process();
+    while (process.canReadLine())
+        m_answers.push_back(process.readLine());
+    if (m_answers.size() >= m_sent.size())
+        m_helper->stopDeadline();
+    else
+        m_helper->startDeadline();
+}
+
+QHash<QString, QString> DetailsHelper::answer()
+{
+    ToolProcess& helper = *m_helper;
+    QProcess& process = helper.process();
+    // Most answers come within a millisecond: waited for without running events, the answer
+    // costs no turn of the event loop. Events are held off for a few milliseconds at most.
+    QElapsedTimer quick;
+    quick.start();
+    while (m_answers.empty() && helper.isRunning() && quick.elapsed() < kQuickWaitMs)
+        process.waitForReadyRead(int(kQuickWaitMs - quick.elapsed()) + 1);
+    if (m_answers.empty() && helper.isRunning()) {
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+        while (m_answers.empty() && helper.isRunning())
+            loop.exec();
+    }
+    // What an ended helper wrote before it ended still counts.
+    if (m_answers.empty())
+        takeOutput();
+    const Sent sent = m_sent.front();
+    m_sent.pop_front();
+    std::optional<DetailsProtocol::Answer> answer;
+    const bool answered = !m_answers.empty();
+    if (answered) {
+        answer = DetailsProtocol::parseAnswer(m_answers.front());
+        m_answers.pop_front();
+    }
+    if (!answer || answer->id != sent.id) {
+        // This request's failure; the requests after it go to a fresh helper when they are read.
+        helper.stop();
+        const QString failure = answered
+            ? QStringLiteral("the file details program gave an unreadable answer")
+            : failureOf(helper);
+        m_sent.clear();
+        m_answers.clear();
+        m_helper.reset();
+        throw Failure(failure);
+    }
+    if (!answer->ok)
+        throw Failure(answer->message);
+    return answer->values;
+}
+
+QString DetailsHelper::failureOf(const ToolProcess& helper) const
+{
+    const ToolResult ending = EndingOf(helper);
+    switch (ending.ending) {
+    case ToolResult::Ending::TimedOut:
+        return QStringLiteral("the file details program was stopped after %1").arg(ending.limit);
+    case ToolResult::Ending::Crashed:
+        return ending.signalNumber > 0
+            ? QStringLiteral("the file details program ended by signal %1").arg(ending.signalNumber)
+            : QStringLiteral("the file details program ended abnormally");
+    case ToolResult::Ending::NotStarted:
+        return QStringLiteral("the file details program could not be started");
+    case ToolResult::Ending::Exited:
+        return QStringLiteral("the file details program ended with status %1").arg(ending.exitCode);
+    case ToolResult::Ending::Failed:
+        break;
+    }
+    return QStringLiteral("the file details program ended without an answer");
+}
+
+namespace
+{
+QStringList documentInfoFields()
+{
+    using namespace DetailsProtocol;
+    return { Title, Author, Subject, Keywords };
+}
+} // namespace
+
+DocumentInfo DetailsHelper::readDocumentInfo(const QString& path)
+{
+    using namespace DetailsProtocol;
+    const QHash<QString, QString> values = read(path, documentInfoFields());
+    return { values.value(Title), values.value(Author), values.value(Subject),
+        values.value(Keywords) };
+}
+
+void DetailsHelper::readDocumentInfoAhead(const QString& path)
+{
+    readAhead(path, documentInfoFields());
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "extract/PdfDocumentInfo.h"
+#include "extract/ToolProcess.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+
+// The file details helper beside the executable ("folioscope-details").
+QString detailsHelperProgram(const QString& programFolder);
+
+// Reads documents in the file details helper, a process of its own, so that no document is ever
+// parsed in the program itself: whatever a file does to the reader (take for ever, exhaust
+// memory, crash it) costs only that file's details. One helper serves file after file (see
+// DetailsProtocol); each request runs under the time limit, the helper's data under the memory
+// limit, in its own process group. A helper that overruns a limit or dies is killed with its
+// group, the request fails, and a fresh helper is started for the next one.
+//
+// Waits in a local event loop, like WaitForTool: window events are delivered meanwhile.
+//
+// A caller that knows the next files may send their requests ahead (readAhead), so the helper
+// reads them while the caller does other work; read() then takes the answer sent ahead. The time
+// limit counts for each request from when the helper starts on it.
+class DetailsHelper
+{
+public:
+    explicit DetailsHelper(QString program, ProcessLimits limits = {});
+    ~DetailsHelper();
+    DetailsHelper(const DetailsHelper&) = delete;
+    DetailsHelper& operator=(const DetailsHelper&) = delete;
+
+    // The values of the named fields the helper has for the file; a field without a value is
+    // absent. Throws Failure when the helper could not answer: "the file details program was
+    // stopped after 30 s", "… ended by signal 11", "… could not be started", or the helper's own
+    // message. Answers to requests sent ahead for other files are dropped.
+    QHash<QString, QString> read(const QString& path, const QStringList& fields);
+
+    // Sends the request now, without waiting for its answer.
+    void readAhead(const QString& path, const QStringList& fields);
+
+    // Title, author, subject and keywords of the file, read by the helper; a DocumentReader for
+    // LocalFileDetails.
+    DocumentInfo readDocumentInfo(const QString& path);
+    void readDocumentInfoAhead(const QString& path);
+
+    // Ends the helper, if one runs.
+    void stop();
+
+private:
+    struct Sent
+    {
+        quint64 id = 0;
+        QString path;
+        QStringList fields;
+    };
+
+    void send(const QString& path, const QStringList& fields);
+    void takeOutput();
+    // The answer to the oldest request sent; throws Failure as read() does.
+    QHash<QString, QString> answer();
+    QString failureOf(const ToolProcess& helper) const;
+
+    QString m_program;
+    ProcessLimits m_limits;
+    std::unique_ptr<ToolProcess> m_helper;
+    quint64 m_nextId = 1;
+    std::deque<Sent> m_sent; // not yet taken by read(), oldest first
+    std::deque<QByteArray> m_answers; // lines received, oldest first
+};

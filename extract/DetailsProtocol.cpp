@@ -1,0 +1,107 @@
+#include "extract/DetailsProtocol.h"
+
+#include <QFile>
+
+namespace DetailsProtocol
+{
+namespace
+{
+QByteArray encoded(const QByteArray& bytes)
+{
+    // Nothing but letters, digits and "-._~" is left as it is: no blank, "=", "," or "%".
+    return bytes.toPercentEncoding();
+}
+
+QByteArray encodedText(const QString& text)
+{
+    return encoded(text.toUtf8());
+}
+
+QString decodedText(const QByteArray& field)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(field));
+}
+
+QByteArray withoutLineEnd(QByteArray line)
+{
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+std::optional<quint64> idOf(const QByteArray& field)
+{
+    bool ok = false;
+    const quint64 id = field.toULongLong(&ok);
+    return ok ? std::optional<quint64>(id) : std::nullopt;
+}
+} // namespace
+
+QByteArray requestLine(const Request& request)
+{
+    QByteArrayList fields;
+    for (const QString& field : request.fields)
+        fields.append(encodedText(field));
+    return QByteArray::number(request.id) + ' ' + fields.join(',') + ' '
+        + encoded(QFile::encodeName(request.path)) + '\n';
+}
+
+std::optional<Request> parseRequest(QByteArray line)
+{
+    const QByteArrayList parts = withoutLineEnd(std::move(line)).split(' ');
+    if (parts.size() != 3)
+        return std::nullopt;
+    const std::optional<quint64> id = idOf(parts.at(0));
+    if (!id)
+        return std::nullopt;
+    Request request;
+    request.id = *id;
+    for (const QByteArray& field : parts.at(1).split(','))
+        if (!field.isEmpty())
+            request.fields.append(decodedText(field));
+    request.path = QFile::decodeName(QByteArray::fromPercentEncoding(parts.at(2)));
+    if (request.path.isEmpty())
+        return std::nullopt;
+    return request;
+}
+
+QByteArray answerLine(const Answer& answer)
+{
+    QByteArray line = QByteArray::number(answer.id);
+    if (!answer.ok)
+        return line + " failed " + encodedText(answer.message) + '\n';
+    line += " ok";
+    for (auto value = answer.values.cbegin(); value != answer.values.cend(); ++value)
+        line += ' ' + encodedText(value.key()) + '=' + encodedText(value.value());
+    return line + '\n';
+}
+
+std::optional<Answer> parseAnswer(QByteArray line)
+{
+    const QByteArrayList parts = withoutLineEnd(std::move(line)).split(' ');
+    if (parts.size() < 2)
+        return std::nullopt;
+    const std::optional<quint64> id = idOf(parts.at(0));
+    if (!id)
+        return std::nullopt;
+    Answer answer;
+    answer.id = *id;
+    if (parts.at(1) == "failed") {
+        if (parts.size() != 3)
+            return std::nullopt;
+        answer.message = decodedText(parts.at(2));
+        return answer;
+    }
+    if (parts.at(1) != "ok")
+        return std::nullopt;
+    answer.ok = true;
+    for (qsizetype i = 2; i < parts.size(); ++i) {
+        const qsizetype equals = parts.at(i).indexOf('=');
+        if (equals <= 0)
+            return std::nullopt;
+        answer.values.insert(
+            decodedText(parts.at(i).left(equals)), decodedText(parts.at(i).mid(equals + 1)));
+    }
+    return answer;
+}
+} // namespace DetailsProtocol

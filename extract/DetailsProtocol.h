@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The file details helper's protocol: one request a line on its standard input, one answer a
+// line on its standard output, in order. Every text travels percent-encoded, so a line holds
+// no blank, line break or other byte that could split it, and any byte of a file name survives.
+//
+//     request:  ID FIELD,FIELD,... PATH
+//     answer:   ID ok FIELD=VALUE FIELD=VALUE ...
+//               ID failed MESSAGE
+//
+// ID is a decimal number that the answer repeats. A request names the fields it wants; the
+// helper answers those it has a value for and leaves out the rest (a field it does not know, a
+// document without that entry), so one reading of a file can serve whatever a caller asks: the
+// file details today, the dump's values (producer, creator, page count) as further fields when
+// the batch mode reads them here too.
+namespace DetailsProtocol
+{
+// The document information (from the information dictionary, else from XMP).
+inline const QString Title = QStringLiteral("Title");
+inline const QString Author = QStringLiteral("Author");
+inline const QString Subject = QStringLiteral("Subject");
+inline const QString Keywords = QStringLiteral("Keywords");
+
+struct Request
+{
+    quint64 id = 0;
+    QStringList fields;
+    QString path;
+};
+
+struct Answer
+{
+    quint64 id = 0;
+    bool ok = false;
+    QHash<QString, QString> values; // when ok
+    QString message; // when not
+};
+
+QByteArray requestLine(const Request& request);
+std::optional<Request> parseRequest(QByteArray line);
+
+QByteArray answerLine(const Answer& answer);
+std::optional<Answer> parseAnswer(QByteArray line);
+} // namespace DetailsProtocol

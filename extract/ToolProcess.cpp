@@ -1,0 +1,311 @@
+#include "extract/ToolProcess.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+// What a termination signal must clean up, kept so that a signal handler can read it: fixed
+// arrays, written only by the main thread, each entry published after it is complete.
+constexpr int kGroups = 64;
+std::atomic<qint64> g_groups[kGroups];
+
+constexpr int kFolders = 16;
+constexpr int kFolderPathBytes = 4096;
+struct FolderSlot
+{
+    std::atomic<bool> used { false };
+    char path[kFolderPathBytes] = {};
+};
+FolderSlot g_folders[kFolders];
+
+void addGroup(qint64 group)
+{
+    for (std::atomic<qint64>& slot : g_groups) {
+        qint64 empty = 0;
+        if (slot.compare_exchange_strong(empty, group))
+            return;
+    }
+}
+
+void removeGroup(qint64 group)
+{
+    for (std::atomic<qint64>& slot : g_groups) {
+        qint64 expected = group;
+        if (slot.compare_exchange_strong(expected, 0))
+            return;
+    }
+}
+
+int addFolder(const QString& path)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    if (bytes.size() >= kFolderPathBytes)
+        return -1;
+    for (int i = 0; i < kFolders; ++i) {
+        FolderSlot& slot = g_folders[i];
+        if (slot.used.load())
+            continue;
+        std::memcpy(slot.path, bytes.constData(), size_t(bytes.size()) + 1);
+        slot.used.store(true);
+        return i;
+    }
+    return -1;
+}
+
+#ifdef Q_OS_LINUX
+// A program is put in its group just after it is started; until then only it can be killed. A
+// leader that has ended is not named on its own: its number may be someone else's by now.
+void killGroupOrLeader(qint64 group, bool leaderRunning)
+{
+    if (::kill(pid_t(-group), SIGKILL) != 0 && errno == ESRCH && leaderRunning)
+        ::kill(pid_t(group), SIGKILL);
+}
+
+struct LinuxDirent64
+{
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[1];
+};
+
+// Removes a folder of files with system calls only, as a signal handler may.
+void removeFlatFolder(const char* path)
+{
+    for (int pass = 0; pass < 8; ++pass) {
+        const int folder = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            return;
+        alignas(8) char buffer[4096];
+        bool found = false;
+        for (;;) {
+            const long read = ::syscall(SYS_getdents64, folder, buffer, sizeof buffer);
+            if (read <= 0)
+                break;
+            for (long at = 0; at < read;) {
+                const auto* entry = reinterpret_cast<const LinuxDirent64*>(buffer + at);
+                at += entry->d_reclen;
+                const char* name = entry->d_name;
+                if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                    continue;
+                found = true;
+                ::unlinkat(folder, name, 0);
+            }
+        }
+        ::close(folder);
+        if (::rmdir(path) == 0 || !found)
+            return;
+    }
+}
+
+void cleanUpAfterSignal()
+{
+    for (std::atomic<qint64>& slot : g_groups) {
+        const qint64 group = slot.load();
+        if (group > 0)
+            killGroupOrLeader(group, true);
+    }
+    // Wait until the programs are gone, so that none writes into a folder being removed.
+    for (std::atomic<qint64>& slot : g_groups) {
+        const qint64 group = slot.load();
+        siginfo_t info;
+        if (group > 0)
+            ::waitid(P_PID, id_t(group), &info, WEXITED | WNOWAIT);
+    }
+    for (FolderSlot& slot : g_folders)
+        if (slot.used.load())
+            removeFlatFolder(slot.path);
+}
+
+void onTerminationSignal(int signalNumber)
+{
+    cleanUpAfterSignal();
+    // Blocked while this handler runs, the signal ends the program once it returns.
+    ::signal(signalNumber, SIG_DFL);
+    ::raise(signalNumber);
+}
+
+sigset_t terminationSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+#endif
+} // namespace
+
+std::uint64_t ProcessLimits::defaultDataBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return 0;
+#else
+    return std::uint64_t(1) << 30;
+#endif
+#else
+    return std::uint64_t(1) << 30;
+#endif
+}
+
+ProcessLimits ProcessLimits::withTimeoutSeconds(double seconds)
+{
+    ProcessLimits limits;
+    if (!std::isfinite(seconds) || seconds < 0)
+        seconds = kDefaultTimeoutSeconds;
+    // Beyond a year is as good as none; keeps the timer's milliseconds in range.
+    limits.timeoutMs = seconds > 365.0 * 24 * 3600 ? 0 : qint64(std::ceil(seconds * 1000));
+    return limits;
+}
+
+QString ProcessLimits::timeoutText() const
+{
+    return QStringLiteral("%1 s").arg(double(timeoutMs) / 1000.0);
+}
+
+ToolProcess::ToolProcess(ProcessLimits limits)
+    : m_limits(limits)
+{
+    m_deadline.setSingleShot(true);
+    QObject::connect(&m_deadline, &QTimer::timeout, [this] {
+        if (!isRunning())
+            return;
+        m_timedOut = true;
+        killGroup();
+    });
+}
+
+ToolProcess::~ToolProcess()
+{
+    stop();
+}
+
+void ToolProcess::start(const QString& program, const QStringList& arguments, bool timed)
+{
+    m_timedOut = false;
+#ifdef Q_OS_LINUX
+    // The signals that clean up wait until the new group is known, so none is left behind.
+    const sigset_t cleanupSignals = terminationSignals();
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &cleanupSignals, &before);
+    const std::uint64_t dataBytes = m_limits.dataBytes;
+    const pid_t parent = ::getpid();
+    // Runs in the child between fork and exec: system calls only.
+    m_process.setChildProcessModifier([before, dataBytes, parent] {
+        ::setpgid(0, 0);
+        // Dies with the program, even when that is killed outright.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        const rlimit noCore { 0, 0 };
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        if (dataBytes != 0) {
+            const rlimit data { rlim_t(dataBytes), rlim_t(dataBytes) };
+            ::setrlimit(RLIMIT_DATA, &data);
+        }
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    });
+    m_process.start(program, arguments);
+    m_group = m_process.processId();
+    if (m_group > 0)
+        addGroup(m_group);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+#else
+    m_process.start(program, arguments);
+#endif
+    if (timed)
+        startDeadline();
+}
+
+void ToolProcess::startDeadline()
+{
+    if (m_limits.timeoutMs > 0)
+        m_deadline.start(int(std::min<qint64>(m_limits.timeoutMs, INT_MAX)));
+}
+
+void ToolProcess::stopDeadline()
+{
+    m_deadline.stop();
+}
+
+void ToolProcess::stop()
+{
+    stopDeadline();
+    if (isRunning()) {
+        killGroup();
+        m_process.waitForFinished();
+    }
+    // Whatever the program left running in its group goes with it.
+    killGroup();
+    if (m_group > 0)
+        removeGroup(m_group);
+    m_group = 0;
+}
+
+void ToolProcess::killGroup()
+{
+#ifdef Q_OS_LINUX
+    if (m_group > 0)
+        killGroupOrLeader(m_group, isRunning());
+#else
+    m_process.kill();
+#endif
+}
+
+GuardedTemporaryDir::GuardedTemporaryDir(const QString& templatePath)
+    : QTemporaryDir(templatePath)
+{
+    if (isValid())
+        m_slot = addFolder(path());
+}
+
+GuardedTemporaryDir::GuardedTemporaryDir()
+{
+    if (isValid())
+        m_slot = addFolder(path());
+}
+
+GuardedTemporaryDir::~GuardedTemporaryDir()
+{
+    // Removed before it is forgotten, so that a signal in between still finds it.
+    if (isValid() && autoRemove())
+        remove();
+    if (m_slot >= 0)
+        g_folders[m_slot].used.store(false);
+}
+
+void installTerminationCleanup()
+{
+#ifdef Q_OS_LINUX
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = onTerminationSignal;
+    // Every one of them is held off while one cleans up.
+    action.sa_mask = terminationSignals();
+    for (int signalNumber : { SIGINT, SIGTERM, SIGHUP })
+        ::sigaction(signalNumber, &action, nullptr);
+#endif
+}

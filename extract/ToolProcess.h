@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdint>
+
+// How long a program the run starts may take and how much memory its data may grow to. A file
+// the program reads can be made to take any time or memory; these keep one file from stopping or
+// swamping a run.
+struct ProcessLimits
+{
+    // 0 for no limit.
+    qint64 timeoutMs = 30000;
+    // RLIMIT_DATA: the heap and private writable mappings, not the mapped document; 0 for none.
+    std::uint64_t dataBytes = defaultDataBytes();
+
+    // 1 GiB; none in a build with AddressSanitizer, whose shadow memory counts as data.
+    static std::uint64_t defaultDataBytes();
+    // The default limits with a time limit in seconds (the "ToolTimeout" setting, --timeout); a
+    // negative or unreadable value gives the default time, 0 none.
+    static ProcessLimits withTimeoutSeconds(double seconds);
+    // The time limit as text, for messages: "30 s", "1.5 s".
+    QString timeoutText() const;
+};
+
+// The default for ToolTimeout and --timeout.
+inline constexpr double kDefaultTimeoutSeconds = 30;
+
+// One program run by the extraction: started without a shell in a process group of its own,
+// with its data limited, and killed together with everything it started when its time runs out,
+// when it is stopped or destroyed, and when the batch mode is ended by a signal. The time limit
+// is kept by a timer, so it counts whenever events are delivered, whoever waits.
+class ToolProcess
+{
+public:
+    explicit ToolProcess(ProcessLimits limits = {});
+    ~ToolProcess();
+    ToolProcess(const ToolProcess&) = delete;
+    ToolProcess& operator=(const ToolProcess&) = delete;
+
+    // The process, for its channels; set them up before start().
+    QProcess& process() { return m_process; }
+    const QProcess& process() const { return m_process; }
+    const ProcessLimits& limits() const { return m_limits; }
+
+    // Starts the program; the time limit counts from here unless `timed` is false.
+    void start(const QString& program, const QStringList& arguments, bool timed = true);
+    // (Re)starts the time limit, for a program that serves one request after another.
+    void startDeadline();
+    void stopDeadline();
+    // Kills the process group and waits until the program has ended.
+    void stop();
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    // True once the time limit has stopped the program.
+    bool timedOut() const { return m_timedOut; }
+
+private:
+    void killGroup();
+
+    ProcessLimits m_limits;
+    QProcess m_process;
+    QTimer m_deadline;
+    qint64 m_group = 0;
+    bool m_timedOut = false;
+};
+
+// A private temporary folder that is also removed when the batch mode is ended by a signal.
+class GuardedTemporaryDir : public QTemporaryDir
+{
+public:
+    explicit GuardedTemporaryDir(const QString& templatePath);
+    GuardedTemporaryDir();
+    ~GuardedTemporaryDir();
+    GuardedTemporaryDir(const GuardedTemporaryDir&) = delete;
+    GuardedTemporaryDir& operator=(const GuardedTemporaryDir&) = delete;
+
+private:
+    int m_slot = -1;
+};
+
+// On SIGINT, SIGTERM and SIGHUP: kills every running ToolProcess's group, removes every
+// GuardedTemporaryDir (they hold only files), and ends the program by the same signal. For the
+// batch mode; the window leaves these signals to Qt.
+void installTerminationCleanup();

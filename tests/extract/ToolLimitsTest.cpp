@@ -1,0 +1,361 @@
+// The limits every program of a run is held to: time, memory, its process group; with the dump
+// program's stand-in and the file details helper's stand-in.
+#include "core/Failure.h"
+#include "core/SettingsStore.h"
+#include "extract/DetailsHelper.h"
+#include "extract/DetailsProtocol.h"
+#include "extract/ExtractionRun.h"
+#include "extract/LocalFileDetails.h"
+#include "extract/PropertyCatalogue.h"
+#include "extract/ReadAheadToolRunner.h"
+#include "extract/ResultColumns.h"
+#include "extract/ResultsTable.h"
+#include "extract/ToolRunner.h"
+#include "tests/support/Fakes.h"
+#include "tests/support/TestPdf.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+
+namespace
+{
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The process numbers a stand-in wrote into its log, one a line.
+QList<qint64> loggedPids(const QString& log)
+{
+    QList<qint64> pids;
+    for (const QByteArray& line : readAll(log).split('\n'))
+        if (!line.isEmpty())
+            pids.append(line.toLongLong());
+    return pids;
+}
+
+// True while the process exists and has not ended (a zombie has ended).
+bool isAlive(qint64 pid)
+{
+    const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.isEmpty())
+        return false;
+    const qsizetype close = stat.lastIndexOf(')');
+    return close > 0 && stat.size() > close + 2 && stat.at(close + 2) != 'Z'
+        && stat.at(close + 2) != 'X';
+}
+
+// Waits a little for killed processes to go: the kill is sent, the kernel takes a moment.
+bool allGone(const QList<qint64>& pids)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        if (std::none_of(pids.begin(), pids.end(), isAlive))
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+ProcessLimits halfSecond()
+{
+    ProcessLimits limits;
+    limits.timeoutMs = 500;
+    return limits;
+}
+} // namespace
+
+class ToolLimits : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString program = dir.filePath("pdftk");
+
+    void SetUp() override { ASSERT_TRUE(QFile::copy(TOOL_DOUBLE, program)); }
+
+    QString input(const char* name, const char* behaviour = nullptr, const QByteArray& text = "")
+    {
+        const QString path = dir.filePath(name);
+        writeBytes(path, "%PDF-1.4\n");
+        if (behaviour)
+            writeBytes(path + "." + behaviour, text);
+        return path;
+    }
+    ToolResult runTool(const QString& path, ProcessLimits limits = halfSecond())
+    {
+        return ProcessToolRunner(program, limits).run({ path, {}, dir.filePath("out.txt") });
+    }
+};
+
+TEST_F(ToolLimits, AProgramThatRunsOnIsStoppedAtItsLimitWithEverythingItStarted)
+{
+    // It starts a child of its own, then sleeps for an hour.
+    const QString path = input("slow.pdf", "sleep");
+    writeBytes(path + ".spawn", "");
+    QElapsedTimer clock;
+    clock.start();
+    const ToolResult result = runTool(path);
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_EQ(result.ending, ToolResult::Ending::TimedOut);
+    EXPECT_FALSE(result.succeeded());
+    EXPECT_EQ(toolFailureReason(result), "the metadata program was stopped after 0.5 s");
+    const QList<qint64> pids = loggedPids(dir.filePath("pids.log"));
+    EXPECT_EQ(pids.size(), 2);
+    EXPECT_TRUE(allGone(pids));
+}
+
+TEST_F(ToolLimits, WhatAProgramLeavesRunningIsKilledWhenItEnds)
+{
+    const QString path = input("ok.pdf", "spawn");
+    EXPECT_TRUE(runTool(path).succeeded());
+    const QList<qint64> pids = loggedPids(dir.filePath("pids.log"));
+    ASSERT_EQ(pids.size(), 2);
+    EXPECT_TRUE(allGone(pids));
+}
+
+TEST_F(ToolLimits, AProgramEndedByASignalIsReportedWithTheSignal)
+{
+    for (const int number : { SIGSEGV, SIGABRT, SIGKILL }) {
+        const ToolResult result = runTool(input("crash.pdf", "signal", QByteArray::number(number)));
+        EXPECT_EQ(result.ending, ToolResult::Ending::Crashed) << number;
+        EXPECT_EQ(result.signalNumber, number);
+        EXPECT_TRUE(toolFailureReason(result).startsWith(
+            QStringLiteral("the metadata program ended by signal %1").arg(number)))
+            << toolFailureReason(result).toStdString();
+    }
+}
+
+TEST_F(ToolLimits, AProgramThatTakesMemoryWithoutEndIsStoppedByTheMemoryLimit)
+{
+    if (ProcessLimits::defaultDataBytes() == 0)
+        GTEST_SKIP() << "no memory limit in a build with AddressSanitizer";
+    ProcessLimits limits;
+    limits.dataBytes = 256 << 20;
+    limits.timeoutMs = 0;
+    const ToolResult result = runTool(input("greedy.pdf", "alloc"), limits);
+    EXPECT_FALSE(result.succeeded());
+    // Refused memory, the program ends by std::terminate.
+    EXPECT_EQ(result.ending, ToolResult::Ending::Crashed);
+    EXPECT_EQ(result.signalNumber, SIGABRT);
+    EXPECT_TRUE(toolFailureReason(result).contains("bad_alloc"))
+        << toolFailureReason(result).toStdString();
+}
+
+TEST_F(ToolLimits, NoTimeLimitMeansTheRunWaitsAsLongAsTheProgramTakes)
+{
+    writeBytes(dir.filePath("sleep-ms"), "700");
+    ProcessLimits limits = halfSecond();
+    limits.timeoutMs = 0;
+    EXPECT_TRUE(runTool(input("a.pdf"), limits).succeeded());
+    EXPECT_EQ(ProcessLimits::withTimeoutSeconds(0).timeoutMs, 0);
+    EXPECT_EQ(ProcessLimits::withTimeoutSeconds(-3).timeoutMs, 30000);
+    EXPECT_EQ(ProcessLimits::withTimeoutSeconds(1.5).timeoutText(), "1.5 s");
+}
+
+TEST_F(ToolLimits, AProgramStartedAheadIsHeldToItsOwnLimitAndTheRunGoesOn)
+{
+    const QStringList paths { input("a.pdf"), input("b.pdf", "sleep"), input("c.pdf") };
+    for (const QString& path : paths)
+        writeBytes(path + ".dump", "NumberOfPages: 1\n");
+    ReadAheadToolRunner runner(program, paths, 2, {}, halfSecond());
+    QList<ToolResult> results;
+    for (int i = 0; i < paths.size(); ++i)
+        results.append(
+            runner.run({ paths.at(i), {}, dir.filePath(QStringLiteral("%1.txt").arg(i)) }));
+    EXPECT_TRUE(results.at(0).succeeded());
+    EXPECT_EQ(results.at(1).ending, ToolResult::Ending::TimedOut);
+    EXPECT_TRUE(results.at(2).succeeded());
+    EXPECT_FALSE(QFile::exists(dir.filePath("1.txt")));
+    EXPECT_TRUE(allGone(loggedPids(dir.filePath("pids.log"))));
+}
+
+TEST(ToolFailureReason, TimedOutAndSignalledProgramsSaySoBeforeTheirOwnWords)
+{
+    ToolResult timedOut;
+    timedOut.ending = ToolResult::Ending::TimedOut;
+    timedOut.limit = "30 s";
+    EXPECT_EQ(toolFailureReason(timedOut), "the metadata program was stopped after 30 s");
+    ToolResult crashed;
+    crashed.ending = ToolResult::Ending::Crashed;
+    crashed.signalNumber = 11;
+    EXPECT_EQ(toolFailureReason(crashed), "the metadata program ended by signal 11");
+    crashed.message = "Segmentation fault";
+    EXPECT_EQ(
+        toolFailureReason(crashed), "the metadata program ended by signal 11 (Segmentation fault)");
+}
+
+// The file details helper, with its stand-in.
+class HelperLimits : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString program = dir.filePath("folioscope-details");
+
+    void SetUp() override { ASSERT_TRUE(QFile::copy(DETAILS_HELPER_DOUBLE, program)); }
+
+    QString file(const char* name, const QByteArray& firstLine)
+    {
+        writeBytes(dir.filePath(name), firstLine + "\n");
+        return dir.filePath(name);
+    }
+    int starts() const { return int(loggedPids(dir.filePath("starts.log")).size()); }
+    QString failureOf(DetailsHelper& helper, const QString& path)
+    {
+        try {
+            helper.readDocumentInfo(path);
+        } catch (const Failure& failure) {
+            return QString::fromStdString(failure.what());
+        }
+        return "<no failure>";
+    }
+};
+
+TEST_F(HelperLimits, OneHelperServesFileAfterFileWhateverTheirNames)
+{
+    DetailsHelper helper(program, halfSecond());
+    const char* names[]
+        = { "a.pdf", "with space.pdf", "line\nbreak.pdf", "100% = 1,2.pdf", "Zürich – 東京.pdf" };
+    for (const char* name : names) {
+        const DocumentInfo info = helper.readDocumentInfo(file(name, "Title of it"));
+        EXPECT_EQ(info.title, "Title of it") << name;
+        EXPECT_EQ(info.author, QString::fromUtf8(name));
+        EXPECT_EQ(info.subject, "");
+    }
+    EXPECT_EQ(starts(), 1);
+    // A field it does not know is left out of the answer.
+    EXPECT_EQ(helper.read(dir.filePath("a.pdf"), { "Producer", DetailsProtocol::Title }).keys(),
+        QStringList { DetailsProtocol::Title });
+}
+
+TEST_F(HelperLimits, AHelperThatOverrunsItsTimeOrDiesCostsOnlyThatFile)
+{
+    DetailsHelper helper(program, halfSecond());
+    EXPECT_EQ(helper.readDocumentInfo(file("a.pdf", "A")).title, "A");
+    EXPECT_EQ(failureOf(helper, file("slow.pdf", "sleep")),
+        "the file details program was stopped after 0.5 s");
+    EXPECT_EQ(helper.readDocumentInfo(file("b.pdf", "B")).title, "B");
+    EXPECT_EQ(failureOf(helper, file("crash.pdf", "signal 11")),
+        "the file details program ended by signal 11");
+    EXPECT_EQ(helper.readDocumentInfo(file("c.pdf", "C")).title, "C");
+    // Its own failure leaves it running.
+    EXPECT_EQ(
+        failureOf(helper, file("bad.pdf", "fail damaged beyond repair")), "damaged beyond repair");
+    EXPECT_EQ(helper.readDocumentInfo(file("d.pdf", "D")).title, "D");
+    EXPECT_EQ(starts(), 3);
+    const QList<qint64> pids = loggedPids(dir.filePath("starts.log"));
+    helper.stop();
+    EXPECT_TRUE(allGone(pids));
+}
+
+TEST_F(HelperLimits, RequestsSentAheadAreAnsweredInTurnAndFailuresStayWithTheirFiles)
+{
+    DetailsHelper helper(program, halfSecond());
+    const QString a = file("a.pdf", "A"), slow = file("slow.pdf", "sleep"), b = file("b.pdf", "B"),
+                  c = file("c.pdf", "C");
+    helper.readDocumentInfoAhead(a);
+    helper.readDocumentInfoAhead(slow);
+    helper.readDocumentInfoAhead(b);
+    // The answers come while no one waits for them.
+    QThread::msleep(50);
+    EXPECT_EQ(helper.readDocumentInfo(a).title, "A");
+    EXPECT_EQ(failureOf(helper, slow), "the file details program was stopped after 0.5 s");
+    // Sent to the helper that was stopped, b goes again to a fresh one.
+    EXPECT_EQ(helper.readDocumentInfo(b).title, "B");
+    EXPECT_EQ(starts(), 2);
+    // Answers to requests no one asks for any more are dropped.
+    helper.readDocumentInfoAhead(a);
+    helper.readDocumentInfoAhead(b);
+    EXPECT_EQ(helper.readDocumentInfo(c).title, "C");
+    EXPECT_EQ(helper.readDocumentInfo(a).title, "A");
+    EXPECT_EQ(starts(), 2);
+}
+
+TEST_F(HelperLimits, AHelperThatCannotStartFailsEveryFileWithThatReason)
+{
+    DetailsHelper helper(dir.filePath("missing"), halfSecond());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(
+            failureOf(helper, file("a.pdf", "A")), "the file details program could not be started");
+}
+
+TEST_F(HelperLimits, TheRealHelperReadsTheDocumentInformation)
+{
+    DetailsHelper helper(QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/folioscope-details"));
+    const QString path = dir.filePath("odd %20 name\n.pdf");
+    writeTestPdf(path, { { "/Title", "Jahresbericht \xc3\xbc" }, { "/Keywords", "q1" } });
+    const DocumentInfo info = helper.readDocumentInfo(path);
+    EXPECT_EQ(info.title, QString::fromUtf8("Jahresbericht \xc3\xbc"));
+    EXPECT_EQ(info.keywords, "q1");
+    EXPECT_EQ(info.author, "");
+    writeBytes(dir.filePath("text.pdf"), "not a document");
+    EXPECT_EQ(helper.readDocumentInfo(dir.filePath("text.pdf")).title, "");
+}
+
+TEST(DetailsProtocol, RequestsAndAnswersSurviveAnyText)
+{
+    using namespace DetailsProtocol;
+    const QString path = QString::fromUtf8("/a b/100%\n=,x\r\t\xc3\xbc.pdf");
+    const std::optional<Request> request
+        = parseRequest(requestLine({ 7, { Title, Author }, path }));
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->id, 7u);
+    EXPECT_EQ(request->fields, (QStringList { Title, Author }));
+    EXPECT_EQ(request->path, path);
+    EXPECT_EQ(requestLine({ 7, { Title }, path }).count('\n'), 1);
+
+    Answer answer;
+    answer.id = 8;
+    answer.ok = true;
+    answer.values = { { Title, "a = b\nc" }, { Author, "" } };
+    const std::optional<Answer> back = parseAnswer(answerLine(answer));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->ok);
+    EXPECT_EQ(back->values, answer.values);
+    const std::optional<Answer> failed = parseAnswer(answerLine({ 9, false, {}, "no such file" }));
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(failed->ok);
+    EXPECT_EQ(failed->message, "no such file");
+    for (const char* line : { "", "x ok", "1 maybe", "1 ok Title", "1 failed a b" })
+        EXPECT_FALSE(parseAnswer(line)) << line;
+    EXPECT_FALSE(parseRequest("1 Title"));
+}
+
+// A file the helper failed on keeps its row, and its details failure is one failed step.
+TEST_F(HelperLimits, TheRunReportsAFailedFileAtTheDetailsStepAndGoesOn)
+{
+    SettingsStore settings(dir.filePath("settings.ini"));
+    for (const Property& p : kPropertyCatalogue)
+        settings.writeSetting(p.key, QString::fromLatin1(p.header) == "Title" ? "1" : "0");
+    const StoredColumns columns(settings);
+    ResultsTable table;
+    ScriptedPrompts prompts;
+    FakePointer pointer;
+    DetailsHelper helper(program, halfSecond());
+    LocalFileDetails details([&](const QString& path) { return helper.readDocumentInfo(path); });
+    ASSERT_TRUE(QFile::copy(TOOL_DOUBLE, dir.filePath("pdftk")));
+    ProcessToolRunner tool(dir.filePath("pdftk"), halfSecond());
+    const QStringList paths { file("a.pdf", "A"), file("slow.pdf", "sleep"), file("b.pdf", "B") };
+    std::vector<FailedStep> failed;
+    ExtractionRun run(
+        { paths, table, columns, [&](const FailedStep& step) { failed.push_back(step); },
+            [](const QString&) {}, pointer, [](int) {}, {}, details, tool });
+    run.run();
+    ASSERT_EQ(table.rowCount(), 3);
+    const int title = table.subItemIndexOf("Title");
+    EXPECT_EQ(table.contents().cell(0, title), "A");
+    EXPECT_EQ(table.contents().cell(1, title), "");
+    EXPECT_EQ(table.contents().cell(2, title), "B");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed.front().path, paths.at(1));
+    EXPECT_EQ(failed.front().source, "file details");
+    EXPECT_EQ(failed.front().message, "the file details program was stopped after 0.5 s");
+}
