@@ -7,8 +7,10 @@
 #include "core/PathJoin.h"
 #include "core/Pointer.h"
 #include "extract/DetailsHelper.h"
+#include "extract/DetailsProtocol.h"
 #include "extract/DumpParser.h"
 #include "extract/ExtractionRun.h"
+#include "extract/HelperToolRunner.h"
 #include "extract/LocalFileDetails.h"
 #include "extract/ReadAheadToolRunner.h"
 #include "extract/ResultColumns.h"
@@ -74,17 +76,28 @@ public:
         , m_datesOnly([](const QString&) { return DocumentInfo(); })
     { }
 
+    // Told the file whose details are next asked for, before they are looked up.
+    void beforeLookUp(std::function<void(const QString& path)> settle)
+    {
+        m_settle = std::move(settle);
+    }
+
     DetailFolder openFolder(const QString& folder) override { return m_local.openFolder(folder); }
 
     QStringList detailsOf(const QString& folder, const QString& itemName) override
     {
-        const auto taken = m_taken.find(QDir::cleanPath(joinFolderAndName(folder, itemName)));
+        const QString path = QDir::cleanPath(joinFolderAndName(folder, itemName));
+        if (m_settle)
+            m_settle(path);
+        const auto taken = m_taken.find(path);
         if (taken == m_taken.end())
             return m_local.detailsOf(folder, itemName);
         Taken details = std::move(taken->second);
         m_taken.erase(taken);
         if (!details.failure.isEmpty())
             throw Failure(details.failure);
+        if (!details.documentAsked)
+            return details.texts;
         const DocumentInfo document = m_helper.readDocumentInfo(details.path);
         const QStringList columns = localDetailColumns();
         const std::pair<const char*, QString> texts[]
@@ -105,10 +118,42 @@ public:
         try {
             details.texts = m_datesOnly.detailsOf(file.path(), file.fileName());
             m_helper.readDocumentInfoAhead(details.path);
+            details.documentAsked = true;
         } catch (const std::exception& e) {
             details.failure = describeFailure(e);
         }
         m_taken.emplace(QDir::cleanPath(path), std::move(details));
+    }
+
+    // The file's dates only, before the helper that reads its dump reads it: its document
+    // details come with the dump (documentRead).
+    void takeDatesAhead(const QString& path)
+    {
+        const QFileInfo file(path);
+        if (!file.isFile())
+            return;
+        Taken details;
+        details.path = file.filePath();
+        details.texts = m_datesOnly.detailsOf(file.path(), file.fileName());
+        m_taken.emplace(QDir::cleanPath(path), std::move(details));
+    }
+
+    void documentRead(const HelperToolRunner::Reading& reading)
+    {
+        const auto taken = m_taken.find(QDir::cleanPath(reading.path));
+        if (taken == m_taken.end())
+            return;
+        if (!reading.failure.isEmpty()) {
+            taken->second.failure = reading.failure;
+            return;
+        }
+        static const QStringList columns = localDetailColumns();
+        for (const QString& name : { DetailsProtocol::Title, DetailsProtocol::Author,
+                 DetailsProtocol::Subject, DetailsProtocol::Keywords }) {
+            const qsizetype column = columns.indexOf(name);
+            if (column >= 0 && column < taken->second.texts.size())
+                taken->second.texts[column] = reading.values.value(name);
+        }
     }
 
 private:
@@ -117,11 +162,15 @@ private:
         QString path;
         QStringList texts;
         QString failure;
+        // The document details were asked of this class's own helper; otherwise they come with
+        // the file's dump (documentRead).
+        bool documentAsked = false;
     };
     DetailsHelper m_helper;
     LocalFileDetails m_local;
     LocalFileDetails m_datesOnly;
     std::map<QString, Taken> m_taken;
+    std::function<void(const QString&)> m_settle;
 };
 
 void printLine(std::FILE* stream, const QString& text)
@@ -458,9 +507,25 @@ void BatchJob::runBatch()
     ResultsTable table;
     const ProcessLimits limits = ProcessLimits::withTimeoutSeconds(options.timeoutSeconds);
     AheadFileDetails details(programFolder, limits);
-    ReadAheadToolRunner tool(
-        toolProgram(programFolder), paths, QThread::idealThreadCount() - 1,
-        [&details](const QString& path) { details.takeAhead(path); }, limits);
+    const int jobs = options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
+    // Our own dump program's reading is done in the file details helpers, one request per file
+    // giving its dump and its details; another program runs per file, `jobs` at once.
+    std::unique_ptr<ToolRunner> tool;
+    const QString dumpProgram = toolProgram(programFolder);
+    if (isOurDumpProgram(dumpProgram, limits)) {
+        auto helpers = std::make_unique<HelperToolRunner>(
+            detailsHelperProgram(programFolder), dumpProgram, paths, jobs,
+            [&details](const QString& path) { details.takeDatesAhead(path); },
+            [&details](const HelperToolRunner::Reading& reading) { details.documentRead(reading); },
+            limits);
+        details.beforeLookUp(
+            [runner = helpers.get()](const QString& path) { runner->settle(path); });
+        tool = std::move(helpers);
+    } else {
+        tool = std::make_unique<ReadAheadToolRunner>(
+            dumpProgram, paths, jobs - 1,
+            [&details](const QString& path) { details.takeAhead(path); }, limits);
+    }
 
     // tsv, csv and jsonl: each row is written when its file is done and then dropped from the
     // table, so memory does not grow with the rows.
@@ -488,7 +553,7 @@ void BatchJob::runBatch()
                 if (value > 0)
                     progress.fileDone();
             },
-            [&password](const QString&) { return password; }, details, tool };
+            [&password](const QString&) { return password; }, details, *tool };
         ExtractionRun run(std::move(setup));
         size_t failuresSeen = 0;
         size_t unreadSeen = 0;

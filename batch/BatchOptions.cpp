@@ -141,6 +141,13 @@ CommandLine parseCommandLine(const QStringList& arguments)
                 return usageError(
                     QStringLiteral("--timeout needs a number of seconds (0 for none)"));
             result.batch.timeoutSeconds = number;
+        } else if (argument == QLatin1String("--jobs") || argument == QLatin1String("-j")) {
+            QString count;
+            bool ok = false;
+            const int number = value(count) ? count.trimmed().toInt(&ok) : 0;
+            if (!ok || number < 1)
+                return usageError(QStringLiteral("--jobs needs a number of files, 1 or more"));
+            result.batch.jobs = number;
         } else if (argument == QLatin1String("--format")) {
             QString name;
             if (!value(name))
@@ -215,6 +222,7 @@ QString usageText()
         "  --xlsx FILE           write a spreadsheet workbook instead of text\n"
         "  --password-file FILE  try the first line of FILE for files that need a password\n"
         "  --timeout SECONDS     stop reading a file after SECONDS (default 30; 0 for no limit)\n"
+        "  -j, --jobs N          read N files at once (default: the number of cores)\n"
         "  --files-from FILE     also read the paths in FILE (- for standard input), one a line\n"
         "  -0, --null            the paths in --files-from are separated by NUL characters\n"
         "  --help                show this help\n"

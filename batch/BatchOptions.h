@@ -25,6 +25,8 @@ struct BatchOptions
     QString passwordFile; // set: its first line is tried for every file that needs a password
     // Seconds the dump program and the file details helper may take per file; 0 for no limit.
     double timeoutSeconds = 30;
+    // Files read at once (helpers, or dump programs); 0 for the number of cores.
+    int jobs = 0;
     BatchFormat format = BatchFormat::Text;
     // Set: more paths are read from this file ("-": standard input), one a line, or separated by
     // NUL characters when nulSeparated; they follow the paths of the command line.

@@ -1,12 +1,16 @@
 #include "detailshelper/DetailsServer.h"
 
 #include "core/Failure.h"
+#include "dumptool/DocumentSummary.h"
+#include "dumptool/DumpError.h"
 #include "extract/DetailsProtocol.h"
 #include "extract/PdfDocumentInfo.h"
 
 #include <QByteArray>
+#include <QFile>
 
 #include <exception>
+#include <new>
 #include <string>
 
 namespace
@@ -35,6 +39,28 @@ bool hasAny(const QStringList& fields, std::initializer_list<QString> names)
         if (fields.contains(name))
             return true;
     return false;
+}
+// What the dump program would write for the file: its dump, or its exit code and message.
+void readDump(const QString& path, QHash<QString, QString>& values)
+{
+    using namespace DetailsProtocol;
+    const std::string input = QFile::encodeName(path).toStdString();
+    std::string message;
+    int code = DumpFailed;
+    try {
+        const std::string dump = formatDump(readDocumentSummary(input, std::nullopt));
+        values.insert(Dump, QString::fromLatin1(dump.data(), qsizetype(dump.size())));
+        return;
+    } catch (const DumpError& error) {
+        message = std::string("pdftk: ") + error.what();
+        code = error.code();
+    } catch (const std::bad_alloc&) {
+        message = "pdftk: " + input + ": cannot read the document: out of memory";
+    } catch (const std::exception& error) {
+        message = std::string("pdftk: ") + error.what();
+    }
+    values.insert(DumpExit, QString::number(code));
+    values.insert(DumpMessage, QString::fromUtf8(message.data(), qsizetype(message.size())));
 }
 } // namespace
 
@@ -69,6 +95,8 @@ QHash<QString, QString> readDocumentFields(const QString& path, const QStringLis
 {
     using namespace DetailsProtocol;
     QHash<QString, QString> values;
+    if (fields.contains(Dump))
+        readDump(path, values);
     if (!hasAny(fields, { Title, Author, Subject, Keywords }))
         return values;
     DocumentInfo document;

@@ -17,6 +17,7 @@ using FieldReader
 // as failed with the number 0. Returns the program's exit status.
 int serveDetails(std::FILE* in, std::FILE* out, const FieldReader& read);
 
-// The fields the helper knows, read with one parse of the file: title, author, subject and
-// keywords (readDocumentInfo).
+// The fields the helper knows, read in one request: title, author, subject and keywords
+// (readDocumentInfo), and what our dump program would give for the file: Dump, or DumpExit and
+// DumpMessage.
 QHash<QString, QString> readDocumentFields(const QString& path, const QStringList& fields);

@@ -80,3 +80,8 @@ const char* dumpUsage()
     return "usage: pdftk FILE dumpdata output DUMP | pdftk A=FILE input_pw A=PASSWORD dumpdata "
            "output DUMP";
 }
+
+const char* dumpVersionLine()
+{
+    return "pdftk: Folioscope's metadata dump program";
+}

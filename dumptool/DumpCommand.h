@@ -25,3 +25,7 @@ std::optional<DumpCommand> parseDumpCommand(const std::vector<std::string>& argu
 
 // The one-line usage message.
 const char* dumpUsage();
+
+// What `pdftk --version` prints: one line that names this program as Folioscope's own, so that
+// Folioscope can tell it from another dump program of the same name.
+const char* dumpVersionLine();

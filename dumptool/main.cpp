@@ -1,4 +1,5 @@
 // The metadata dump program run once per document by the extraction.
+#include "dumptool/DumpCommand.h"
 #include "dumptool/DumpError.h"
 #include "dumptool/DumpTool.h"
 
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <iostream>
 #include <new>
+#include <string>
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <unistd.h>
@@ -34,6 +36,10 @@ int main(int argc, char** argv)
 #if defined(__unix__) || defined(__APPLE__)
     std::signal(SIGBUS, fileCutShort);
 #endif
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::puts(dumpVersionLine());
+        return std::fflush(stdout) == 0 ? DumpSucceeded : DumpFailed;
+    }
     try {
         return runDumpTool(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cerr);
     } catch (const std::bad_alloc&) {

@@ -42,6 +42,12 @@ public:
     // Sends the request now, without waiting for its answer.
     void readAhead(const QString& path, const QStringList& fields);
 
+    // read() in two halves, for callers that keep several helpers at work: the request handed
+    // over now (a helper started if none runs), and the wait for the answer to the oldest
+    // request not yet taken.
+    void send(const QString& path, const QStringList& fields);
+    QHash<QString, QString> receive() { return answer(); }
+
     // Title, author, subject and keywords of the file, read by the helper; a DocumentReader for
     // LocalFileDetails.
     DocumentInfo readDocumentInfo(const QString& path);
@@ -58,7 +64,6 @@ private:
         QStringList fields;
     };
 
-    void send(const QString& path, const QStringList& fields);
     void takeOutput();
     // The answer to the oldest request sent; throws Failure as read() does.
     QHash<QString, QString> answer();

@@ -28,6 +28,12 @@ inline const QString Author = QStringLiteral("Author");
 inline const QString Subject = QStringLiteral("Subject");
 inline const QString Keywords = QStringLiteral("Keywords");
 
+// The dump of our own dump program (formatDump's text, carried byte for byte as Latin-1), or,
+// when the document could not be dumped, the program's exit code and its line on standard error.
+inline const QString Dump = QStringLiteral("Dump");
+inline const QString DumpExit = QStringLiteral("DumpExit");
+inline const QString DumpMessage = QStringLiteral("DumpMessage");
+
 struct Request
 {
     quint64 id = 0;

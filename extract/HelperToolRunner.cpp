@@ -1,0 +1,162 @@
+#include "extract/HelperToolRunner.h"
+
+#include "core/ErrorReport.h"
+#include "core/Failure.h"
+#include "extract/DetailsProtocol.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+
+namespace
+{
+// The dump program's exit code for a document that needs a password it was not given.
+constexpr int kPasswordRequired = 3;
+
+QStringList requestedFields()
+{
+    using namespace DetailsProtocol;
+    return { Dump, Title, Author, Subject, Keywords };
+}
+} // namespace
+
+HelperToolRunner::HelperToolRunner(QString helperProgram, QString toolProgram, QStringList paths,
+    int jobs, std::function<void(const QString& path)> beforeRead,
+    std::function<void(const Reading& reading)> afterRead, ProcessLimits limits)
+    : m_toolProgram(std::move(toolProgram))
+    , m_paths(std::move(paths))
+    , m_beforeRead(std::move(beforeRead))
+    , m_afterRead(std::move(afterRead))
+    , m_limits(limits)
+{
+    for (int i = 0; i < std::max(1, jobs); ++i)
+        m_helpers.push_back(std::make_unique<DetailsHelper>(helperProgram, limits));
+}
+
+HelperToolRunner::~HelperToolRunner()
+{
+    cancelAhead();
+}
+
+ToolResult HelperToolRunner::run(const ToolRequest& request)
+{
+    const int position = m_position++;
+    if (m_next <= position)
+        m_next = position + 1;
+    if (!m_jobs.empty() && m_jobs.front().position == position
+        && m_jobs.front().path == request.path) {
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        if (!job.received)
+            receive(job);
+        startAhead();
+        return finish(job, request);
+    }
+    // Not the file foreseen: drop what was under way and read this one as asked.
+    cancelAhead();
+    Job job { position, request.path, 0, false, {}, {} };
+    m_helpers.front()->send(request.path, { DetailsProtocol::Dump });
+    try {
+        job.values = m_helpers.front()->receive();
+    } catch (const std::exception& e) {
+        job.failure = describeFailure(e);
+    }
+    m_next = position + 1;
+    startAhead();
+    return finish(job, request);
+}
+
+void HelperToolRunner::settle(const QString& path)
+{
+    if (!m_jobs.empty() && !m_jobs.front().received
+        && QDir::cleanPath(m_jobs.front().path) == QDir::cleanPath(path))
+        receive(m_jobs.front());
+}
+
+// Asks the free helpers for the following files, one each.
+void HelperToolRunner::startAhead()
+{
+    while (m_jobs.size() < m_helpers.size() && m_next < m_paths.size()) {
+        const QString path = m_paths.at(m_next);
+        // Consecutive files under way take the helpers in turn, so no helper has two.
+        const size_t helper = size_t(m_next) % m_helpers.size();
+        if (m_beforeRead)
+            m_beforeRead(path);
+        m_helpers.at(helper)->send(path, requestedFields());
+        m_jobs.push_back(Job { m_next, path, helper, false, {}, {} });
+        ++m_next;
+    }
+}
+
+void HelperToolRunner::cancelAhead()
+{
+    for (Job& job : m_jobs)
+        if (!job.received)
+            receive(job);
+    m_jobs.clear();
+}
+
+void HelperToolRunner::receive(Job& job)
+{
+    try {
+        job.values = m_helpers.at(job.helper)->receive();
+    } catch (const std::exception& e) {
+        job.failure = describeFailure(e);
+    }
+    job.received = true;
+    if (m_afterRead)
+        m_afterRead(Reading { job.path, job.values, job.failure });
+}
+
+ToolResult HelperToolRunner::finish(const Job& job, const ToolRequest& request)
+{
+    using namespace DetailsProtocol;
+    if (!job.failure.isEmpty())
+        return runTool(request);
+    if (job.values.contains(Dump)) {
+        QFile dump(request.dumpPath);
+        const QByteArray text = job.values.value(Dump).toLatin1();
+        if (!dump.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || dump.write(text) != text.size() || !dump.flush())
+            return ToolResult { ToolResult::Ending::Failed, 1,
+                QStringLiteral("the dump could not be written: %1").arg(dump.errorString()) };
+        return ToolResult {};
+    }
+    bool known = false;
+    const int exitCode = job.values.value(DumpExit).toInt(&known);
+    if (!known)
+        return runTool(request);
+    if (exitCode == kPasswordRequired && !request.password.isEmpty())
+        return WaitForTool(*StartTool(m_toolProgram, request, m_limits));
+    ToolResult result;
+    result.exitCode = exitCode;
+    result.message = job.values.value(DumpMessage).split(QLatin1Char('\n')).constFirst().trimmed();
+    return result;
+}
+
+// The dump program run for the file as the window runs it: without the password first, and
+// again with it when the document asks for one.
+ToolResult HelperToolRunner::runTool(const ToolRequest& request)
+{
+    ToolRequest plain = request;
+    plain.password.clear();
+    ToolResult result = WaitForTool(*StartTool(m_toolProgram, plain, m_limits));
+    if (!request.password.isEmpty() && result.ending == ToolResult::Ending::Exited
+        && result.exitCode == kPasswordRequired)
+        result = WaitForTool(*StartTool(m_toolProgram, request, m_limits));
+    return result;
+}
+
+bool isOurDumpProgram(const QString& program, ProcessLimits limits)
+{
+    ToolProcess tool(limits);
+    tool.process().setStandardInputFile(QProcess::nullDevice());
+    tool.start(program, { QStringLiteral("--version") });
+    if (!tool.process().waitForFinished(10000)) {
+        tool.stop();
+        return false;
+    }
+    return tool.process().exitStatus() == QProcess::NormalExit && tool.process().exitCode() == 0
+        && tool.process().readAllStandardOutput().contains("Folioscope");
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "extract/DetailsHelper.h"
+#include "extract/ToolRunner.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Runs our own dump program's reading in file details helpers instead of a program per file, for
+// a run whose files are known in advance: `jobs` helpers, each with one file under way, read the
+// next files while the run waits for one. One request to a helper gives a file's dump and its
+// document details (see DetailsProtocol), so each file is opened by one process only once per run.
+//
+// The run still asks for the files one by one, in list order, and finds each file's dump at the
+// path it asked for, written byte for byte as the dump program writes it; a document the program
+// could not dump gives the exit code and message the program would give. A request that is not
+// the file foreseen drops what was under way (its details are still handed on) and is read as
+// asked.
+//
+// The dump program itself runs for a file only where the helper cannot serve: a document that
+// asks for a password when the run has one (offered only then, as ReadAheadToolRunner does), and
+// a file whose helper failed (stopped at the time limit, crashed), so that the file's failure
+// reads as the program's own.
+class HelperToolRunner : public ToolRunner
+{
+public:
+    // What a helper read for a file besides its dump: the document details, or why there are
+    // none.
+    struct Reading
+    {
+        QString path;
+        QHash<QString, QString> values;
+        QString failure;
+    };
+
+    // `beforeRead` is told each file just before a helper is asked for it; `afterRead` is given
+    // what the helper read of its details, in list order.
+    HelperToolRunner(QString helperProgram, QString toolProgram, QStringList paths, int jobs,
+        std::function<void(const QString& path)> beforeRead,
+        std::function<void(const Reading& reading)> afterRead, ProcessLimits limits = {});
+    ~HelperToolRunner() override;
+
+    ToolResult run(const ToolRequest& request) override;
+
+    // Waits for the helper's answer for the file if it is the next one under way, so that its
+    // details are handed on before its turn comes.
+    void settle(const QString& path);
+
+private:
+    struct Job
+    {
+        int position = -1;
+        QString path;
+        size_t helper = 0;
+        bool received = false;
+        QHash<QString, QString> values;
+        QString failure;
+    };
+
+    void startAhead();
+    void cancelAhead();
+    void receive(Job& job);
+    ToolResult finish(const Job& job, const ToolRequest& request);
+    ToolResult runTool(const ToolRequest& request);
+
+    QString m_toolProgram;
+    QStringList m_paths;
+    std::vector<std::unique_ptr<DetailsHelper>> m_helpers;
+    std::function<void(const QString&)> m_beforeRead;
+    std::function<void(const Reading&)> m_afterRead;
+    ProcessLimits m_limits;
+    int m_position = 0;
+    int m_next = 0;
+    std::deque<Job> m_jobs;
+};
+
+// True when the dump program is Folioscope's own (it names itself so on `--version`), so that
+// its reading may be done in the file details helper.
+bool isOurDumpProgram(const QString& program, ProcessLimits limits = {});
