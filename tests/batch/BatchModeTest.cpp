@@ -102,6 +102,27 @@ protected:
         writeBytes(tree + QStringLiteral("/broken.pdf"), "this is not a document");
         writeBytes(tree + QStringLiteral("/notes.txt"), "not taken");
     }
+
+    // The program in a folder of its own beside another dump program: a script that does what
+    // ours does but does not name itself as ours, so every file is dumped by a program of its own.
+    BatchProcess withAnotherDumpProgram()
+    {
+        const QString folder = temp.filePath(QStringLiteral("other"));
+        if (!QFileInfo::exists(folder)) {
+            EXPECT_TRUE(QDir().mkpath(folder));
+            for (const char* name : { "folioscope", "folioscope-details" })
+                EXPECT_TRUE(QFile::copy(QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/") + name,
+                    folder + QLatin1Char('/') + name));
+            writeBytes(folder + QStringLiteral("/pdftk"),
+                "#!/bin/sh\n[ \"$1\" = --version ] && { echo another dump program; exit 0; }\n"
+                "exec '" FOLIOSCOPE_RUNTIME_DIR "/pdftk' \"$@\"\n");
+            EXPECT_TRUE(QFile::setPermissions(folder + QStringLiteral("/pdftk"),
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        }
+        BatchProcess how;
+        how.program = folder + QStringLiteral("/folioscope");
+        return how;
+    }
 };
 
 TEST_F(BatchMode, WritesWhatTheWindowSavesForTheSameFolder)
@@ -127,6 +148,11 @@ TEST_F(BatchMode, WritesWhatTheWindowSavesForTheSameFolder)
     w.PushButton1_Click();
 
     EXPECT_EQ(readAll(saved), batch.out);
+    // The same with another dump program, run once per file instead of our helpers.
+    const BatchResult other
+        = runFolioscope({ QStringLiteral("--batch"), tree }, withAnotherDumpProgram());
+    EXPECT_EQ(readAll(saved), other.out);
+    EXPECT_EQ(other.err, batch.err);
     const QString text = QString::fromUtf8(batch.out);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Filename")));
     EXPECT_TRUE(text.contains(QStringLiteral("Alpha")));
@@ -136,6 +162,52 @@ TEST_F(BatchMode, WritesWhatTheWindowSavesForTheSameFolder)
     EXPECT_FALSE(text.contains(QStringLiteral("notes.txt")));
     // Header, five files, the closing empty line.
     EXPECT_EQ(text.count(QStringLiteral("\r\n")), 7);
+}
+
+TEST_F(BatchMode, OurHelpersAndAnotherDumpProgramReportTheSameFailuresAtAnyNumberOfJobs)
+{
+    const QString right = temp.filePath(QStringLiteral("right"));
+    writeBytes(right, "secret\n");
+    const QString wrong = temp.filePath(QStringLiteral("wrong"));
+    writeBytes(wrong, "guess\n");
+    const QStringList files { tree + QStringLiteral("/a.pdf"), tree + QStringLiteral("/broken.pdf"),
+        tree + QStringLiteral("/locked.pdf"), tree + QStringLiteral("/gone.pdf"),
+        tree + QStringLiteral("/sub") };
+    const QStringList common { QStringLiteral("--batch"), QStringLiteral("--properties"),
+        kStableProperties };
+    const std::pair<QStringList, const char*> cases[] = { { {}, "the document needs a password" },
+        { { QStringLiteral("--password-file"), wrong }, "the document needs a password" },
+        { { QStringLiteral("--password-file"), right }, nullptr } };
+    for (const auto& [password, lockedFailure] : cases) {
+        const QStringList arguments = common + password + files;
+        const BatchResult ours = runFolioscope(arguments);
+        EXPECT_EQ(ours.exitCode, 1);
+        EXPECT_TRUE(ours.err.contains(
+            tree + QStringLiteral("/broken.pdf: metadata dump: not a PDF file\n")))
+            << ours.err.toStdString();
+        EXPECT_TRUE(ours.err.contains(tree + QStringLiteral("/gone.pdf: ")))
+            << ours.err.toStdString();
+        EXPECT_EQ(ours.err.contains(tree + QStringLiteral("/locked.pdf: metadata dump: ")),
+            lockedFailure != nullptr)
+            << ours.err.toStdString();
+        EXPECT_EQ(QString::fromUtf8(ours.out).contains(QStringLiteral("Secret title")),
+            lockedFailure == nullptr);
+
+        const BatchResult other = runFolioscope(arguments, withAnotherDumpProgram());
+        EXPECT_EQ(other.exitCode, ours.exitCode);
+        EXPECT_EQ(other.out, ours.out);
+        EXPECT_EQ(other.err, ours.err);
+        for (const char* jobs : { "1", "3" }) {
+            const QStringList withJobs
+                = QStringList { QStringLiteral("--jobs"), QString::fromLatin1(jobs) } + arguments;
+            for (const BatchResult& run :
+                { runFolioscope(withJobs), runFolioscope(withJobs, withAnotherDumpProgram()) }) {
+                EXPECT_EQ(run.exitCode, ours.exitCode) << jobs;
+                EXPECT_EQ(run.out, ours.out) << jobs;
+                EXPECT_EQ(run.err, ours.err) << jobs;
+            }
+        }
+    }
 }
 
 TEST_F(BatchMode, PasswordFileOpensProtectedFiles)

@@ -69,6 +69,20 @@ TEST(CommandLineParsing, HelpAndVersion)
     EXPECT_TRUE(usageText().contains("--password-file"));
 }
 
+TEST(CommandLineParsing, JobsIsAPositiveNumberAndTheCoresUnlessGiven)
+{
+    EXPECT_EQ(parse({ "--batch", "a.pdf" }).batch.jobs, 0);
+    EXPECT_EQ(parse({ "--batch", "--jobs", "3", "a.pdf" }).batch.jobs, 3);
+    EXPECT_EQ(parse({ "--batch", "-j", "1", "a.pdf" }).batch.jobs, 1);
+    for (const char* wrong : { "0", "-2", "many", "" }) {
+        const CommandLine line = parse({ "--batch", "--jobs", wrong, "a.pdf" });
+        EXPECT_EQ(line.action, CommandLine::Action::UsageError) << wrong;
+        EXPECT_TRUE(line.error.contains("--jobs")) << wrong;
+    }
+    EXPECT_EQ(parse({ "--batch", "a.pdf", "--jobs" }).action, CommandLine::Action::UsageError);
+    EXPECT_TRUE(usageText().contains("--jobs N"));
+}
+
 TEST(CommandLineParsing, TimeoutIsANumberOfSecondsThirtyUnlessGivenAndZeroForNone)
 {
     EXPECT_EQ(parse({ "--batch", "a.pdf" }).batch.timeoutSeconds, 30);

@@ -267,4 +267,16 @@ TEST_F(DumpProgram, AnswersAWrongCommandLineWithUsage)
     }
 }
 
+TEST_F(DumpProgram, NamesItselfAsFolioscopesOwnOnVersion)
+{
+    const ToolRun version = run({ "--version" });
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "pdftk: Folioscope's metadata dump program\n");
+    EXPECT_TRUE(version.err.isEmpty());
+    // Only alone: with more, it is no command the program understands.
+    const ToolRun twice = run({ "--version", "--version" });
+    EXPECT_EQ(twice.exitCode, 2);
+    EXPECT_TRUE(twice.out.isEmpty());
+}
+
 } // namespace
