@@ -41,6 +41,8 @@ HelperToolRunner::~HelperToolRunner()
 
 ToolResult HelperToolRunner::run(const ToolRequest& request)
 {
+    if (m_position == 0 && m_next == 0)
+        startAhead();
     const int position = m_position++;
     if (m_next <= position)
         m_next = position + 1;
@@ -69,6 +71,9 @@ ToolResult HelperToolRunner::run(const ToolRequest& request)
 
 void HelperToolRunner::settle(const QString& path)
 {
+    // The first file is asked for when its details are first wanted.
+    if (m_position == 0 && m_next == 0)
+        startAhead();
     if (!m_jobs.empty() && !m_jobs.front().received
         && QDir::cleanPath(m_jobs.front().path) == QDir::cleanPath(path))
         receive(m_jobs.front());

@@ -1,0 +1,131 @@
+// The batch mode's reading in the file details helpers, against our dump program run per file.
+#include "extract/HelperToolRunner.h"
+
+#include "tests/support/TestPdf.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace
+{
+const QString kHelper = QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/folioscope-details");
+const QString kDumpProgram = QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/pdftk");
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+} // namespace
+
+class HelperRunner : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QStringList paths;
+    QStringList events;
+    QHash<QString, HelperToolRunner::Reading> readings;
+
+    void SetUp() override
+    {
+        const auto add = [this](const char* name) {
+            paths.append(dir.filePath(name));
+            return paths.last();
+        };
+        writeTestPdf(add("a.pdf"), { { "/Title", "Alpha" }, { "/Author", "Ann" } });
+        writeTestPdf(add("u.pdf"), { { "/Title", "Ünïcode" }, { "/Keywords", "one, two" } });
+        writeTestPdf(add("locked.pdf"), { { "/Title", "Secret title" } }, "secret");
+        writeBytes(add("broken.pdf"), "this is not a document");
+        add("gone.pdf");
+        writeTestPdf(add("z.pdf"), { { "/Subject", "Last" } });
+    }
+
+    HelperToolRunner runner(int jobs, const QString& helper = kHelper)
+    {
+        return HelperToolRunner(
+            helper, kDumpProgram, paths, jobs,
+            [this](const QString& path) { events.append("before " + path); },
+            [this](const HelperToolRunner::Reading& reading) {
+                events.append("after " + reading.path);
+                readings.insert(reading.path, reading);
+            });
+    }
+
+    // Each request's result and dump through the runner equal our dump program's run per file.
+    void expectAsThePerFileProgram(
+        ToolRunner& tool, const QStringList& order, const QString& password)
+    {
+        ProcessToolRunner perFile(kDumpProgram);
+        for (const QString& path : order) {
+            const QString helperDump = dir.filePath("helper.txt");
+            const QString programDump = dir.filePath("program.txt");
+            QFile::remove(helperDump);
+            QFile::remove(programDump);
+            ToolResult expected = perFile.run({ path, QString(), programDump });
+            if (!password.isEmpty() && expected.exitCode == 3)
+                expected = perFile.run({ path, password, programDump });
+            const ToolResult result = tool.run({ path, password, helperDump });
+            EXPECT_EQ(int(result.ending), int(expected.ending)) << path.toStdString();
+            EXPECT_EQ(result.exitCode, expected.exitCode) << path.toStdString();
+            EXPECT_EQ(result.message, expected.message) << path.toStdString();
+            EXPECT_EQ(readAll(helperDump), readAll(programDump)) << path.toStdString();
+        }
+    }
+};
+
+TEST_F(HelperRunner, GivesTheDumpProgramsResultsAndDumpsAtAnyNumberOfJobs)
+{
+    for (int jobs : { 1, 2, 4 }) {
+        for (const QString& password : { QString(), QStringLiteral("secret") }) {
+            events.clear();
+            readings.clear();
+            {
+                HelperToolRunner tool = runner(jobs);
+                expectAsThePerFileProgram(tool, paths, password);
+            }
+            // The details of every file but the missing one come from the same reading, each
+            // after its file was announced.
+            EXPECT_EQ(readings.value(paths.at(0)).values.value("Title"), "Alpha");
+            EXPECT_EQ(readings.value(paths.at(0)).values.value("Author"), "Ann");
+            EXPECT_EQ(readings.value(paths.at(1)).values.value("Keywords"), "one, two");
+            EXPECT_EQ(readings.value(paths.at(5)).values.value("Subject"), "Last");
+            EXPECT_EQ(readings.size(), paths.size());
+            for (const QString& path : paths) {
+                EXPECT_TRUE(readings.value(path).failure.isEmpty()) << path.toStdString();
+                const qsizetype before = events.indexOf("before " + path);
+                EXPECT_GE(before, 0) << path.toStdString();
+                EXPECT_GT(events.indexOf("after " + path), before) << path.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(HelperRunner, FilesAskedForOutOfTheirOrderAreReadAsAsked)
+{
+    HelperToolRunner tool = runner(2);
+    QStringList order = paths;
+    std::reverse(order.begin(), order.end());
+    order.append(paths.first());
+    expectAsThePerFileProgram(tool, order, QString());
+}
+
+TEST_F(HelperRunner, AFileThatTheHelperFailsOnIsDumpedByTheProgram)
+{
+    // No helper at all: every file fails there and is dumped by the program itself.
+    HelperToolRunner tool = runner(2, dir.filePath("no-such-helper"));
+    expectAsThePerFileProgram(tool, paths, QStringLiteral("secret"));
+    for (const QString& path : paths)
+        EXPECT_EQ(readings.value(path).failure, "the file details program could not be started")
+            << path.toStdString();
+}
+
+TEST(DumpProgramKind, OnlyOurOwnIsTakenForOurs)
+{
+    EXPECT_TRUE(isOurDumpProgram(kDumpProgram));
+    EXPECT_FALSE(isOurDumpProgram(QStringLiteral(TOOL_DOUBLE)));
+    EXPECT_FALSE(isOurDumpProgram(QStringLiteral("/no/such/program")));
+}
