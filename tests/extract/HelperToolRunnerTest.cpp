@@ -123,6 +123,42 @@ TEST_F(HelperRunner, AFileThatTheHelperFailsOnIsDumpedByTheProgram)
             << path.toStdString();
 }
 
+TEST(HelperRunnerLimits, AFileThatHangsCostsOnlyItsOwnDetails)
+{
+    // The helpers' stand-in, which knows no dump: each file is dumped by the program's stand-in.
+    QTemporaryDir dir;
+    const QString helper = dir.filePath("folioscope-details");
+    const QString tool = dir.filePath("pdftk");
+    ASSERT_TRUE(QFile::copy(DETAILS_HELPER_DOUBLE, helper));
+    ASSERT_TRUE(QFile::copy(TOOL_DOUBLE, tool));
+    writeBytes(dir.filePath("dump.txt"), "NumberOfPages: 1\n");
+    const QStringList paths { dir.filePath("hangs.pdf"), dir.filePath("b.pdf"),
+        dir.filePath("c.pdf"), dir.filePath("d.pdf") };
+    writeBytes(paths.at(0), "sleep\n");
+    for (int i = 1; i < paths.size(); ++i)
+        writeBytes(paths.at(i), "Bee\n");
+    QHash<QString, HelperToolRunner::Reading> readings;
+    HelperToolRunner runner(
+        helper, tool, paths, 2, {},
+        [&](const HelperToolRunner::Reading& reading) { readings.insert(reading.path, reading); },
+        ProcessLimits::withTimeoutSeconds(0.5));
+    for (const QString& path : paths) {
+        const QString dump = dir.filePath("out.txt");
+        QFile::remove(dump);
+        EXPECT_TRUE(runner.run({ path, QString(), dump }).succeeded()) << path.toStdString();
+        EXPECT_EQ(readAll(dump), "NumberOfPages: 1\n");
+    }
+    EXPECT_EQ(
+        readings.value(paths.at(0)).failure, "the file details program was stopped after 0.5 s");
+    // Answered while the first was waited for: not held to the first one's time.
+    EXPECT_TRUE(readings.value(paths.at(1)).failure.isEmpty())
+        << readings.value(paths.at(1)).failure.toStdString();
+    EXPECT_EQ(readings.value(paths.at(1)).values.value("Title"), "Bee");
+    EXPECT_EQ(readings.value(paths.at(3)).values.value("Title"), "Bee");
+    // Two helpers, and one more for the one that was stopped; the other was kept.
+    EXPECT_EQ(readAll(dir.filePath("starts.log")).count('\n'), 3);
+}
+
 TEST(DumpProgramKind, OnlyOurOwnIsTakenForOurs)
 {
     EXPECT_TRUE(isOurDumpProgram(kDumpProgram));
