@@ -14,7 +14,8 @@
 // Runs our own dump program's reading in file details helpers instead of a program per file, for
 // a run whose files are known in advance: `jobs` helpers, each with one file under way, read the
 // next files while the run waits for one. One request to a helper gives a file's dump and its
-// document details (see DetailsProtocol), so each file is opened by one process only once per run.
+// document details (see DetailsProtocol), so each file is read by one process, and no process is
+// started for it.
 //
 // The run still asks for the files one by one, in list order, and finds each file's dump at the
 // path it asked for, written byte for byte as the dump program writes it; a document the program
