@@ -73,14 +73,6 @@ void DetailsHelper::send(const QString& path, const QStringList& fields)
         process.setStandardErrorFile(QProcess::nullDevice());
         QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] { takeOutput(); });
         m_helper->start(m_program, {}, false);
-        // An answer that is in holds its request's time, however long it waits to be taken:
-        // with several helpers at work, one is often answered while another is waited for.
-        ToolProcess* started = m_helper.get();
-        QObject::connect(&started->process(), &QProcess::readyReadStandardOutput,
-            &started->process(), [started] {
-                if (started->process().canReadLine())
-                    started->stopDeadline();
-            });
     }
     const Sent sent { m_nextId++, path, fields };
     if (m_sent.empty())
