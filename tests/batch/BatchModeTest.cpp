@@ -346,14 +346,13 @@ protected:
     }
     BatchResult run(const QStringList& arguments)
     {
-        QProcess process;
-        start(process, arguments);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        BatchResult result;
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = process.readAllStandardOutput();
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        BatchProcess how;
+        how.program = program + QStringLiteral("/folioscope");
+        how.environment = [this](QProcessEnvironment& environment) {
+            environment.insert(QStringLiteral("TMPDIR"), scratch);
+            environment.insert(QStringLiteral("TEMP"), scratch);
+        };
+        return runFolioscope(QStringList { QStringLiteral("--batch") } + arguments, how);
     }
     // The processes, not yet ended, started from the program's folder.
     QStringList leftRunning() const
