@@ -431,6 +431,47 @@ void writeWorkbook(const ResultsData& data, const QString& path)
         throw Failure(QString::fromStdString(error.message()));
     }
 }
+// The dump runner of a batch run. Our own dump program's reading is done in the file details
+// helpers, one request per file giving its dump and its details; another program runs per file,
+// `jobs` at once.
+std::unique_ptr<ToolRunner> makeToolRunner(const QString& programFolder, const QStringList& paths,
+    int jobs, const ProcessLimits& limits, AheadFileDetails& details)
+{
+    const QString dumpProgram = toolProgram(programFolder);
+    if (!isOurDumpProgram(dumpProgram, limits))
+        return std::make_unique<ReadAheadToolRunner>(
+            dumpProgram, paths, jobs - 1,
+            [&details](const QString& path) { details.takeAhead(path); }, limits);
+    auto helpers = std::make_unique<HelperToolRunner>(
+        detailsHelperProgram(programFolder), dumpProgram, paths, jobs,
+        [&details](const QString& path) { details.takeDatesAhead(path); },
+        [&details](const HelperToolRunner::Reading& reading) { details.documentRead(reading); },
+        limits);
+    details.beforeLookUp([runner = helpers.get()](const QString& path) { runner->settle(path); });
+    return helpers;
+}
+
+// Prints one line per failure of the run, file by file in list order; true when there was any.
+bool printFailures(std::FILE* err, const ExtractionRun& run, const QStringList& paths)
+{
+    QHash<QString, int> order;
+    for (int i = int(paths.size()) - 1; i >= 0; --i)
+        order.insert(paths.at(i), i);
+    std::vector<std::pair<int, QString>> lines;
+    for (const FailedStep& failure : run.failures())
+        lines.emplace_back(order.value(failure.path, -1),
+            failureLine(failure.path, failure.source, failure.message));
+    for (const UnreadFile& unread : run.unreadFiles())
+        lines.emplace_back(order.value(unread.path, -1),
+            failureLine(unread.path, QStringLiteral("metadata dump"), unread.reason));
+    std::stable_sort(
+        lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // A file whose failed step also left it unread is said once.
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (i == 0 || lines[i].second != lines[i - 1].second)
+            printLine(err, lines[i].second);
+    return !lines.empty();
+}
 } // namespace
 
 BatchJob::BatchJob(std::FILE* out, std::FILE* err)
@@ -508,24 +549,8 @@ void BatchJob::runBatch()
     const ProcessLimits limits = ProcessLimits::withTimeoutSeconds(options.timeoutSeconds);
     AheadFileDetails details(programFolder, limits);
     const int jobs = options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
-    // Our own dump program's reading is done in the file details helpers, one request per file
-    // giving its dump and its details; another program runs per file, `jobs` at once.
-    std::unique_ptr<ToolRunner> tool;
-    const QString dumpProgram = toolProgram(programFolder);
-    if (isOurDumpProgram(dumpProgram, limits)) {
-        auto helpers = std::make_unique<HelperToolRunner>(
-            detailsHelperProgram(programFolder), dumpProgram, paths, jobs,
-            [&details](const QString& path) { details.takeDatesAhead(path); },
-            [&details](const HelperToolRunner::Reading& reading) { details.documentRead(reading); },
-            limits);
-        details.beforeLookUp(
-            [runner = helpers.get()](const QString& path) { runner->settle(path); });
-        tool = std::move(helpers);
-    } else {
-        tool = std::make_unique<ReadAheadToolRunner>(
-            dumpProgram, paths, jobs - 1,
-            [&details](const QString& path) { details.takeAhead(path); }, limits);
-    }
+    const std::unique_ptr<ToolRunner> tool
+        = makeToolRunner(programFolder, paths, jobs, limits, details);
 
     // tsv, csv and jsonl: each row is written when its file is done and then dropped from the
     // table, so memory does not grow with the rows.
@@ -568,24 +593,7 @@ void BatchJob::runBatch()
         }
         if (!paths.isEmpty())
             run.run();
-        // One line per failure, file by file in list order.
-        QHash<QString, int> order;
-        for (int i = int(paths.size()) - 1; i >= 0; --i)
-            order.insert(paths.at(i), i);
-        std::vector<std::pair<int, QString>> lines;
-        for (const FailedStep& failure : run.failures())
-            lines.emplace_back(order.value(failure.path, -1),
-                failureLine(failure.path, failure.source, failure.message));
-        for (const UnreadFile& unread : run.unreadFiles())
-            lines.emplace_back(order.value(unread.path, -1),
-                failureLine(unread.path, QStringLiteral("metadata dump"), unread.reason));
-        std::stable_sort(lines.begin(), lines.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-        // A file whose failed step also left it unread is said once.
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (i == 0 || lines[i].second != lines[i - 1].second)
-                printLine(m_err, lines[i].second);
-        if (!lines.empty())
+        if (printFailures(m_err, run, paths))
             m_exitCode = 1;
     }
 
