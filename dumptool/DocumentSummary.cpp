@@ -17,32 +17,6 @@
 namespace
 {
 
-// The document and the bytes it reads, which must outlive it.
-struct OpenDocument
-{
-    std::shared_ptr<DocumentFile> file;
-    std::unique_ptr<QPDF> pdf;
-    std::string_view bytes; // from the header on
-};
-
-OpenDocument openDocument(const std::string& path, const char* password)
-{
-    OpenDocument document { std::make_shared<DocumentFile>(path), std::make_unique<QPDF>(), {} };
-    const std::string_view file = document.file->bytes();
-    const size_t header = findPdfHeader(file);
-    if (header == std::string_view::npos)
-        throw DumpError(DumpFailed, path + ": not a PDF file");
-    document.bytes = file.substr(header);
-    // qpdf looks for an upper-case header in the first 1,024 bytes and counts the file's offsets
-    // from there. A header in lower case or further in starts the document just the same: qpdf
-    // is given the bytes from there on.
-    const bool qpdfFindsHeader = header + 5 <= 1024 && file.compare(header, 5, "%PDF-") == 0;
-    const std::string_view given = qpdfFindsHeader ? file : document.bytes;
-    document.pdf->setSuppressWarnings(true);
-    document.pdf->processMemoryFile(path.c_str(), given.data(), given.size(), password);
-    return document;
-}
-
 bool isPasswordFailure(const QPDFExc& error)
 {
     return error.getErrorCode() == qpdf_e_password;
@@ -125,6 +99,24 @@ void keepUntilExit(OpenDocument document)
 }
 
 } // namespace
+
+OpenDocument openDocument(const std::string& path, const char* password)
+{
+    OpenDocument document { std::make_shared<DocumentFile>(path), std::make_unique<QPDF>(), {} };
+    const std::string_view file = document.file->bytes();
+    const size_t header = findPdfHeader(file);
+    if (header == std::string_view::npos)
+        throw DumpError(DumpFailed, path + ": not a PDF file");
+    document.bytes = file.substr(header);
+    // qpdf looks for an upper-case header in the first 1,024 bytes and counts the file's offsets
+    // from there. A header in lower case or further in starts the document just the same: qpdf
+    // is given the bytes from there on.
+    const bool qpdfFindsHeader = header + 5 <= 1024 && file.compare(header, 5, "%PDF-") == 0;
+    const std::string_view given = qpdfFindsHeader ? file : document.bytes;
+    document.pdf->setSuppressWarnings(true);
+    document.pdf->processMemoryFile(path.c_str(), given.data(), given.size(), password);
+    return document;
+}
 
 DocumentSummary readDocumentSummary(
     const std::string& path, const std::optional<std::string>& password)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,23 @@ struct DocumentSummary
     std::array<std::optional<std::string>, 2> ids;
     long long pageCount = 0;
 };
+
+class DocumentFile;
+class QPDF;
+
+// A document opened as the dump program opens it: only a regular file, its "%PDF-" header found
+// in either letter case within the first MiB, and qpdf given the bytes from there on when it
+// would not find that header itself. The bytes must outlive the document.
+struct OpenDocument
+{
+    std::shared_ptr<DocumentFile> file;
+    std::unique_ptr<QPDF> pdf;
+    std::string_view bytes; // from the header on
+};
+
+// Throws DumpError for a file that is no regular file or not a PDF, and qpdf's exceptions for a
+// document it cannot open (a password failure among them).
+OpenDocument openDocument(const std::string& path, const char* password);
 
 // Opens the document, with the password when one is given, and reads its summary. Throws
 // DumpError when the file is missing, unreadable, not a PDF, damaged beyond repair, or needs

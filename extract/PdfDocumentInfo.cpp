@@ -1,6 +1,8 @@
 #include "extract/PdfDocumentInfo.h"
 
 #include "core/Failure.h"
+#include "dumptool/DocumentInfo.h"
+#include "dumptool/DocumentSummary.h"
 #include "extract/PdfVersion.h"
 #include "extract/RegularFile.h"
 #include "extract/XmpMetadata.h"
@@ -11,13 +13,7 @@
 
 #include <QFile>
 
-#include <cstdio>
-#include <map>
 #include <stdexcept>
-
-#if defined(Q_OS_UNIX)
-#include <unistd.h>
-#endif
 
 namespace
 {
@@ -44,11 +40,6 @@ public:
     QByteArray bytes;
 };
 
-bool hasPdfHeader(QFile& file)
-{
-    return file.read(kPdfHeaderWindow).toLower().contains("%pdf-");
-}
-
 // qpdf decodes UTF-16 with either mark (UTF-16LE is not allowed, but some producers write it),
 // UTF-8 with its mark and PDFDocEncoding.
 QString textOf(QPDFObjectHandle value)
@@ -72,74 +63,38 @@ XmpDetails xmpOf(QPDF& pdf)
     }
 }
 
-// The document information dictionary. Some producers refer to it with a generation number the
-// object does not have (3 3 R for an object stored as 3 0 obj), which qpdf resolves to null; the
-// object of that number is taken then.
-QPDFObjectHandle infoOf(QPDF& pdf)
-{
-    QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
-    if (!info.isNull() || !info.isIndirect())
-        return info;
-    const int number = info.getObjectID();
-    const std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
-    const auto entry = table.lower_bound(QPDFObjGen(number, 0));
-    if (entry != table.end() && entry->first.getObj() == number)
-        return pdf.getObject(entry->first);
-    return info;
-}
-
-void open(QPDF& pdf, QFile& file, const QString& path)
-{
-#if defined(Q_OS_UNIX)
-    // qpdf reads the very file that was checked.
-    const int fd = ::dup(file.handle());
-    FILE* stream = fd < 0 ? nullptr : ::fdopen(fd, "rb");
-    if (!stream) {
-        if (fd >= 0)
-            ::close(fd);
-        throw std::runtime_error("cannot hand the file to qpdf");
-    }
-    std::rewind(stream);
-    const QByteArray description = QFile::encodeName(path);
-    pdf.processFile(description.constData(), stream, true);
-#else
-    Q_UNUSED(file);
-    const QByteArray fileName = QFile::encodeName(path);
-    pdf.processFile(fileName.constData());
-#endif
-}
 } // namespace
 
 DocumentInfo readDocumentInfo(const QString& path)
 {
-    QFile file;
-    openRegularFile(file, path);
-    // A large file that is not a PDF would make qpdf's recovery scan all of it.
-    if (!hasPdfHeader(file))
-        return {};
+    {
+        QFile file;
+        openRegularFile(file, path);
+    }
     try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        open(pdf, file, path);
-        DocumentInfo document;
-        QPDFObjectHandle info = infoOf(pdf);
+        // Opened and its information dictionary found as the dump program does, so both read
+        // the same documents the same way.
+        const OpenDocument document = openDocument(QFile::encodeName(path).toStdString(), nullptr);
+        QPDF& pdf = *document.pdf;
+        DocumentInfo read;
+        QPDFObjectHandle info = findDocumentInfo(pdf, document.bytes);
         if (info.isDictionary())
-            document = { textOf(info.getKey("/Title")), textOf(info.getKey("/Author")),
+            read = { textOf(info.getKey("/Title")), textOf(info.getKey("/Author")),
                 textOf(info.getKey("/Subject")), textOf(info.getKey("/Keywords")) };
-        QString* const texts[]
-            = { &document.title, &document.author, &document.subject, &document.keywords };
+        QString* const texts[] = { &read.title, &read.author, &read.subject, &read.keywords };
         bool complete = true;
         for (const QString* text : texts)
             complete = complete && !text->isEmpty();
         if (complete)
-            return document;
+            return read;
         const XmpDetails xmp = xmpOf(pdf);
         const QString* const fallbacks[] = { &xmp.title, &xmp.author, &xmp.subject, &xmp.keywords };
         for (int i = 0; i < 4; ++i)
             if (texts[i]->isEmpty())
                 *texts[i] = *fallbacks[i];
-        return document;
+        return read;
     } catch (const std::exception&) {
+        // Not a PDF, or not one qpdf can open without a password: no document details.
         return {};
     }
 }

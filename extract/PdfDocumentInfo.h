@@ -16,10 +16,11 @@ struct DocumentInfo
 // metadata stream (see parseXmp). Text strings are read as UTF-16 with either byte-order mark,
 // UTF-8 with its mark, or PDFDocEncoding.
 //
-// Only a regular file (or a link to one) whose first 1,024 bytes hold a PDF header, in any
-// letter case, is handed to qpdf. Throws Failure when the path is no regular file or cannot be
-// opened; gives empty details for a file that is not a PDF or cannot be read as one (encrypted
-// without the password, beyond repair).
+// Only a regular file (or a link to one) whose first MiB holds a PDF header, in any letter case,
+// is handed to qpdf, as the dump program does; the information dictionary is found as it finds
+// it (a wrong generation number, an earlier trailer). Throws Failure when the path is no regular
+// file or cannot be opened; gives empty details for a file that is not a PDF or cannot be read as
+// one (encrypted without the password, beyond repair).
 //
 // Needs only Qt Core and qpdf, so it may run in a process of its own.
 DocumentInfo readDocumentInfo(const QString& path);

@@ -169,7 +169,7 @@ TEST(PdfDocumentInfo, InfoDictionaryFirstThenXmp)
         { "lower-case header", lowerCase, fromInfo },
         { "wrong generation", wrongGeneration, fromInfo },
         { "stored generation", storedGeneration, fromInfo },
-        { "header too late", QByteArray(1100, ' ') + plain, {} },
+        { "header after 1,100 bytes of junk", QByteArray(1100, ' ') + plain, fromInfo },
         { "not a pdf", "Title (Info title)", {} },
         { "empty", "", {} },
     };
