@@ -13,3 +13,12 @@ QString joinFolderAndName(const QString& folder, const QString& name)
 {
     return folderEntry(folder) + name;
 }
+
+QString programInFolder(const QString& folder, const QString& name)
+{
+#ifdef Q_OS_WIN
+    return joinFolderAndName(folder, name + QStringLiteral(".exe"));
+#else
+    return joinFolderAndName(folder, name);
+#endif
+}

@@ -10,3 +10,7 @@ QString folderEntry(const QString& folder);
 
 // A folder and a name joined by one separator, also when the folder is the root.
 QString joinFolderAndName(const QString& folder, const QString& name);
+
+// The program of that name in the folder, with the platform's suffix for programs (".exe" on
+// Windows).
+QString programInFolder(const QString& folder, const QString& name);

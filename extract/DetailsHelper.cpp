@@ -15,11 +15,7 @@ constexpr qint64 kQuickWaitMs = 5;
 
 QString detailsHelperProgram(const QString& programFolder)
 {
-#ifdef Q_OS_WIN
-    return joinFolderAndName(programFolder, QStringLiteral("folioscope-details.exe"));
-#else
-    return joinFolderAndName(programFolder, QStringLiteral("folioscope-details"));
-#endif
+    return programInFolder(programFolder, QStringLiteral("folioscope-details"));
 }
 
 DetailsHelper::DetailsHelper(QString program, ProcessLimits limits)

@@ -4,11 +4,7 @@
 
 QString toolProgram(const QString& programFolder)
 {
-#ifdef Q_OS_WIN
-    return joinFolderAndName(programFolder, QStringLiteral("pdftk.exe"));
-#else
-    return joinFolderAndName(programFolder, QStringLiteral("pdftk"));
-#endif
+    return programInFolder(programFolder, QStringLiteral("pdftk"));
 }
 
 QStringList toolArguments(const QString& path, const QString& password, const QString& dumpPath)
