@@ -1,6 +1,7 @@
 #include "detailshelper/DetailsServer.h"
 
 #include "core/Failure.h"
+#include "dumptool/DocumentFile.h"
 #include "dumptool/DocumentSummary.h"
 #include "dumptool/DumpError.h"
 #include "extract/DetailsProtocol.h"
@@ -8,6 +9,8 @@
 
 #include <QByteArray>
 #include <QFile>
+
+#include <qpdf/QPDF.hh>
 
 #include <exception>
 #include <new>
@@ -40,17 +43,20 @@ bool hasAny(const QStringList& fields, std::initializer_list<QString> names)
             return true;
     return false;
 }
-// What the dump program would write for the file: its dump, or its exit code and message.
-void readDump(const QString& path, QHash<QString, QString>& values)
+// What the dump program would write for the file: its dump, or its exit code and message. The
+// document stays open for the rest of the request, when it could be opened.
+std::optional<OpenDocument> readDump(const QString& path, QHash<QString, QString>& values)
 {
     using namespace DetailsProtocol;
     const std::string input = QFile::encodeName(path).toStdString();
+    std::optional<OpenDocument> document;
     std::string message;
     int code = DumpFailed;
     try {
-        const std::string dump = formatDump(readDocumentSummary(input, std::nullopt));
+        document = openForSummary(input, std::nullopt);
+        const std::string dump = formatDump(summarizeDocument(input, *document));
         values.insert(Dump, QString::fromLatin1(dump.data(), qsizetype(dump.size())));
-        return;
+        return document;
     } catch (const DumpError& error) {
         message = std::string("pdftk: ") + error.what();
         code = error.code();
@@ -61,7 +67,9 @@ void readDump(const QString& path, QHash<QString, QString>& values)
     }
     values.insert(DumpExit, QString::number(code));
     values.insert(DumpMessage, QString::fromUtf8(message.data(), qsizetype(message.size())));
+    return document;
 }
+
 } // namespace
 
 int serveDetails(std::FILE* in, std::FILE* out, const FieldReader& read)
@@ -95,21 +103,26 @@ QHash<QString, QString> readDocumentFields(const QString& path, const QStringLis
 {
     using namespace DetailsProtocol;
     QHash<QString, QString> values;
+    // With the dump asked for too, the document is opened once for both.
+    std::optional<OpenDocument> document;
     if (fields.contains(Dump))
-        readDump(path, values);
+        document = readDump(path, values);
     if (!hasAny(fields, { Title, Author, Subject, Keywords }))
         return values;
-    DocumentInfo document;
-    try {
-        document = readDocumentInfo(path);
-    } catch (const Failure&) {
-        // No regular file, or replaced or removed meanwhile: no document details, as for any
-        // file that cannot be read as a PDF.
-        return values;
+    DocumentInfo details;
+    if (document) {
+        details = readDocumentInfo(*document);
+    } else if (!fields.contains(Dump)) {
+        try {
+            details = readDocumentInfo(path);
+        } catch (const Failure&) {
+            // No regular file, or replaced or removed meanwhile: no document details, as for
+            // any file that cannot be read as a PDF.
+            return values;
+        }
     }
-    const std::pair<QString, QString> read[]
-        = { { Title, document.title }, { Author, document.author }, { Subject, document.subject },
-              { Keywords, document.keywords } };
+    const std::pair<QString, QString> read[] = { { Title, details.title },
+        { Author, details.author }, { Subject, details.subject }, { Keywords, details.keywords } };
     for (const auto& [name, value] : read)
         if (fields.contains(name) && !value.isEmpty())
             values.insert(name, value);

@@ -89,6 +89,21 @@ bool ranOutOfMemory(QPDF& pdf)
     return false;
 }
 
+// Runs a step of reading the document, its failures said as the dump program says them: a
+// DumpError and running out of memory as they are, anything else as a document that cannot be read.
+template <typename Step> auto inDumpTerms(const std::string& path, Step step) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const DumpError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw DumpError(DumpFailed, path + ": cannot read the document: " + error.what());
+    }
+}
+
 // The program ends right after the dump is written, and the end of the process frees a document
 // far faster than taking its objects apart one by one; so the last document read is kept.
 void keepUntilExit(OpenDocument document)
@@ -118,23 +133,28 @@ OpenDocument openDocument(const std::string& path, const char* password)
     return document;
 }
 
-DocumentSummary readDocumentSummary(
-    const std::string& path, const std::optional<std::string>& password)
+OpenDocument openForSummary(const std::string& path, const std::optional<std::string>& password)
 {
-    try {
-        OpenDocument document = openWithPassword(path, password);
+    return inDumpTerms(path, [&] { return openWithPassword(path, password); });
+}
+
+DocumentSummary summarizeDocument(const std::string& path, const OpenDocument& document)
+{
+    return inDumpTerms(path, [&] {
         DocumentSummary summary = summarize(document);
         if (ranOutOfMemory(*document.pdf))
             throw std::bad_alloc();
-        keepUntilExit(std::move(document));
         return summary;
-    } catch (const DumpError&) {
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception& error) {
-        throw DumpError(DumpFailed, path + ": cannot read the document: " + error.what());
-    }
+    });
+}
+
+DocumentSummary readDocumentSummary(
+    const std::string& path, const std::optional<std::string>& password)
+{
+    OpenDocument document = openForSummary(path, password);
+    DocumentSummary summary = summarizeDocument(path, document);
+    keepUntilExit(std::move(document));
+    return summary;
 }
 
 std::string formatDump(const DocumentSummary& summary)

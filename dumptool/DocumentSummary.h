@@ -35,6 +35,14 @@ struct OpenDocument
 // document it cannot open (a password failure among them).
 OpenDocument openDocument(const std::string& path, const char* password);
 
+// Opens the document as readDocumentSummary does, with the password when one is given. Throws
+// DumpError for the failures it names, std::bad_alloc when memory runs out.
+OpenDocument openForSummary(const std::string& path, const std::optional<std::string>& password);
+
+// The summary of a document opened by openForSummary; its failures as openForSummary's. The
+// path is for the messages.
+DocumentSummary summarizeDocument(const std::string& path, const OpenDocument& document);
+
 // Opens the document, with the password when one is given, and reads its summary. Throws
 // DumpError when the file is missing, unreadable, not a PDF, damaged beyond repair, or needs
 // a password it was not given.

@@ -65,16 +65,9 @@ XmpDetails xmpOf(QPDF& pdf)
 
 } // namespace
 
-DocumentInfo readDocumentInfo(const QString& path)
+DocumentInfo readDocumentInfo(const OpenDocument& document)
 {
-    {
-        QFile file;
-        openRegularFile(file, path);
-    }
     try {
-        // Opened and its information dictionary found as the dump program does, so both read
-        // the same documents the same way.
-        const OpenDocument document = openDocument(QFile::encodeName(path).toStdString(), nullptr);
         QPDF& pdf = *document.pdf;
         DocumentInfo read;
         QPDFObjectHandle info = findDocumentInfo(pdf, document.bytes);
@@ -93,6 +86,22 @@ DocumentInfo readDocumentInfo(const QString& path)
             if (texts[i]->isEmpty())
                 *texts[i] = *fallbacks[i];
         return read;
+    } catch (const std::exception&) {
+        // Damaged beyond what qpdf repairs on its way: no document details.
+        return {};
+    }
+}
+
+DocumentInfo readDocumentInfo(const QString& path)
+{
+    {
+        QFile file;
+        openRegularFile(file, path);
+    }
+    try {
+        // Opened and its information dictionary found as the dump program does, so both read
+        // the same documents the same way.
+        return readDocumentInfo(openDocument(QFile::encodeName(path).toStdString(), nullptr));
     } catch (const std::exception&) {
         // Not a PDF, or not one qpdf can open without a password: no document details.
         return {};

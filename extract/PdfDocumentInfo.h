@@ -24,3 +24,9 @@ struct DocumentInfo
 //
 // Needs only Qt Core and qpdf, so it may run in a process of its own.
 DocumentInfo readDocumentInfo(const QString& path);
+
+struct OpenDocument;
+
+// The same details of a document opened already (see dumptool/DocumentSummary.h), for a reader
+// that wants more of it than the details; empty where the document cannot be read.
+DocumentInfo readDocumentInfo(const OpenDocument& document);
