@@ -233,6 +233,10 @@ void ExtractionRun::runTool(int row, const QString& path)
     });
     if (ran && !result.succeeded())
         noteUnread(row, path, ownWords(toolFailureReason(result), path));
+    if (ran && result.dump) {
+        copyDumpValues(row, *result.dump);
+        return;
+    }
     if (!QFile::exists(m_dumpPath)) {
         if (ran && result.succeeded())
             noteUnread(row, path, QStringLiteral("the metadata program wrote no dump"));

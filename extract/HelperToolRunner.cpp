@@ -120,13 +120,9 @@ ToolResult HelperToolRunner::finish(const Job& job, const ToolRequest& request)
     if (!job.failure.isEmpty())
         return runTool(request);
     if (job.values.contains(Dump)) {
-        QFile dump(request.dumpPath);
-        const QByteArray text = job.values.value(Dump).toLatin1();
-        if (!dump.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || dump.write(text) != text.size() || !dump.flush())
-            return ToolResult { ToolResult::Ending::Failed, 1,
-                QStringLiteral("the dump could not be written: %1").arg(dump.errorString()) };
-        return ToolResult {};
+        ToolResult read;
+        read.dump = job.values.value(Dump).toLatin1();
+        return read;
     }
     bool known = false;
     const int exitCode = job.values.value(DumpExit).toInt(&known);

@@ -17,10 +17,10 @@
 // document details (see DetailsProtocol), so each file is read by one process, and no process is
 // started for it.
 //
-// The run still asks for the files one by one, in list order, and finds each file's dump at the
-// path it asked for, written byte for byte as the dump program writes it; a document the program
-// could not dump gives the exit code and message the program would give. A request that is not
-// the file foreseen drops what was under way (its details are still handed on) and is read as
+// The run still asks for the files one by one, in list order, and is handed each file's dump in
+// the result, byte for byte as the dump program writes it, rather than in a file; a document the
+// program could not dump gives the exit code and message the program would give. A request that is
+// not the file foreseen drops what was under way (its details are still handed on) and is read as
 // asked.
 //
 // The dump program itself runs for a file only where the helper cannot serve: a document that

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // What the dump program is asked for one file: the document, its password (empty for none) and
 // where the dump goes.
@@ -39,6 +40,9 @@ struct ToolResult
     int signalNumber = 0;
     // For TimedOut: the limit, as text ("30 s").
     QString limit {};
+    // The dump, when the runner read it in hand rather than through the program: then nothing
+    // is written at the request's dump path.
+    std::optional<QByteArray> dump {};
 
     bool succeeded() const { return ending == Ending::Exited && exitCode == 0; }
 };

@@ -23,12 +23,15 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The text row of the results that begins with the path.
+// The row of the results (a line of any layout) that begins with the path.
 QString rowOf(const BatchResult& result, const QString& path)
 {
-    for (const QString& line : QString::fromUtf8(result.out).split(QStringLiteral("\r\n")))
+    for (QString line : QString::fromUtf8(result.out).split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
         if (line.startsWith(path + QLatin1Char(' ')) || line.startsWith(path + QLatin1Char('\t')))
             return line;
+    }
     return {};
 }
 
@@ -251,7 +254,7 @@ TEST_F(BatchOddInputs, MissingTempFolderMarksEveryFileNotRead)
     EXPECT_EQ(batch.err.count(path(QStringLiteral("missing"))), files.size());
 }
 
-TEST_F(BatchOddInputs, FullTempFolderMarksEveryFileNotRead)
+TEST_F(BatchOddInputs, FullTempFolderDoesNotStopOurOwnReading)
 {
     const QStringList files { writeDated(QStringLiteral("a.pdf"), "A", QDate(2001, 1, 1)),
         writeDated(QStringLiteral("b.pdf"), "B", QDate(2001, 1, 1)),
@@ -262,12 +265,20 @@ TEST_F(BatchOddInputs, FullTempFolderMarksEveryFileNotRead)
     BatchProcess fullTemp;
     fullTemp.environment = [&](QProcessEnvironment& environment) {
         environment.insert(QStringLiteral("TEMP"), full);
+        environment.insert(QStringLiteral("TMPDIR"), full);
     };
-    const BatchResult batch = runFolioscope(kDatedRun + files, fullTemp);
-    EXPECT_EQ(batch.exitCode, 1);
-    for (const QString& file : files)
-        EXPECT_TRUE(batch.err.contains(file + QStringLiteral(": metadata dump: ")))
-            << batch.err.toStdString();
+    // The helpers hand each dump back on their pipe: nothing of the run goes through the
+    // temporary folder, so every file is read, the dates too.
+    const BatchResult batch = runFolioscope(
+        kDatedRun + QStringList { QStringLiteral("--format"), QStringLiteral("tsv") } + files,
+        fullTemp);
+    EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
+    for (int i = 0; i < files.size(); ++i) {
+        const QStringList cells = rowOf(batch, files.at(i)).split(QLatin1Char('\t'));
+        ASSERT_EQ(cells.size(), 3) << batch.out.toStdString();
+        EXPECT_EQ(cells.at(1), QStringLiteral("ABC").at(i));
+        EXPECT_TRUE(cells.at(2).contains(QStringLiteral("2001"))) << cells.at(2).toStdString();
+    }
 }
 
 // --- The output ---

@@ -57,6 +57,7 @@ class FakeTool : public ToolRunner
 public:
     QMap<QString, QByteArray> dumps; // input path -> dump
     QMap<QString, ToolResult> failing; // input path -> how its run ends, without a dump
+    QStringList inHand; // input paths whose dump comes back in the result, not in the file
     std::vector<ToolRequest> calls;
 
     ToolResult run(const ToolRequest& request) override
@@ -64,6 +65,11 @@ public:
         calls.push_back(request);
         if (failing.contains(request.path))
             return failing.value(request.path);
+        if (inHand.contains(request.path)) {
+            ToolResult result;
+            result.dump = dumps.value(request.path);
+            return result;
+        }
         QFile out(request.dumpPath);
         if (out.open(QIODevice::WriteOnly))
             out.write(dumps.value(request.path));
@@ -221,6 +227,30 @@ TEST_F(HeadlessRun, ToolValuesFollowFileDetailsAndDumpFailuresComeAsData)
     EXPECT_EQ(again.failures().front().path, "/gone/b.pdf");
     EXPECT_EQ(again.failures().front().step, 164);
     EXPECT_EQ(again.failures().front().message, "No such file or directory");
+}
+
+TEST_F(HeadlessRun, ADumpHandedBackInTheResultIsReadAsAWrittenOne)
+{
+    showOnly({ "Title", "Producer", "Number Of Pages" });
+    details.itemsOf["/d/"] = QStringList { "a.pdf", "b.pdf", "c.pdf" };
+    const QByteArray dump = "InfoBegin\nInfoKey: Title\nInfoValue: T\nInfoBegin\nInfoKey: "
+                            "Producer\nInfoValue: P\nNumberOfPages: 7\n";
+    for (const char* path : { "/d/a.pdf", "/d/b.pdf", "/d/c.pdf" })
+        tool.dumps[path] = dump;
+    // The middle one in hand, between two written ones: no file of another's is read for it.
+    tool.inHand = QStringList { "/d/b.pdf" };
+    tool.dumps["/d/c.pdf"] = "NumberOfPages: 3\n";
+    const std::vector<FailedStep> failures = run({ "/d/a.pdf", "/d/b.pdf", "/d/c.pdf" });
+
+    EXPECT_TRUE(failures.empty());
+    for (int row : { 0, 1 }) {
+        EXPECT_EQ(cell(row, "Title"), "T") << row;
+        EXPECT_EQ(cell(row, "Producer"), "P") << row;
+        EXPECT_EQ(cell(row, "Number Of Pages"), "7") << row;
+    }
+    EXPECT_EQ(cell(2, "Title"), "");
+    EXPECT_EQ(cell(2, "Number Of Pages"), "3");
+    EXPECT_EQ(prompts.notices(), QStringList { "Done." });
 }
 
 TEST_F(HeadlessRun, TableIsLockedOnlyWhileTheRunWrites)

@@ -20,6 +20,14 @@ QByteArray readAll(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
+
+// The dump a run gave: in hand, or written where the request asked; never both.
+QByteArray dumpOf(const ToolResult& result, const QString& path)
+{
+    if (!result.dump)
+        return readAll(path);
+    return QFile::exists(path) ? QByteArray("<written as well>") : *result.dump;
+}
 } // namespace
 
 class HelperRunner : public ::testing::Test
@@ -72,7 +80,8 @@ protected:
             EXPECT_EQ(int(result.ending), int(expected.ending)) << path.toStdString();
             EXPECT_EQ(result.exitCode, expected.exitCode) << path.toStdString();
             EXPECT_EQ(result.message, expected.message) << path.toStdString();
-            EXPECT_EQ(readAll(helperDump), readAll(programDump)) << path.toStdString();
+            EXPECT_FALSE(expected.dump) << path.toStdString();
+            EXPECT_EQ(dumpOf(result, helperDump), readAll(programDump)) << path.toStdString();
         }
     }
 };
@@ -145,8 +154,9 @@ TEST(HelperRunnerLimits, AFileThatHangsCostsOnlyItsOwnDetails)
     for (const QString& path : paths) {
         const QString dump = dir.filePath("out.txt");
         QFile::remove(dump);
-        EXPECT_TRUE(runner.run({ path, QString(), dump }).succeeded()) << path.toStdString();
-        EXPECT_EQ(readAll(dump), "NumberOfPages: 1\n");
+        const ToolResult result = runner.run({ path, QString(), dump });
+        EXPECT_TRUE(result.succeeded()) << path.toStdString();
+        EXPECT_EQ(dumpOf(result, dump), "NumberOfPages: 1\n");
     }
     EXPECT_EQ(
         readings.value(paths.at(0)).failure, "the file details program was stopped after 0.5 s");
