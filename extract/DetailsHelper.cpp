@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include <algorithm>
+
 namespace
 {
 constexpr qint64 kQuickWaitMs = 5;
@@ -82,6 +84,13 @@ void DetailsHelper::send(const QString& path, const QStringList& fields)
     }
 }
 
+size_t DetailsHelper::pending()
+{
+    if (m_helper && m_helper->isRunning())
+        m_helper->process().waitForReadyRead(0);
+    return m_sent.size() - std::min(m_sent.size(), m_answers.size());
+}
+
 // Keeps each answer as it comes; the time limit then counts for the next request, if any.
 void DetailsHelper::takeOutput()
 {
@@ -124,14 +133,17 @@ QHash<QString, QString> DetailsHelper::answer()
         m_answers.pop_front();
     }
     if (!answer || answer->id != sent.id) {
-        // This request's failure; the requests after it go to a fresh helper when they are read.
+        // This request's failure; the requests sent after it go to a fresh helper.
         helper.stop();
         const QString failure = answered
             ? QStringLiteral("the file details program gave an unreadable answer")
             : failureOf(helper);
+        const std::deque<Sent> rest = std::move(m_sent);
         m_sent.clear();
         m_answers.clear();
         m_helper.reset();
+        for (const Sent& again : rest)
+            send(again.path, again.fields);
         throw Failure(failure);
     }
     if (!answer->ok)

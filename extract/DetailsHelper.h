@@ -47,6 +47,9 @@ public:
     // request not yet taken.
     void send(const QString& path, const QStringList& fields);
     QHash<QString, QString> receive() { return answer(); }
+    // The requests sent that the helper has not answered yet, as far as can be seen without
+    // waiting.
+    size_t pending();
 
     // Title, author, subject and keywords of the file, read by the helper; a DocumentReader for
     // LocalFileDetails.

@@ -14,6 +14,10 @@ namespace
 // The dump program's exit code for a document that needs a password it was not given.
 constexpr int kPasswordRequired = 3;
 
+// Files asked for ahead of the run, for each helper: enough that a helper done with its files
+// finds the next ones waiting while the run takes its answers in list order.
+constexpr size_t kAheadPerHelper = 4;
+
 QStringList requestedFields()
 {
     using namespace DetailsProtocol;
@@ -79,13 +83,21 @@ void HelperToolRunner::settle(const QString& path)
         receive(m_jobs.front());
 }
 
-// Asks the free helpers for the following files, one each.
+// Asks the helpers for the following files, each file of the one with the least work left, so
+// that a long file holds up no helper but its own.
 void HelperToolRunner::startAhead()
 {
-    while (m_jobs.size() < m_helpers.size() && m_next < m_paths.size()) {
+    while (m_jobs.size() < m_helpers.size() * kAheadPerHelper && m_next < m_paths.size()) {
         const QString path = m_paths.at(m_next);
-        // Consecutive files under way take the helpers in turn, so no helper has two.
-        const size_t helper = size_t(m_next) % m_helpers.size();
+        size_t helper = 0;
+        size_t least = m_helpers.front()->pending();
+        for (size_t i = 1; i < m_helpers.size() && least > 0; ++i) {
+            const size_t pending = m_helpers.at(i)->pending();
+            if (pending < least) {
+                least = pending;
+                helper = i;
+            }
+        }
         if (m_beforeRead)
             m_beforeRead(path);
         m_helpers.at(helper)->send(path, requestedFields());

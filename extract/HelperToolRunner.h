@@ -12,8 +12,8 @@
 #include <vector>
 
 // Runs our own dump program's reading in file details helpers instead of a program per file, for
-// a run whose files are known in advance: `jobs` helpers, each with one file under way, read the
-// next files while the run waits for one. One request to a helper gives a file's dump and its
+// a run whose files are known in advance: `jobs` helpers, each with a few files under way, read
+// the next files while the run waits for one. One request to a helper gives a file's dump and its
 // document details (see DetailsProtocol), so each file is read by one process, and no process is
 // started for it.
 //

@@ -160,11 +160,13 @@ TEST(HelperRunnerLimits, AFileThatHangsCostsOnlyItsOwnDetails)
     }
     EXPECT_EQ(
         readings.value(paths.at(0)).failure, "the file details program was stopped after 0.5 s");
-    // Answered while the first was waited for: not held to the first one's time.
-    EXPECT_TRUE(readings.value(paths.at(1)).failure.isEmpty())
-        << readings.value(paths.at(1)).failure.toStdString();
-    EXPECT_EQ(readings.value(paths.at(1)).values.value("Title"), "Bee");
-    EXPECT_EQ(readings.value(paths.at(3)).values.value("Title"), "Bee");
+    // Answered while the first was waited for, or asked again of a fresh helper when they
+    // were queued behind it: not held to the first one's time.
+    for (int i = 1; i < paths.size(); ++i) {
+        EXPECT_TRUE(readings.value(paths.at(i)).failure.isEmpty())
+            << readings.value(paths.at(i)).failure.toStdString();
+        EXPECT_EQ(readings.value(paths.at(i)).values.value("Title"), "Bee");
+    }
     // Two helpers, and one more for the one that was stopped; the other was kept.
     EXPECT_EQ(readAll(dir.filePath("starts.log")).count('\n'), 3);
 }
