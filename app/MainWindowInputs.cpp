@@ -236,11 +236,17 @@ void MainWindow::addStartPaths(const QStringList& paths)
 void MainWindow::addDropped(const QList<QUrl>& urls)
 {
     const WalkFlag walking(m_walking);
-    EventPump pump;
-    RowBatch rows(*m_inputList, pump);
-    // A drop has no error report of its own: whatever fails leaves the rows gathered so far.
-    try {
-        addDroppedUrls(
-            urls, [&](const QString& path) { rows.add(path); }, pump);
-    } catch (...) { }
+    SkippedPaths skipped;
+    {
+        EventPump pump;
+        RowBatch rows(*m_inputList, pump);
+        // A drop has no error report of its own: whatever fails leaves the rows gathered so far.
+        try {
+            addDroppedUrls(
+                urls, [&](const QString& path) { rows.add(path); }, pump, skipped.report());
+        } catch (...) { }
+    }
+    // As after a folder scan: one notice for everything left out, once the rows are in.
+    if (!skipped.empty())
+        m_services.prompts.notify(skippedNotice(skipped.list()));
 }

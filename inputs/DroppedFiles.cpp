@@ -11,7 +11,8 @@ bool offersLocalFiles(const QMimeData& data)
     return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
-void addDroppedUrls(const QList<QUrl>& urls, const AddRow& add, EventPump& pump)
+void addDroppedUrls(
+    const QList<QUrl>& urls, const AddRow& add, EventPump& pump, const SkipReport& skipped)
 {
     for (const QUrl& url : urls) {
         if (!url.isLocalFile())
@@ -19,8 +20,12 @@ void addDroppedUrls(const QList<QUrl>& urls, const AddRow& add, EventPump& pump)
         const QString path = url.toLocalFile();
         const QFileInfo info(path);
         if (info.isDir())
-            addFolderTree(path, QStringLiteral("*.*"), add, pump);
+            addFolderTree(path, QStringLiteral("*.*"), add, pump, skipped);
         else if (info.isFile())
             add(path);
+        else if (skipped)
+            skipped({ path,
+                info.exists() ? QStringLiteral("neither a file nor a folder")
+                              : QStringLiteral("No such file or directory") });
     }
 }

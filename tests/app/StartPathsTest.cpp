@@ -44,13 +44,16 @@ TEST_F(StartPaths, FilesAndFoldersLandInTheInputListAsADropAddsThem)
     window->addStartPaths({ tree.filePath("Reports"), tree.filePath("one.pdf"),
         tree.filePath("missing.pdf"), tree.filePath("~draft.pdf") });
     // A named file as it is (even with "~"), a folder with its whole tree level by level and
-    // without "~" names, in the order given; what does not exist adds nothing.
+    // without "~" names, in the order given; what does not exist adds nothing, and is said once
+    // the rows are in.
     EXPECT_EQ(rows(),
         (QStringList { "Reports/2023.pdf", "Reports/notes.txt", "Reports/Old/2019.pdf", "one.pdf",
             "~draft.pdf" }));
     for (const QString& path : window->inputList().paths())
         EXPECT_TRUE(QFileInfo(path).isAbsolute()) << path.toStdString();
-    EXPECT_TRUE(prompts.asked().empty());
+    EXPECT_EQ(prompts.notices(),
+        QStringList { "1 folder or file was skipped:\n" + tree.filePath("missing.pdf")
+            + ": No such file or directory" });
     EXPECT_EQ(window->kind(), PointerKind::Default);
 }
 

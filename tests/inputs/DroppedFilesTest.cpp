@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QMimeData>
+
+#include <sys/stat.h>
 
 class DroppedFiles : public ::testing::Test
 {
@@ -13,11 +16,17 @@ protected:
     EventPump pump { 0 };
 
     QUrl url(const QString& relative) const { return QUrl::fromLocalFile(tree.path(relative)); }
+    QStringList skipped; // "path: reason", relative to the tree
+
     QStringList dropped(const QList<QUrl>& urls)
     {
         QStringList paths;
+        skipped.clear();
         addDroppedUrls(
-            urls, [&](const QString& path) { paths.append(path); }, pump);
+            urls, [&](const QString& path) { paths.append(path); }, pump,
+            [&](const SkippedPath& skip) {
+                skipped.append(tree.relative({ skip.path }).constFirst() + ": " + skip.reason);
+            });
         return tree.relative(paths);
     }
 };
@@ -52,6 +61,19 @@ TEST_F(DroppedFiles, VanishedLinksAndRemotePathsAddNothing)
     const QList<QUrl> urls { url("gone.pdf"), QUrl(QStringLiteral("https://example.com/a.pdf")),
         url("dangling.pdf"), url("to-folder"), url("kept.pdf") };
     EXPECT_EQ(dropped(urls), (QStringList { "to-folder/x.pdf", "kept.pdf" }));
+    // Said, so that a drop or a start that brings nothing of a path does not do so unseen; a
+    // remote address is no path of this machine and is passed over.
+    EXPECT_EQ(skipped,
+        (QStringList {
+            "gone.pdf: No such file or directory", "dangling.pdf: No such file or directory" }));
+}
+
+TEST_F(DroppedFiles, WhatIsNeitherFileNorFolderIsSkippedWithItsReason)
+{
+    tree.make({ "kept.pdf" });
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tree.path("pipe.pdf")).constData(), 0600), 0);
+    EXPECT_EQ(dropped({ url("pipe.pdf"), url("kept.pdf") }), QStringList { "kept.pdf" });
+    EXPECT_EQ(skipped, QStringList { "pipe.pdf: neither a file nor a folder" });
 }
 
 TEST(DroppedData, OnlyLocalFilesAreOffered)

@@ -296,7 +296,11 @@ TEST_F(InputHandlers, DropAppendsFilesAndFolderTreesInDroppedOrder)
     EXPECT_EQ(relativeRows(),
         (QStringList { "/already.pdf", "x.doc", "F/notes.txt", "F/report.pdf", "F/S/d.pdf",
             "~temp.pdf", "G/g.pdf" }));
-    EXPECT_TRUE(prompts.asked().empty());
+    // The one path that brought nothing is said once the rows are in, as after a folder scan.
+    EXPECT_EQ(prompts.notices(),
+        QStringList { "1 folder or file was skipped:\n" + tree.path("gone.pdf")
+            + ": No such file or directory" });
+    EXPECT_EQ(prompts.asked().size(), 1u);
     EXPECT_EQ(window->kind(), PointerKind::Default);
 }
 
