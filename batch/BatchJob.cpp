@@ -29,10 +29,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -319,17 +321,51 @@ private:
     QString m_failure;
 };
 
+// What a run recorded as failed since it was last looked at, each kind in the order recorded.
+struct RecordedFailures
+{
+    std::vector<FailedStep> steps;
+    std::vector<UnreadFile> unread;
+
+    bool empty() const { return steps.empty() && unread.empty(); }
+};
+
+// Walks a run's failures as they are recorded: each look takes what came since the last one. A
+// file's failures are all recorded by the time its row is done, so a look then takes that file's
+// (with any left by a file that got no row, or by the step after the last row).
+class FailureWalk
+{
+public:
+    explicit FailureWalk(const ExtractionRun& run)
+        : m_run(run)
+    { }
+
+    RecordedFailures next()
+    {
+        RecordedFailures recorded;
+        const std::vector<FailedStep>& steps = m_run.failures();
+        recorded.steps.assign(steps.begin() + std::ptrdiff_t(m_stepsSeen), steps.end());
+        m_stepsSeen = steps.size();
+        const std::vector<UnreadFile>& unread = m_run.unreadFiles();
+        recorded.unread.assign(unread.begin() + std::ptrdiff_t(m_unreadSeen), unread.end());
+        m_unreadSeen = unread.size();
+        return recorded;
+    }
+
+private:
+    const ExtractionRun& m_run;
+    size_t m_stepsSeen = 0;
+    size_t m_unreadSeen = 0;
+};
+
 // What went wrong with one file, as the "error" of its jsonl object: why the dump program could
 // not read it first, then every other failed step, each as "what failed: why".
-QString fileErrors(const ExtractionRun& run, size_t& failuresSeen, size_t& unreadSeen)
+QString fileErrors(const RecordedFailures& recorded)
 {
     QStringList parts;
-    const std::vector<UnreadFile>& unread = run.unreadFiles();
-    for (; unreadSeen < unread.size(); ++unreadSeen)
-        parts.append(QStringLiteral("metadata dump: %1").arg(unread[unreadSeen].reason));
-    const std::vector<FailedStep>& failures = run.failures();
-    for (; failuresSeen < failures.size(); ++failuresSeen) {
-        const FailedStep& failure = failures[failuresSeen];
+    for (const UnreadFile& unread : recorded.unread)
+        parts.append(QStringLiteral("metadata dump: %1").arg(unread.reason));
+    for (const FailedStep& failure : recorded.steps) {
         const QString part = QStringLiteral("%1: %2").arg(failure.source, failure.message);
         // A failed step that also left the file unread is said once.
         if (!parts.contains(part))
@@ -337,6 +373,72 @@ QString fileErrors(const ExtractionRun& run, size_t& failuresSeen, size_t& unrea
     }
     return parts.join(QStringLiteral("; "));
 }
+
+// One line per failure of a run on the error stream, printed (and flushed) as the files are done,
+// so a run that is stopped keeps the lines of every file it finished. The lines go file by file in
+// list order, each file's failed steps before why the dump program could not read it; the lines of
+// no listed file (the run's own steps) go where they are seen. A line is not said twice in a row,
+// so a file whose failed step also left it unread is said once; nor twice for a file listed twice.
+class FailureLines
+{
+public:
+    FailureLines(std::FILE* stream, const QStringList& paths)
+        : m_stream(stream)
+    {
+        for (int i = 0; i < paths.size(); ++i) {
+            if (m_order.contains(paths.at(i)))
+                m_repeated.insert(paths.at(i));
+            else
+                m_order.insert(paths.at(i), i);
+        }
+    }
+
+    // Prints the lines of what was recorded.
+    void print(const RecordedFailures& recorded)
+    {
+        if (recorded.empty())
+            return;
+        m_any = true;
+        struct Line
+        {
+            int order;
+            QString path;
+            QString text;
+        };
+        std::vector<Line> lines;
+        for (const FailedStep& failure : recorded.steps)
+            lines.push_back({ m_order.value(failure.path, -1), failure.path,
+                failureLine(failure.path, failure.source, failure.message) });
+        for (const UnreadFile& unread : recorded.unread)
+            lines.push_back({ m_order.value(unread.path, -1), unread.path,
+                failureLine(unread.path, QStringLiteral("metadata dump"), unread.reason) });
+        std::stable_sort(lines.begin(), lines.end(),
+            [](const Line& a, const Line& b) { return a.order < b.order; });
+        for (const Line& line : lines) {
+            if (line.text == m_last)
+                continue;
+            if (m_repeated.contains(line.path)) {
+                if (m_saidOfRepeated.contains(line.text))
+                    continue;
+                m_saidOfRepeated.insert(line.text);
+            }
+            printLine(m_stream, line.text);
+            m_last = line.text;
+        }
+        std::fflush(m_stream);
+    }
+
+    // True once any failure was recorded.
+    bool any() const { return m_any; }
+
+private:
+    std::FILE* m_stream;
+    QHash<QString, int> m_order; // a path's first place in the list
+    QSet<QString> m_repeated; // the paths listed more than once
+    QSet<QString> m_saidOfRepeated;
+    QString m_last;
+    bool m_any = false;
+};
 
 // Writes the aligned layout to a stream as it is rendered. Throws Failure.
 void writeTextLayout(const ResultsData& data, std::FILE* stream)
@@ -364,8 +466,18 @@ public:
     }
     ~ProgressLine()
     {
-        if (m_shown)
-            std::fputs("\r\033[K", m_stream);
+        clear();
+    }
+
+    // Takes the line away, so that other lines can be printed; the next file done shows it again.
+    void clear()
+    {
+        if (!m_shown)
+            return;
+        std::fputs("\r\033[K", m_stream);
+        std::fflush(m_stream);
+        m_shown = false;
+        m_lastShown = -1;
     }
 
     void fileDone()
@@ -451,27 +563,6 @@ std::unique_ptr<ToolRunner> makeToolRunner(const QString& programFolder, const Q
     return helpers;
 }
 
-// Prints one line per failure of the run, file by file in list order; true when there was any.
-bool printFailures(std::FILE* err, const ExtractionRun& run, const QStringList& paths)
-{
-    QHash<QString, int> order;
-    for (int i = int(paths.size()) - 1; i >= 0; --i)
-        order.insert(paths.at(i), i);
-    std::vector<std::pair<int, QString>> lines;
-    for (const FailedStep& failure : run.failures())
-        lines.emplace_back(order.value(failure.path, -1),
-            failureLine(failure.path, failure.source, failure.message));
-    for (const UnreadFile& unread : run.unreadFiles())
-        lines.emplace_back(order.value(unread.path, -1),
-            failureLine(unread.path, QStringLiteral("metadata dump"), unread.reason));
-    std::stable_sort(
-        lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    // A file whose failed step also left it unread is said once.
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (i == 0 || lines[i].second != lines[i - 1].second)
-            printLine(err, lines[i].second);
-    return !lines.empty();
-}
 } // namespace
 
 BatchJob::BatchJob(std::FILE* out, std::FILE* err)
@@ -580,20 +671,30 @@ void BatchJob::runBatch()
             },
             [&password](const QString&) { return password; }, details, *tool };
         ExtractionRun run(std::move(setup));
-        size_t failuresSeen = 0;
-        size_t unreadSeen = 0;
-        if (streamed) {
-            run.onRowDone([&](int row) {
-                const ResultsData& data = table.contents();
-                const QString error = fileErrors(run, failuresSeen, unreadSeen);
-                rows->write(renderRowLine(rowFormatOf(options.format), data.headers,
-                    data.rows.at(size_t(row)).cells, error));
-                table.dropCells(row);
-            });
-        }
+        // Each file's failure lines are printed when its row is done, for every format: the text
+        // layout and the workbook are written at the end, the lines are not kept until then.
+        FailureWalk walk(run);
+        FailureLines failureLines(m_err, paths);
+        const auto printFailures = [&](const RecordedFailures& recorded) {
+            if (recorded.empty())
+                return;
+            progress.clear();
+            failureLines.print(recorded);
+        };
+        run.onRowDone([&](int row) {
+            const RecordedFailures recorded = walk.next();
+            printFailures(recorded);
+            if (!streamed)
+                return;
+            const ResultsData& data = table.contents();
+            rows->write(renderRowLine(rowFormatOf(options.format), data.headers,
+                data.rows.at(size_t(row)).cells, fileErrors(recorded)));
+            table.dropCells(row);
+        });
         if (!paths.isEmpty())
             run.run();
-        if (printFailures(m_err, run, paths))
+        printFailures(walk.next());
+        if (failureLines.any())
             m_exitCode = 1;
     }
 

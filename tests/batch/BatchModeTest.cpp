@@ -499,6 +499,117 @@ TEST_F(BatchLimits, ASignalEndsTheRunWithItsProgramsAndFolders)
     }
 }
 
+// Documents for the file details helper's stand-in: the first line says what it does with the
+// file, a ".exit" file beside it makes the dump program's stand-in fail with that message, and
+// every other file is dumped with three pages.
+class BatchFailureLines : public BatchLimits
+{
+protected:
+    void SetUp() override
+    {
+        BatchLimits::SetUp();
+        useDumpProgram(QStringLiteral(TOOL_DOUBLE));
+        QFile::remove(program + QStringLiteral("/folioscope-details"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DETAILS_HELPER_DOUBLE),
+            program + QStringLiteral("/folioscope-details")));
+    }
+    QString file(const char* name, const QByteArray& firstLine, const QByteArray& dumpFailure = {})
+    {
+        const QString path = docs + QLatin1Char('/') + name;
+        writeBytes(path, firstLine + "\n");
+        if (dumpFailure.isEmpty())
+            writeBytes(path + QStringLiteral(".dump"), "NumberOfPages: 3\n");
+        else
+            writeBytes(path + QStringLiteral(".exit"), dumpFailure + "\n");
+        return path;
+    }
+};
+
+TEST_F(BatchFailureLines, ComeFileByFileInListOrderInEveryFormat)
+{
+    const QString a = file("a.pdf", "Alpha");
+    const QString b = file("b.pdf", "fail no title here");
+    const QString c = file("c.pdf", "Gamma", "c is damaged");
+    const QString d = file("d.pdf", "fail nothing to read", "d is damaged");
+    const QString e = file("e.pdf", "Echo");
+    // b is listed again, after other failing files; its lines are said once.
+    const QStringList files { a, b, c, d, b, e };
+    const QString expected = b + QStringLiteral(": file details: no title here\n") + c
+        + QStringLiteral(": metadata dump: c is damaged\n") + d
+        + QStringLiteral(": file details: nothing to read\n") + d
+        + QStringLiteral(": metadata dump: d is damaged\n");
+    const QStringList base { QStringLiteral("--properties"),
+        QStringLiteral("Title,Number Of Pages") };
+    const QString workbook = temp.filePath(QStringLiteral("out.xlsx"));
+    const QString output = temp.filePath(QStringLiteral("out.txt"));
+    const QStringList formats[] = { {}, { QStringLiteral("--format"), QStringLiteral("jsonl") },
+        { QStringLiteral("--format"), QStringLiteral("csv") },
+        { QStringLiteral("--xlsx"), workbook }, { QStringLiteral("-o"), output } };
+    for (const QStringList& format : formats) {
+        for (const char* jobs : { "1", "3" }) {
+            const BatchResult batch = run(base + format
+                + QStringList { QStringLiteral("--jobs"), QString::fromLatin1(jobs) } + files);
+            const std::string what = format.join(' ').toStdString() + " --jobs " + jobs;
+            EXPECT_EQ(batch.exitCode, 1) << what;
+            EXPECT_EQ(batch.err, expected) << what;
+            if (format.isEmpty()) {
+                EXPECT_EQ(QString::fromUtf8(batch.out).count(QStringLiteral("\r\n")), 8) << what;
+            }
+        }
+    }
+
+    // The jsonl rows carry the same failures, each file's in its own row.
+    const BatchResult jsonl
+        = run(base + QStringList { QStringLiteral("--format"), QStringLiteral("jsonl") } + files);
+    const std::vector<QJsonObject> objects = jsonObjects(jsonl.out);
+    ASSERT_EQ(objects.size(), size_t(files.size()));
+    const QString errors[] = { {}, QStringLiteral("file details: no title here"),
+        QStringLiteral("metadata dump: c is damaged"),
+        QStringLiteral("metadata dump: d is damaged; file details: nothing to read"),
+        QStringLiteral("file details: no title here"), {} };
+    for (size_t i = 0; i < objects.size(); ++i) {
+        EXPECT_EQ(objects[i].value("Filename").toString(), files.at(qsizetype(i)));
+        EXPECT_EQ(objects[i].value("error").toString(), errors[i]) << i;
+    }
+}
+
+TEST_F(BatchFailureLines, AStoppedRunKeepsTheLinesOfTheFilesItFinished)
+{
+    const QStringList files { file("a.pdf", "fail no title here"),
+        file("b.pdf", "Beta", "b is damaged"), file("c.pdf", "Gamma"), file("d.pdf", "Delta"),
+        file("e.pdf", "fail never reached") };
+    // The dump program never ends on d, so the run is still under way when the signal comes.
+    writeBytes(files.at(3) + QStringLiteral(".sleep"), "");
+    const QString expected = files.at(0) + QStringLiteral(": file details: no title here\n")
+        + files.at(1) + QStringLiteral(": metadata dump: b is damaged\n");
+    const QStringList formats[] = { {}, { QStringLiteral("--format"), QStringLiteral("jsonl") },
+        { QStringLiteral("--xlsx"), temp.filePath(QStringLiteral("out.xlsx")) } };
+    for (const QStringList& format : formats) {
+        const std::string what = format.join(' ').toStdString();
+        QProcess process;
+        process.setReadChannel(QProcess::StandardError);
+        start(process,
+            format
+                + QStringList { QStringLiteral("--timeout"), QStringLiteral("0"),
+                    QStringLiteral("--properties"), QStringLiteral("Title,Number Of Pages") }
+                + files);
+        // The lines of a and b come while the run waits on d.
+        QByteArray err;
+        QElapsedTimer clock;
+        clock.start();
+        while (err.count('\n') < 2 && clock.elapsed() < 30000) {
+            process.waitForReadyRead(100);
+            err += process.readAllStandardError();
+        }
+        ASSERT_EQ(::kill(pid_t(process.processId()), SIGTERM), 0);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << what;
+        err += process.readAllStandardError();
+        EXPECT_EQ(QString::fromUtf8(err), expected) << what;
+        EXPECT_EQ(leftRunningAfterAWhile(), QStringList()) << what;
+    }
+}
+
 TEST_F(BatchMode, TsvCsvAndJsonlCarryTheRowsOfTheTextLayout)
 {
     const QStringList base { QStringLiteral("--batch"), QStringLiteral("--properties"),
