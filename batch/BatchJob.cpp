@@ -1,5 +1,7 @@
 #include "batch/BatchJob.h"
 
+#include "batch/FailureLines.h"
+
 #include "core/Desktop.h"
 #include "core/ErrorReport.h"
 #include "core/EventPump.h"
@@ -175,20 +177,6 @@ private:
     std::function<void(const QString&)> m_settle;
 };
 
-void printLine(std::FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
-
-// A failure's line: the file (or the program), what was being done, and why; its control
-// characters made visible, so one failure stays on one line.
-QString failureLine(const QString& path, const QString& source, const QString& message)
-{
-    const QString where = path.isEmpty() ? QStringLiteral("folioscope") : path;
-    return escapeControlCharacters(QStringLiteral("%1: %2: %3").arg(where, source, message));
-}
-
 // Hands each path of a list file ("-": standard input) to `take`: one a line (a CR before the
 // line end dropped) or NUL-separated; empty entries are skipped. Throws Failure.
 void readPathList(
@@ -319,125 +307,6 @@ private:
     std::FILE* m_stream;
     bool m_owned = false;
     QString m_failure;
-};
-
-// What a run recorded as failed since it was last looked at, each kind in the order recorded.
-struct RecordedFailures
-{
-    std::vector<FailedStep> steps;
-    std::vector<UnreadFile> unread;
-
-    bool empty() const { return steps.empty() && unread.empty(); }
-};
-
-// Walks a run's failures as they are recorded: each look takes what came since the last one. A
-// file's failures are all recorded by the time its row is done, so a look then takes that file's
-// (with any left by a file that got no row, or by the step after the last row).
-class FailureWalk
-{
-public:
-    explicit FailureWalk(const ExtractionRun& run)
-        : m_run(run)
-    { }
-
-    RecordedFailures next()
-    {
-        RecordedFailures recorded;
-        const std::vector<FailedStep>& steps = m_run.failures();
-        recorded.steps.assign(steps.begin() + std::ptrdiff_t(m_stepsSeen), steps.end());
-        m_stepsSeen = steps.size();
-        const std::vector<UnreadFile>& unread = m_run.unreadFiles();
-        recorded.unread.assign(unread.begin() + std::ptrdiff_t(m_unreadSeen), unread.end());
-        m_unreadSeen = unread.size();
-        return recorded;
-    }
-
-private:
-    const ExtractionRun& m_run;
-    size_t m_stepsSeen = 0;
-    size_t m_unreadSeen = 0;
-};
-
-// What went wrong with one file, as the "error" of its jsonl object: why the dump program could
-// not read it first, then every other failed step, each as "what failed: why".
-QString fileErrors(const RecordedFailures& recorded)
-{
-    QStringList parts;
-    for (const UnreadFile& unread : recorded.unread)
-        parts.append(QStringLiteral("metadata dump: %1").arg(unread.reason));
-    for (const FailedStep& failure : recorded.steps) {
-        const QString part = QStringLiteral("%1: %2").arg(failure.source, failure.message);
-        // A failed step that also left the file unread is said once.
-        if (!parts.contains(part))
-            parts.append(part);
-    }
-    return parts.join(QStringLiteral("; "));
-}
-
-// One line per failure of a run on the error stream, printed (and flushed) as the files are done,
-// so a run that is stopped keeps the lines of every file it finished. The lines go file by file in
-// list order, each file's failed steps before why the dump program could not read it; the lines of
-// no listed file (the run's own steps) go where they are seen. A line is not said twice in a row,
-// so a file whose failed step also left it unread is said once; nor twice for a file listed twice.
-class FailureLines
-{
-public:
-    FailureLines(std::FILE* stream, const QStringList& paths)
-        : m_stream(stream)
-    {
-        for (int i = 0; i < paths.size(); ++i) {
-            if (m_order.contains(paths.at(i)))
-                m_repeated.insert(paths.at(i));
-            else
-                m_order.insert(paths.at(i), i);
-        }
-    }
-
-    // Prints the lines of what was recorded.
-    void print(const RecordedFailures& recorded)
-    {
-        if (recorded.empty())
-            return;
-        m_any = true;
-        struct Line
-        {
-            int order;
-            QString path;
-            QString text;
-        };
-        std::vector<Line> lines;
-        for (const FailedStep& failure : recorded.steps)
-            lines.push_back({ m_order.value(failure.path, -1), failure.path,
-                failureLine(failure.path, failure.source, failure.message) });
-        for (const UnreadFile& unread : recorded.unread)
-            lines.push_back({ m_order.value(unread.path, -1), unread.path,
-                failureLine(unread.path, QStringLiteral("metadata dump"), unread.reason) });
-        std::stable_sort(lines.begin(), lines.end(),
-            [](const Line& a, const Line& b) { return a.order < b.order; });
-        for (const Line& line : lines) {
-            if (line.text == m_last)
-                continue;
-            if (m_repeated.contains(line.path)) {
-                if (m_saidOfRepeated.contains(line.text))
-                    continue;
-                m_saidOfRepeated.insert(line.text);
-            }
-            printLine(m_stream, line.text);
-            m_last = line.text;
-        }
-        std::fflush(m_stream);
-    }
-
-    // True once any failure was recorded.
-    bool any() const { return m_any; }
-
-private:
-    std::FILE* m_stream;
-    QHash<QString, int> m_order; // a path's first place in the list
-    QSet<QString> m_repeated; // the paths listed more than once
-    QSet<QString> m_saidOfRepeated;
-    QString m_last;
-    bool m_any = false;
 };
 
 // Writes the aligned layout to a stream as it is rendered. Throws Failure.
