@@ -1,5 +1,6 @@
 #include "batch/BatchJob.h"
 
+#include "batch/AheadFileDetails.h"
 #include "batch/FailureLines.h"
 
 #include "core/Desktop.h"
@@ -64,117 +65,6 @@ class NoDesktop : public Desktop
 public:
     bool openUrl(const QUrl&) override { return true; }
     void setClipboardText(const QString&) override { }
-};
-
-// The file details, taken for the next files before the dump program reads them: reading a
-// file may move its access time, and the window shows the time from before the run read it. The
-// documents are read by the file details helper: a file's request is sent when its dates are
-// taken, and its answer is collected when its turn comes, so the helper reads it meanwhile. A
-// file the helper failed on fails when its turn comes.
-class AheadFileDetails : public FileDetails
-{
-public:
-    AheadFileDetails(const QString& programFolder, const ProcessLimits& limits)
-        : m_helper(detailsHelperProgram(programFolder), limits)
-        , m_local([this](const QString& path) { return m_helper.readDocumentInfo(path); })
-        , m_datesOnly([](const QString&) { return DocumentInfo(); })
-    { }
-
-    // Told the file whose details are next asked for, before they are looked up.
-    void beforeLookUp(std::function<void(const QString& path)> settle)
-    {
-        m_settle = std::move(settle);
-    }
-
-    DetailFolder openFolder(const QString& folder) override { return m_local.openFolder(folder); }
-
-    QStringList detailsOf(const QString& folder, const QString& itemName) override
-    {
-        const QString path = QDir::cleanPath(joinFolderAndName(folder, itemName));
-        if (m_settle)
-            m_settle(path);
-        const auto taken = m_taken.find(path);
-        if (taken == m_taken.end())
-            return m_local.detailsOf(folder, itemName);
-        Taken details = std::move(taken->second);
-        m_taken.erase(taken);
-        if (!details.failure.isEmpty())
-            throw Failure(details.failure);
-        if (!details.documentAsked)
-            return details.texts;
-        const DocumentInfo document = m_helper.readDocumentInfo(details.path);
-        const QStringList columns = localDetailColumns();
-        const std::pair<const char*, QString> texts[]
-            = { { "Title", document.title }, { "Author", document.author },
-                  { "Subject", document.subject }, { "Keywords", document.keywords } };
-        for (const auto& [name, text] : texts)
-            details.texts[columns.indexOf(QLatin1String(name))] = text;
-        return details.texts;
-    }
-
-    void takeAhead(const QString& path)
-    {
-        const QFileInfo file(path);
-        if (!file.isFile())
-            return;
-        Taken details;
-        details.path = file.filePath();
-        try {
-            details.texts = m_datesOnly.detailsOf(file.path(), file.fileName());
-            m_helper.readDocumentInfoAhead(details.path);
-            details.documentAsked = true;
-        } catch (const std::exception& e) {
-            details.failure = describeFailure(e);
-        }
-        m_taken.emplace(QDir::cleanPath(path), std::move(details));
-    }
-
-    // The file's dates only, before the helper that reads its dump reads it: its document
-    // details come with the dump (documentRead).
-    void takeDatesAhead(const QString& path)
-    {
-        const QFileInfo file(path);
-        if (!file.isFile())
-            return;
-        Taken details;
-        details.path = file.filePath();
-        details.texts = m_datesOnly.detailsOf(file.path(), file.fileName());
-        m_taken.emplace(QDir::cleanPath(path), std::move(details));
-    }
-
-    void documentRead(const HelperToolRunner::Reading& reading)
-    {
-        const auto taken = m_taken.find(QDir::cleanPath(reading.path));
-        if (taken == m_taken.end())
-            return;
-        if (!reading.failure.isEmpty()) {
-            taken->second.failure = reading.failure;
-            return;
-        }
-        static const QStringList columns = localDetailColumns();
-        for (const QString& name : { DetailsProtocol::Title, DetailsProtocol::Author,
-                 DetailsProtocol::Subject, DetailsProtocol::Keywords }) {
-            const qsizetype column = columns.indexOf(name);
-            if (column >= 0 && column < taken->second.texts.size())
-                taken->second.texts[column] = reading.values.value(name);
-        }
-    }
-
-private:
-    struct Taken
-    {
-        QString path;
-        QStringList texts;
-        QString failure;
-        // The document details were asked of this class's own helper; otherwise they come with
-        // the file's dump (documentRead).
-        bool documentAsked = false;
-    };
-    DetailsHelper m_helper;
-    LocalFileDetails m_local;
-    LocalFileDetails m_datesOnly;
-    std::map<QString, Taken> m_taken;
-    std::function<void(const QString&)> m_settle;
 };
 
 // Hands each path of a list file ("-": standard input) to `take`: one a line (a CR before the
@@ -412,26 +302,6 @@ void writeWorkbook(const ResultsData& data, const QString& path)
         throw Failure(QString::fromStdString(error.message()));
     }
 }
-// The dump runner of a batch run. Our own dump program's reading is done in the file details
-// helpers, one request per file giving its dump and its details; another program runs per file,
-// `jobs` at once.
-std::unique_ptr<ToolRunner> makeToolRunner(const QString& programFolder, const QStringList& paths,
-    int jobs, const ProcessLimits& limits, AheadFileDetails& details)
-{
-    const QString dumpProgram = toolProgram(programFolder);
-    if (!isOurDumpProgram(dumpProgram, limits))
-        return std::make_unique<ReadAheadToolRunner>(
-            dumpProgram, paths, jobs - 1,
-            [&details](const QString& path) { details.takeAhead(path); }, limits);
-    auto helpers = std::make_unique<HelperToolRunner>(
-        detailsHelperProgram(programFolder), dumpProgram, paths, jobs,
-        [&details](const QString& path) { details.takeDatesAhead(path); },
-        [&details](const HelperToolRunner::Reading& reading) { details.documentRead(reading); },
-        limits);
-    details.beforeLookUp([runner = helpers.get()](const QString& path) { runner->settle(path); });
-    return helpers;
-}
-
 } // namespace
 
 BatchJob::BatchJob(std::FILE* out, std::FILE* err)
