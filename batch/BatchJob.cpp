@@ -1,6 +1,7 @@
 #include "batch/BatchJob.h"
 
 #include "batch/AheadFileDetails.h"
+#include "batch/BatchOutput.h"
 #include "batch/FailureLines.h"
 
 #include "core/Desktop.h"
@@ -57,14 +58,6 @@ class NoPointer : public Pointer
 public:
     void setKind(PointerKind) override { }
     PointerKind kind() const override { return PointerKind::Default; }
-};
-
-// A workbook written by the batch mode is only saved, never opened.
-class NoDesktop : public Desktop
-{
-public:
-    bool openUrl(const QUrl&) override { return true; }
-    void setClipboardText(const QString&) override { }
 };
 
 // Hands each path of a list file ("-": standard input) to `take`: one a line (a CR before the
@@ -145,126 +138,6 @@ RowFormat rowFormatOf(BatchFormat format)
     return RowFormat::Jsonl;
 }
 
-// Where the tsv, csv and jsonl rows go, each written and flushed as soon as its file is done, so
-// a run that is stopped keeps every row it finished. A file named with -o is written in place,
-// not beside its name: what was written must stay even when the run does not end.
-class RowStream
-{
-public:
-    // Throws Failure when the file cannot be opened.
-    RowStream(std::FILE* standardOutput, const QString& outputFile)
-        : m_stream(standardOutput)
-    {
-        if (outputFile.isEmpty())
-            return;
-        m_stream = std::fopen(QFile::encodeName(outputFile).constData(), "wb");
-        if (!m_stream)
-            throw Failure(QString::fromLocal8Bit(std::strerror(errno)));
-        m_owned = true;
-    }
-    ~RowStream()
-    {
-        if (m_owned)
-            std::fclose(m_stream);
-    }
-    RowStream(const RowStream&) = delete;
-    RowStream& operator=(const RowStream&) = delete;
-
-    // Writes and flushes; after the first failure nothing more is written. False on failure.
-    bool write(const QByteArray& bytes)
-    {
-        if (!m_failure.isEmpty())
-            return false;
-        if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_stream)
-                != size_t(bytes.size())
-            || std::fflush(m_stream) != 0)
-            m_failure = QString::fromLocal8Bit(std::strerror(errno));
-        return m_failure.isEmpty();
-    }
-    // Ends the stream. Throws Failure when a write failed.
-    void close()
-    {
-        if (m_owned) {
-            m_owned = false;
-            if (std::fclose(m_stream) != 0 && m_failure.isEmpty())
-                m_failure = QString::fromLocal8Bit(std::strerror(errno));
-        }
-        if (!m_failure.isEmpty())
-            throw Failure(m_failure);
-    }
-
-private:
-    std::FILE* m_stream;
-    bool m_owned = false;
-    QString m_failure;
-};
-
-// Writes the aligned layout to a stream as it is rendered. Throws Failure.
-void writeTextLayout(const ResultsData& data, std::FILE* stream)
-{
-    QFile out;
-    if (!out.open(stream, QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw Failure(out.errorString());
-    writeFileLayout(data, out, EventPump::never());
-    if (std::fflush(stream) != 0)
-        throw Failure(QString::fromLocal8Bit(std::strerror(errno)));
-}
-
-// Shows files done, speed and time left on a terminal, at most ten times a second.
-class ProgressLine
-{
-public:
-    ProgressLine(std::FILE* stream, int total)
-        : m_stream(stream)
-        , m_total(total)
-    {
-#ifdef Q_OS_UNIX
-        m_enabled = isatty(fileno(stream)) != 0;
-#endif
-        m_clock.start();
-    }
-    ~ProgressLine()
-    {
-        clear();
-    }
-
-    // Takes the line away, so that other lines can be printed; the next file done shows it again.
-    void clear()
-    {
-        if (!m_shown)
-            return;
-        std::fputs("\r\033[K", m_stream);
-        std::fflush(m_stream);
-        m_shown = false;
-        m_lastShown = -1;
-    }
-
-    void fileDone()
-    {
-        ++m_done;
-        if (!m_enabled
-            || (m_lastShown >= 0 && m_clock.elapsed() - m_lastShown < 100 && m_done < m_total))
-            return;
-        m_lastShown = m_clock.elapsed();
-        const double seconds = std::max(0.001, m_clock.elapsed() / 1000.0);
-        const double rate = m_done / seconds;
-        const int left = rate > 0 ? int((m_total - m_done) / rate + 0.5) : 0;
-        std::fprintf(m_stream, "\r\033[K%d/%d files, %.0f files/s, %d:%02d left", m_done, m_total,
-            rate, left / 60, left % 60);
-        std::fflush(m_stream);
-        m_shown = true;
-    }
-
-private:
-    std::FILE* m_stream;
-    int m_total;
-    int m_done = 0;
-    bool m_enabled = false;
-    bool m_shown = false;
-    qint64 m_lastShown = -1;
-    QElapsedTimer m_clock;
-};
-
 std::optional<QString> readPassword(const QString& path, std::FILE* err)
 {
     QFile file(path);
@@ -278,30 +151,6 @@ std::optional<QString> readPassword(const QString& path, std::FILE* err)
     return QString::fromUtf8(line);
 }
 
-// Writes the workbook beside its final name and moves it there. Throws Failure.
-void writeWorkbook(const ResultsData& data, const QString& path)
-{
-    NoDesktop desktop;
-    const QString folder = QFileInfo(path).absolutePath();
-    XlsxSpreadsheet sheet(desktop, folder);
-    Steps steps;
-    if (!exportResults(data, sheet, steps, EventPump::never())) {
-        if (steps.failed().empty())
-            throw Failure(QStringLiteral("the workbook could not be written"));
-        throw Failure(steps.failed().front().message);
-    }
-    // A workbook that replaces a file keeps that file's permissions.
-    const QFileInfo replaced(path);
-    if (replaced.exists())
-        QFile::setPermissions(sheet.path(), replaced.permissions());
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(sheet.path()).toStdString(),
-        QFile::encodeName(path).toStdString(), error);
-    if (error) {
-        QFile::remove(sheet.path());
-        throw Failure(QString::fromStdString(error.message()));
-    }
-}
 } // namespace
 
 BatchJob::BatchJob(std::FILE* out, std::FILE* err)
