@@ -1,55 +1,29 @@
 #include "batch/BatchJob.h"
 
 #include "batch/AheadFileDetails.h"
+#include "batch/BatchInputs.h"
 #include "batch/BatchOutput.h"
 #include "batch/FailureLines.h"
-
-#include "core/Desktop.h"
 #include "core/ErrorReport.h"
 #include "core/EventPump.h"
 #include "core/Failure.h"
-#include "core/PathJoin.h"
 #include "core/Pointer.h"
-#include "extract/DetailsHelper.h"
-#include "extract/DetailsProtocol.h"
-#include "extract/DumpParser.h"
 #include "extract/ExtractionRun.h"
-#include "extract/HelperToolRunner.h"
-#include "extract/LocalFileDetails.h"
-#include "extract/ReadAheadToolRunner.h"
 #include "extract/ResultColumns.h"
 #include "extract/ResultsTable.h"
-#include "extract/ToolCommand.h"
 #include "extract/ToolProcess.h"
-#include "inputs/AddFolder.h"
-#include "output/ResultsExport.h"
 #include "output/ResultsText.h"
 #include "output/RowFormats.h"
-#include "output/XlsxSpreadsheet.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QSet>
 #include <QThread>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <functional>
-#include <map>
+#include <memory>
 #include <optional>
-#include <vector>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace
 {
@@ -60,68 +34,10 @@ public:
     PointerKind kind() const override { return PointerKind::Default; }
 };
 
-// Hands each path of a list file ("-": standard input) to `take`: one a line (a CR before the
-// line end dropped) or NUL-separated; empty entries are skipped. Throws Failure.
-void readPathList(
-    const QString& listPath, bool nulSeparated, const std::function<void(const QString&)>& take)
-{
-    QFile file(listPath);
-    const bool opened = listPath == QLatin1String("-")
-        ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)
-        : file.open(QIODevice::ReadOnly);
-    if (!opened)
-        throw Failure(file.errorString());
-    const char separator = nulSeparated ? '\0' : '\n';
-    const auto takeEntry = [&](QByteArray entry) {
-        if (!nulSeparated && entry.endsWith('\r'))
-            entry.chop(1);
-        if (!entry.isEmpty())
-            take(QFile::decodeName(entry));
-    };
-    QByteArray pending;
-    for (;;) {
-        const QByteArray chunk = file.read(1 << 16);
-        if (chunk.isEmpty()) {
-            if (file.error() != QFileDevice::NoError)
-                throw Failure(file.errorString());
-            break;
-        }
-        pending += chunk;
-        qsizetype start = 0;
-        for (qsizetype end; (end = pending.indexOf(separator, start)) >= 0; start = end + 1)
-            takeEntry(pending.mid(start, end - start));
-        pending.remove(0, start);
-    }
-    takeEntry(pending);
-}
-
 void printUsageError(std::FILE* stream, const QString& message)
 {
     std::fprintf(
         stream, "folioscope: %s\nTry 'folioscope --help'.\n", message.toUtf8().constData());
-}
-
-// The files to read: the paths of the command line, then those of the list file; folders are
-// walked. Throws Failure when the list file cannot be read.
-QStringList collectInputs(const BatchOptions& options, const SkipReport& skipped)
-{
-    const QString pattern = options.extension == QLatin1String("*")
-        ? QStringLiteral("*.*")
-        : QStringLiteral("*.") + options.extension;
-    QStringList paths;
-    EventPump pump = EventPump::never();
-    const auto take = [&](const QString& path) {
-        if (QFileInfo(path).isDir())
-            addFolderTree(
-                path, pattern, [&](const QString& file) { paths.append(file); }, pump, skipped);
-        else
-            paths.append(path);
-    };
-    for (const QString& path : options.paths)
-        take(path);
-    if (!options.filesFrom.isEmpty())
-        readPathList(options.filesFrom, options.nulSeparated, take);
-    return paths;
 }
 
 RowFormat rowFormatOf(BatchFormat format)
