@@ -23,7 +23,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
-#include <optional>
 
 namespace
 {
@@ -54,20 +53,38 @@ RowFormat rowFormatOf(BatchFormat format)
     return RowFormat::Jsonl;
 }
 
-std::optional<QString> readPassword(const QString& path, std::FILE* err)
+// Writes the row of a file that is done and drops its cells from the table.
+void writeRow(RowStream& rows, RowFormat format, ResultsTable& table, int row,
+    const RecordedFailures& recorded)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        printLine(err, QStringLiteral("folioscope: %1: %2").arg(path, file.errorString()));
-        return std::nullopt;
-    }
-    QByteArray line = file.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
+    const ResultsData& data = table.contents();
+    rows.write(
+        renderRowLine(format, data.headers, data.rows.at(size_t(row)).cells, fileErrors(recorded)));
+    table.dropCells(row);
 }
 
+int jobCount(const BatchOptions& options)
+{
+    return options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
+}
 } // namespace
+
+// What a run reads the files with and fills: made in this order, and taken down in the reverse.
+struct BatchJob::Engine
+{
+    Engine(const BatchOptions& options, const QString& programFolder, const QStringList& paths)
+        : columns(options.properties)
+        , limits(ProcessLimits::withTimeoutSeconds(options.timeoutSeconds))
+        , details(programFolder, limits)
+        , tool(makeToolRunner(programFolder, paths, jobCount(options), limits, details))
+    { }
+
+    const ChosenColumns columns;
+    ResultsTable table;
+    const ProcessLimits limits;
+    AheadFileDetails details;
+    const std::unique_ptr<ToolRunner> tool;
+};
 
 BatchJob::BatchJob(std::FILE* out, std::FILE* err)
     : m_out(out)
@@ -105,22 +122,51 @@ void BatchJob::runBatch()
 {
     // Ended by a signal, the run takes its programs and private folders with it.
     installTerminationCleanup();
-    const BatchOptions& options = m_line.batch;
-    QString password;
-    if (!options.passwordFile.isEmpty()) {
-        const std::optional<QString> read = readPassword(options.passwordFile, m_err);
-        if (!read) {
-            m_exitCode = 2;
-            return;
-        }
-        password = *read;
-    }
-    const QString programFolder
-        = m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
+    const std::optional<QString> password = readPassword();
+    if (!password)
+        return;
+    const std::optional<QStringList> paths = gatherInputs();
+    if (!paths)
+        return;
+    Engine engine(m_line.batch, programFolder(), *paths);
+    // tsv, csv and jsonl: each row is written when its file is done and then dropped from the
+    // table, so memory does not grow with the rows.
+    std::optional<RowStream> rows;
+    if (m_line.batch.format != BatchFormat::Text && !openRowStream(rows, engine.columns))
+        return;
+    RowStream* const streamed = rows ? &*rows : nullptr;
+    extract(*paths, *password, engine, streamed);
+    writeResults(engine.table.contents(), streamed);
+}
 
-    // What the walk leaves out is said at once, one line each.
+std::optional<QString> BatchJob::readPassword()
+{
+    const QString& path = m_line.batch.passwordFile;
+    if (path.isEmpty())
+        return QString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        printLine(m_err, QStringLiteral("folioscope: %1: %2").arg(path, file.errorString()));
+        m_exitCode = 2;
+        return std::nullopt;
+    }
+    QByteArray line = file.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+QString BatchJob::programFolder() const
+{
+    return m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
+}
+
+std::optional<QStringList> BatchJob::gatherInputs()
+{
+    const BatchOptions& options = m_line.batch;
     QStringList paths;
     try {
+        // What the walk leaves out is said at once, one line each.
         paths = collectInputs(options, [&](const SkippedPath& skipped) {
             printLine(
                 m_err, failureLine(skipped.path, QStringLiteral("folder walk"), skipped.reason));
@@ -130,81 +176,76 @@ void BatchJob::runBatch()
         printLine(m_err,
             failureLine(options.filesFrom, QStringLiteral("list of files"), describeFailure(e)));
         m_exitCode = 2;
-        return;
+        return std::nullopt;
     }
     const QString clash = outputClash(options, paths);
     if (!clash.isEmpty()) {
         printUsageError(m_err, clash);
         m_exitCode = 2;
-        return;
+        return std::nullopt;
     }
-    const ChosenColumns columns(options.properties);
-    NoPointer pointer;
-    ResultsTable table;
-    const ProcessLimits limits = ProcessLimits::withTimeoutSeconds(options.timeoutSeconds);
-    AheadFileDetails details(programFolder, limits);
-    const int jobs = options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
-    const std::unique_ptr<ToolRunner> tool
-        = makeToolRunner(programFolder, paths, jobs, limits, details);
+    return paths;
+}
 
-    // tsv, csv and jsonl: each row is written when its file is done and then dropped from the
-    // table, so memory does not grow with the rows.
-    const bool streamed = options.format != BatchFormat::Text;
-    std::optional<RowStream> rows;
-    if (streamed) {
-        try {
-            rows.emplace(m_out, options.outputFile);
-        } catch (const std::exception& e) {
-            printLine(m_err,
-                failureLine(
-                    options.outputFile, QStringLiteral("writing the results"), describeFailure(e)));
-            m_exitCode = 1;
-            return;
-        }
-        ResultsTable headerTable;
-        Steps steps;
-        columns.rebuildColumns(headerTable, steps);
-        rows->write(renderHeaderLine(rowFormatOf(options.format), headerTable.contents().headers));
-    }
-    {
-        ProgressLine progress(m_err, int(paths.size()));
-        ExtractionSetup setup { paths, table, columns, {}, [](const QString&) {}, pointer,
-            [&progress](int value) {
-                if (value > 0)
-                    progress.fileDone();
-            },
-            [&password](const QString&) { return password; }, details, *tool };
-        ExtractionRun run(std::move(setup));
-        // Each file's failure lines are printed when its row is done, for every format: the text
-        // layout and the workbook are written at the end, the lines are not kept until then.
-        FailureWalk walk(run);
-        FailureLines failureLines(m_err, paths);
-        const auto printFailures = [&](const RecordedFailures& recorded) {
-            if (recorded.empty())
-                return;
-            progress.clear();
-            failureLines.print(recorded);
-        };
-        run.onRowDone([&](int row) {
-            const RecordedFailures recorded = walk.next();
-            printFailures(recorded);
-            if (!streamed)
-                return;
-            const ResultsData& data = table.contents();
-            rows->write(renderRowLine(rowFormatOf(options.format), data.headers,
-                data.rows.at(size_t(row)).cells, fileErrors(recorded)));
-            table.dropCells(row);
-        });
-        if (!paths.isEmpty())
-            run.run();
-        printFailures(walk.next());
-        if (failureLines.any())
-            m_exitCode = 1;
-    }
-
-    const ResultsData& data = table.contents();
+bool BatchJob::openRowStream(std::optional<RowStream>& rows, const ChosenColumns& columns)
+{
+    const BatchOptions& options = m_line.batch;
     try {
-        if (streamed) {
+        rows.emplace(m_out, options.outputFile);
+    } catch (const std::exception& e) {
+        printLine(m_err,
+            failureLine(
+                options.outputFile, QStringLiteral("writing the results"), describeFailure(e)));
+        m_exitCode = 1;
+        return false;
+    }
+    ResultsTable headerTable;
+    Steps steps;
+    columns.rebuildColumns(headerTable, steps);
+    rows->write(renderHeaderLine(rowFormatOf(options.format), headerTable.contents().headers));
+    return true;
+}
+
+void BatchJob::extract(
+    const QStringList& paths, const QString& password, Engine& engine, RowStream* rows)
+{
+    NoPointer pointer;
+    ProgressLine progress(m_err, int(paths.size()));
+    ExtractionSetup setup { paths, engine.table, engine.columns, {}, [](const QString&) {}, pointer,
+        [&progress](int value) {
+            if (value > 0)
+                progress.fileDone();
+        },
+        [&password](const QString&) { return password; }, engine.details, *engine.tool };
+    ExtractionRun run(std::move(setup));
+    // Each file's failure lines are printed when its row is done, for every format: the text
+    // layout and the workbook are written at the end, the lines are not kept until then.
+    FailureWalk walk(run);
+    FailureLines failureLines(m_err, paths);
+    const auto printFailures = [&](const RecordedFailures& recorded) {
+        if (recorded.empty())
+            return;
+        progress.clear();
+        failureLines.print(recorded);
+    };
+    run.onRowDone([&](int row) {
+        const RecordedFailures recorded = walk.next();
+        printFailures(recorded);
+        if (rows)
+            writeRow(*rows, rowFormatOf(m_line.batch.format), engine.table, row, recorded);
+    });
+    if (!paths.isEmpty())
+        run.run();
+    printFailures(walk.next());
+    if (failureLines.any())
+        m_exitCode = 1;
+}
+
+void BatchJob::writeResults(const ResultsData& data, RowStream* rows)
+{
+    const BatchOptions& options = m_line.batch;
+    try {
+        if (rows) {
             rows->close();
         } else if (!options.xlsxFile.isEmpty()) {
             writeWorkbook(data, options.xlsxFile);
