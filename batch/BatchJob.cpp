@@ -1,51 +1,28 @@
 #include "batch/BatchJob.h"
 
-#include "core/Desktop.h"
+#include "batch/AheadFileDetails.h"
+#include "batch/BatchInputs.h"
+#include "batch/BatchOutput.h"
+#include "batch/FailureLines.h"
 #include "core/ErrorReport.h"
 #include "core/EventPump.h"
 #include "core/Failure.h"
-#include "core/PathJoin.h"
 #include "core/Pointer.h"
-#include "extract/DetailsHelper.h"
-#include "extract/DetailsProtocol.h"
-#include "extract/DumpParser.h"
 #include "extract/ExtractionRun.h"
-#include "extract/HelperToolRunner.h"
-#include "extract/LocalFileDetails.h"
-#include "extract/ReadAheadToolRunner.h"
 #include "extract/ResultColumns.h"
 #include "extract/ResultsTable.h"
-#include "extract/ToolCommand.h"
 #include "extract/ToolProcess.h"
-#include "inputs/AddFolder.h"
-#include "output/ResultsExport.h"
 #include "output/ResultsText.h"
 #include "output/RowFormats.h"
-#include "output/XlsxSpreadsheet.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QSet>
 #include <QThread>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <functional>
-#include <map>
-#include <optional>
-#include <vector>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
+#include <memory>
 
 namespace
 {
@@ -56,201 +33,10 @@ public:
     PointerKind kind() const override { return PointerKind::Default; }
 };
 
-// A workbook written by the batch mode is only saved, never opened.
-class NoDesktop : public Desktop
-{
-public:
-    bool openUrl(const QUrl&) override { return true; }
-    void setClipboardText(const QString&) override { }
-};
-
-// The file details, taken for the next files before the dump program reads them: reading a
-// file may move its access time, and the window shows the time from before the run read it. The
-// documents are read by the file details helper: a file's request is sent when its dates are
-// taken, and its answer is collected when its turn comes, so the helper reads it meanwhile. A
-// file the helper failed on fails when its turn comes.
-class AheadFileDetails : public FileDetails
-{
-public:
-    AheadFileDetails(const QString& programFolder, const ProcessLimits& limits)
-        : m_helper(detailsHelperProgram(programFolder), limits)
-        , m_local([this](const QString& path) { return m_helper.readDocumentInfo(path); })
-        , m_datesOnly([](const QString&) { return DocumentInfo(); })
-    { }
-
-    // Told the file whose details are next asked for, before they are looked up.
-    void beforeLookUp(std::function<void(const QString& path)> settle)
-    {
-        m_settle = std::move(settle);
-    }
-
-    DetailFolder openFolder(const QString& folder) override { return m_local.openFolder(folder); }
-
-    QStringList detailsOf(const QString& folder, const QString& itemName) override
-    {
-        const QString path = QDir::cleanPath(joinFolderAndName(folder, itemName));
-        if (m_settle)
-            m_settle(path);
-        const auto taken = m_taken.find(path);
-        if (taken == m_taken.end())
-            return m_local.detailsOf(folder, itemName);
-        Taken details = std::move(taken->second);
-        m_taken.erase(taken);
-        if (!details.failure.isEmpty())
-            throw Failure(details.failure);
-        if (!details.documentAsked)
-            return details.texts;
-        const DocumentInfo document = m_helper.readDocumentInfo(details.path);
-        const QStringList columns = localDetailColumns();
-        const std::pair<const char*, QString> texts[]
-            = { { "Title", document.title }, { "Author", document.author },
-                  { "Subject", document.subject }, { "Keywords", document.keywords } };
-        for (const auto& [name, text] : texts)
-            details.texts[columns.indexOf(QLatin1String(name))] = text;
-        return details.texts;
-    }
-
-    void takeAhead(const QString& path)
-    {
-        const QFileInfo file(path);
-        if (!file.isFile())
-            return;
-        Taken details;
-        details.path = file.filePath();
-        try {
-            details.texts = m_datesOnly.detailsOf(file.path(), file.fileName());
-            m_helper.readDocumentInfoAhead(details.path);
-            details.documentAsked = true;
-        } catch (const std::exception& e) {
-            details.failure = describeFailure(e);
-        }
-        m_taken.emplace(QDir::cleanPath(path), std::move(details));
-    }
-
-    // The file's dates only, before the helper that reads its dump reads it: its document
-    // details come with the dump (documentRead).
-    void takeDatesAhead(const QString& path)
-    {
-        const QFileInfo file(path);
-        if (!file.isFile())
-            return;
-        Taken details;
-        details.path = file.filePath();
-        details.texts = m_datesOnly.detailsOf(file.path(), file.fileName());
-        m_taken.emplace(QDir::cleanPath(path), std::move(details));
-    }
-
-    void documentRead(const HelperToolRunner::Reading& reading)
-    {
-        const auto taken = m_taken.find(QDir::cleanPath(reading.path));
-        if (taken == m_taken.end())
-            return;
-        if (!reading.failure.isEmpty()) {
-            taken->second.failure = reading.failure;
-            return;
-        }
-        static const QStringList columns = localDetailColumns();
-        for (const QString& name : { DetailsProtocol::Title, DetailsProtocol::Author,
-                 DetailsProtocol::Subject, DetailsProtocol::Keywords }) {
-            const qsizetype column = columns.indexOf(name);
-            if (column >= 0 && column < taken->second.texts.size())
-                taken->second.texts[column] = reading.values.value(name);
-        }
-    }
-
-private:
-    struct Taken
-    {
-        QString path;
-        QStringList texts;
-        QString failure;
-        // The document details were asked of this class's own helper; otherwise they come with
-        // the file's dump (documentRead).
-        bool documentAsked = false;
-    };
-    DetailsHelper m_helper;
-    LocalFileDetails m_local;
-    LocalFileDetails m_datesOnly;
-    std::map<QString, Taken> m_taken;
-    std::function<void(const QString&)> m_settle;
-};
-
-void printLine(std::FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
-
-// A failure's line: the file (or the program), what was being done, and why; its control
-// characters made visible, so one failure stays on one line.
-QString failureLine(const QString& path, const QString& source, const QString& message)
-{
-    const QString where = path.isEmpty() ? QStringLiteral("folioscope") : path;
-    return escapeControlCharacters(QStringLiteral("%1: %2: %3").arg(where, source, message));
-}
-
-// Hands each path of a list file ("-": standard input) to `take`: one a line (a CR before the
-// line end dropped) or NUL-separated; empty entries are skipped. Throws Failure.
-void readPathList(
-    const QString& listPath, bool nulSeparated, const std::function<void(const QString&)>& take)
-{
-    QFile file(listPath);
-    const bool opened = listPath == QLatin1String("-")
-        ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)
-        : file.open(QIODevice::ReadOnly);
-    if (!opened)
-        throw Failure(file.errorString());
-    const char separator = nulSeparated ? '\0' : '\n';
-    const auto takeEntry = [&](QByteArray entry) {
-        if (!nulSeparated && entry.endsWith('\r'))
-            entry.chop(1);
-        if (!entry.isEmpty())
-            take(QFile::decodeName(entry));
-    };
-    QByteArray pending;
-    for (;;) {
-        const QByteArray chunk = file.read(1 << 16);
-        if (chunk.isEmpty()) {
-            if (file.error() != QFileDevice::NoError)
-                throw Failure(file.errorString());
-            break;
-        }
-        pending += chunk;
-        qsizetype start = 0;
-        for (qsizetype end; (end = pending.indexOf(separator, start)) >= 0; start = end + 1)
-            takeEntry(pending.mid(start, end - start));
-        pending.remove(0, start);
-    }
-    takeEntry(pending);
-}
-
 void printUsageError(std::FILE* stream, const QString& message)
 {
     std::fprintf(
         stream, "folioscope: %s\nTry 'folioscope --help'.\n", message.toUtf8().constData());
-}
-
-// The files to read: the paths of the command line, then those of the list file; folders are
-// walked. Throws Failure when the list file cannot be read.
-QStringList collectInputs(const BatchOptions& options, const SkipReport& skipped)
-{
-    const QString pattern = options.extension == QLatin1String("*")
-        ? QStringLiteral("*.*")
-        : QStringLiteral("*.") + options.extension;
-    QStringList paths;
-    EventPump pump = EventPump::never();
-    const auto take = [&](const QString& path) {
-        if (QFileInfo(path).isDir())
-            addFolderTree(
-                path, pattern, [&](const QString& file) { paths.append(file); }, pump, skipped);
-        else
-            paths.append(path);
-    };
-    for (const QString& path : options.paths)
-        take(path);
-    if (!options.filesFrom.isEmpty())
-        readPathList(options.filesFrom, options.nulSeparated, take);
-    return paths;
 }
 
 RowFormat rowFormatOf(BatchFormat format)
@@ -267,303 +53,38 @@ RowFormat rowFormatOf(BatchFormat format)
     return RowFormat::Jsonl;
 }
 
-// Where the tsv, csv and jsonl rows go, each written and flushed as soon as its file is done, so
-// a run that is stopped keeps every row it finished. A file named with -o is written in place,
-// not beside its name: what was written must stay even when the run does not end.
-class RowStream
+// Writes the row of a file that is done and drops its cells from the table.
+void writeRow(RowStream& rows, RowFormat format, ResultsTable& table, int row,
+    const RecordedFailures& recorded)
 {
-public:
-    // Throws Failure when the file cannot be opened.
-    RowStream(std::FILE* standardOutput, const QString& outputFile)
-        : m_stream(standardOutput)
-    {
-        if (outputFile.isEmpty())
-            return;
-        m_stream = std::fopen(QFile::encodeName(outputFile).constData(), "wb");
-        if (!m_stream)
-            throw Failure(QString::fromLocal8Bit(std::strerror(errno)));
-        m_owned = true;
-    }
-    ~RowStream()
-    {
-        if (m_owned)
-            std::fclose(m_stream);
-    }
-    RowStream(const RowStream&) = delete;
-    RowStream& operator=(const RowStream&) = delete;
+    const ResultsData& data = table.contents();
+    rows.write(
+        renderRowLine(format, data.headers, data.rows.at(size_t(row)).cells, fileErrors(recorded)));
+    table.dropCells(row);
+}
 
-    // Writes and flushes; after the first failure nothing more is written. False on failure.
-    bool write(const QByteArray& bytes)
-    {
-        if (!m_failure.isEmpty())
-            return false;
-        if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_stream)
-                != size_t(bytes.size())
-            || std::fflush(m_stream) != 0)
-            m_failure = QString::fromLocal8Bit(std::strerror(errno));
-        return m_failure.isEmpty();
-    }
-    // Ends the stream. Throws Failure when a write failed.
-    void close()
-    {
-        if (m_owned) {
-            m_owned = false;
-            if (std::fclose(m_stream) != 0 && m_failure.isEmpty())
-                m_failure = QString::fromLocal8Bit(std::strerror(errno));
-        }
-        if (!m_failure.isEmpty())
-            throw Failure(m_failure);
-    }
-
-private:
-    std::FILE* m_stream;
-    bool m_owned = false;
-    QString m_failure;
-};
-
-// What a run recorded as failed since it was last looked at, each kind in the order recorded.
-struct RecordedFailures
+int jobCount(const BatchOptions& options)
 {
-    std::vector<FailedStep> steps;
-    std::vector<UnreadFile> unread;
+    return options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
+}
+} // namespace
 
-    bool empty() const { return steps.empty() && unread.empty(); }
-};
-
-// Walks a run's failures as they are recorded: each look takes what came since the last one. A
-// file's failures are all recorded by the time its row is done, so a look then takes that file's
-// (with any left by a file that got no row, or by the step after the last row).
-class FailureWalk
+// What a run reads the files with and fills: made in this order, and taken down in the reverse.
+struct BatchJob::Engine
 {
-public:
-    explicit FailureWalk(const ExtractionRun& run)
-        : m_run(run)
+    Engine(const BatchOptions& options, const QString& programFolder, const QStringList& paths)
+        : columns(options.properties)
+        , limits(ProcessLimits::withTimeoutSeconds(options.timeoutSeconds))
+        , details(programFolder, limits)
+        , tool(makeToolRunner(programFolder, paths, jobCount(options), limits, details))
     { }
 
-    RecordedFailures next()
-    {
-        RecordedFailures recorded;
-        const std::vector<FailedStep>& steps = m_run.failures();
-        recorded.steps.assign(steps.begin() + std::ptrdiff_t(m_stepsSeen), steps.end());
-        m_stepsSeen = steps.size();
-        const std::vector<UnreadFile>& unread = m_run.unreadFiles();
-        recorded.unread.assign(unread.begin() + std::ptrdiff_t(m_unreadSeen), unread.end());
-        m_unreadSeen = unread.size();
-        return recorded;
-    }
-
-private:
-    const ExtractionRun& m_run;
-    size_t m_stepsSeen = 0;
-    size_t m_unreadSeen = 0;
+    const ChosenColumns columns;
+    ResultsTable table;
+    const ProcessLimits limits;
+    AheadFileDetails details;
+    const std::unique_ptr<ToolRunner> tool;
 };
-
-// What went wrong with one file, as the "error" of its jsonl object: why the dump program could
-// not read it first, then every other failed step, each as "what failed: why".
-QString fileErrors(const RecordedFailures& recorded)
-{
-    QStringList parts;
-    for (const UnreadFile& unread : recorded.unread)
-        parts.append(QStringLiteral("metadata dump: %1").arg(unread.reason));
-    for (const FailedStep& failure : recorded.steps) {
-        const QString part = QStringLiteral("%1: %2").arg(failure.source, failure.message);
-        // A failed step that also left the file unread is said once.
-        if (!parts.contains(part))
-            parts.append(part);
-    }
-    return parts.join(QStringLiteral("; "));
-}
-
-// One line per failure of a run on the error stream, printed (and flushed) as the files are done,
-// so a run that is stopped keeps the lines of every file it finished. The lines go file by file in
-// list order, each file's failed steps before why the dump program could not read it; the lines of
-// no listed file (the run's own steps) go where they are seen. A line is not said twice in a row,
-// so a file whose failed step also left it unread is said once; nor twice for a file listed twice.
-class FailureLines
-{
-public:
-    FailureLines(std::FILE* stream, const QStringList& paths)
-        : m_stream(stream)
-    {
-        for (int i = 0; i < paths.size(); ++i) {
-            if (m_order.contains(paths.at(i)))
-                m_repeated.insert(paths.at(i));
-            else
-                m_order.insert(paths.at(i), i);
-        }
-    }
-
-    // Prints the lines of what was recorded.
-    void print(const RecordedFailures& recorded)
-    {
-        if (recorded.empty())
-            return;
-        m_any = true;
-        struct Line
-        {
-            int order;
-            QString path;
-            QString text;
-        };
-        std::vector<Line> lines;
-        for (const FailedStep& failure : recorded.steps)
-            lines.push_back({ m_order.value(failure.path, -1), failure.path,
-                failureLine(failure.path, failure.source, failure.message) });
-        for (const UnreadFile& unread : recorded.unread)
-            lines.push_back({ m_order.value(unread.path, -1), unread.path,
-                failureLine(unread.path, QStringLiteral("metadata dump"), unread.reason) });
-        std::stable_sort(lines.begin(), lines.end(),
-            [](const Line& a, const Line& b) { return a.order < b.order; });
-        for (const Line& line : lines) {
-            if (line.text == m_last)
-                continue;
-            if (m_repeated.contains(line.path)) {
-                if (m_saidOfRepeated.contains(line.text))
-                    continue;
-                m_saidOfRepeated.insert(line.text);
-            }
-            printLine(m_stream, line.text);
-            m_last = line.text;
-        }
-        std::fflush(m_stream);
-    }
-
-    // True once any failure was recorded.
-    bool any() const { return m_any; }
-
-private:
-    std::FILE* m_stream;
-    QHash<QString, int> m_order; // a path's first place in the list
-    QSet<QString> m_repeated; // the paths listed more than once
-    QSet<QString> m_saidOfRepeated;
-    QString m_last;
-    bool m_any = false;
-};
-
-// Writes the aligned layout to a stream as it is rendered. Throws Failure.
-void writeTextLayout(const ResultsData& data, std::FILE* stream)
-{
-    QFile out;
-    if (!out.open(stream, QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw Failure(out.errorString());
-    writeFileLayout(data, out, EventPump::never());
-    if (std::fflush(stream) != 0)
-        throw Failure(QString::fromLocal8Bit(std::strerror(errno)));
-}
-
-// Shows files done, speed and time left on a terminal, at most ten times a second.
-class ProgressLine
-{
-public:
-    ProgressLine(std::FILE* stream, int total)
-        : m_stream(stream)
-        , m_total(total)
-    {
-#ifdef Q_OS_UNIX
-        m_enabled = isatty(fileno(stream)) != 0;
-#endif
-        m_clock.start();
-    }
-    ~ProgressLine()
-    {
-        clear();
-    }
-
-    // Takes the line away, so that other lines can be printed; the next file done shows it again.
-    void clear()
-    {
-        if (!m_shown)
-            return;
-        std::fputs("\r\033[K", m_stream);
-        std::fflush(m_stream);
-        m_shown = false;
-        m_lastShown = -1;
-    }
-
-    void fileDone()
-    {
-        ++m_done;
-        if (!m_enabled
-            || (m_lastShown >= 0 && m_clock.elapsed() - m_lastShown < 100 && m_done < m_total))
-            return;
-        m_lastShown = m_clock.elapsed();
-        const double seconds = std::max(0.001, m_clock.elapsed() / 1000.0);
-        const double rate = m_done / seconds;
-        const int left = rate > 0 ? int((m_total - m_done) / rate + 0.5) : 0;
-        std::fprintf(m_stream, "\r\033[K%d/%d files, %.0f files/s, %d:%02d left", m_done, m_total,
-            rate, left / 60, left % 60);
-        std::fflush(m_stream);
-        m_shown = true;
-    }
-
-private:
-    std::FILE* m_stream;
-    int m_total;
-    int m_done = 0;
-    bool m_enabled = false;
-    bool m_shown = false;
-    qint64 m_lastShown = -1;
-    QElapsedTimer m_clock;
-};
-
-std::optional<QString> readPassword(const QString& path, std::FILE* err)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        printLine(err, QStringLiteral("folioscope: %1: %2").arg(path, file.errorString()));
-        return std::nullopt;
-    }
-    QByteArray line = file.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
-}
-
-// Writes the workbook beside its final name and moves it there. Throws Failure.
-void writeWorkbook(const ResultsData& data, const QString& path)
-{
-    NoDesktop desktop;
-    const QString folder = QFileInfo(path).absolutePath();
-    XlsxSpreadsheet sheet(desktop, folder);
-    Steps steps;
-    if (!exportResults(data, sheet, steps, EventPump::never())) {
-        if (steps.failed().empty())
-            throw Failure(QStringLiteral("the workbook could not be written"));
-        throw Failure(steps.failed().front().message);
-    }
-    // A workbook that replaces a file keeps that file's permissions.
-    const QFileInfo replaced(path);
-    if (replaced.exists())
-        QFile::setPermissions(sheet.path(), replaced.permissions());
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(sheet.path()).toStdString(),
-        QFile::encodeName(path).toStdString(), error);
-    if (error) {
-        QFile::remove(sheet.path());
-        throw Failure(QString::fromStdString(error.message()));
-    }
-}
-// The dump runner of a batch run. Our own dump program's reading is done in the file details
-// helpers, one request per file giving its dump and its details; another program runs per file,
-// `jobs` at once.
-std::unique_ptr<ToolRunner> makeToolRunner(const QString& programFolder, const QStringList& paths,
-    int jobs, const ProcessLimits& limits, AheadFileDetails& details)
-{
-    const QString dumpProgram = toolProgram(programFolder);
-    if (!isOurDumpProgram(dumpProgram, limits))
-        return std::make_unique<ReadAheadToolRunner>(
-            dumpProgram, paths, jobs - 1,
-            [&details](const QString& path) { details.takeAhead(path); }, limits);
-    auto helpers = std::make_unique<HelperToolRunner>(
-        detailsHelperProgram(programFolder), dumpProgram, paths, jobs,
-        [&details](const QString& path) { details.takeDatesAhead(path); },
-        [&details](const HelperToolRunner::Reading& reading) { details.documentRead(reading); },
-        limits);
-    details.beforeLookUp([runner = helpers.get()](const QString& path) { runner->settle(path); });
-    return helpers;
-}
-
-} // namespace
 
 BatchJob::BatchJob(std::FILE* out, std::FILE* err)
     : m_out(out)
@@ -601,22 +122,51 @@ void BatchJob::runBatch()
 {
     // Ended by a signal, the run takes its programs and private folders with it.
     installTerminationCleanup();
-    const BatchOptions& options = m_line.batch;
-    QString password;
-    if (!options.passwordFile.isEmpty()) {
-        const std::optional<QString> read = readPassword(options.passwordFile, m_err);
-        if (!read) {
-            m_exitCode = 2;
-            return;
-        }
-        password = *read;
-    }
-    const QString programFolder
-        = m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
+    const std::optional<QString> password = readPassword();
+    if (!password)
+        return;
+    const std::optional<QStringList> paths = gatherInputs();
+    if (!paths)
+        return;
+    Engine engine(m_line.batch, programFolder(), *paths);
+    // tsv, csv and jsonl: each row is written when its file is done and then dropped from the
+    // table, so memory does not grow with the rows.
+    std::optional<RowStream> rows;
+    if (m_line.batch.format != BatchFormat::Text && !openRowStream(rows, engine.columns))
+        return;
+    RowStream* const streamed = rows ? &*rows : nullptr;
+    extract(*paths, *password, engine, streamed);
+    writeResults(engine.table.contents(), streamed);
+}
 
-    // What the walk leaves out is said at once, one line each.
+std::optional<QString> BatchJob::readPassword()
+{
+    const QString& path = m_line.batch.passwordFile;
+    if (path.isEmpty())
+        return QString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        printLine(m_err, QStringLiteral("folioscope: %1: %2").arg(path, file.errorString()));
+        m_exitCode = 2;
+        return std::nullopt;
+    }
+    QByteArray line = file.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+QString BatchJob::programFolder() const
+{
+    return m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
+}
+
+std::optional<QStringList> BatchJob::gatherInputs()
+{
+    const BatchOptions& options = m_line.batch;
     QStringList paths;
     try {
+        // What the walk leaves out is said at once, one line each.
         paths = collectInputs(options, [&](const SkippedPath& skipped) {
             printLine(
                 m_err, failureLine(skipped.path, QStringLiteral("folder walk"), skipped.reason));
@@ -626,81 +176,76 @@ void BatchJob::runBatch()
         printLine(m_err,
             failureLine(options.filesFrom, QStringLiteral("list of files"), describeFailure(e)));
         m_exitCode = 2;
-        return;
+        return std::nullopt;
     }
     const QString clash = outputClash(options, paths);
     if (!clash.isEmpty()) {
         printUsageError(m_err, clash);
         m_exitCode = 2;
-        return;
+        return std::nullopt;
     }
-    const ChosenColumns columns(options.properties);
-    NoPointer pointer;
-    ResultsTable table;
-    const ProcessLimits limits = ProcessLimits::withTimeoutSeconds(options.timeoutSeconds);
-    AheadFileDetails details(programFolder, limits);
-    const int jobs = options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
-    const std::unique_ptr<ToolRunner> tool
-        = makeToolRunner(programFolder, paths, jobs, limits, details);
+    return paths;
+}
 
-    // tsv, csv and jsonl: each row is written when its file is done and then dropped from the
-    // table, so memory does not grow with the rows.
-    const bool streamed = options.format != BatchFormat::Text;
-    std::optional<RowStream> rows;
-    if (streamed) {
-        try {
-            rows.emplace(m_out, options.outputFile);
-        } catch (const std::exception& e) {
-            printLine(m_err,
-                failureLine(
-                    options.outputFile, QStringLiteral("writing the results"), describeFailure(e)));
-            m_exitCode = 1;
-            return;
-        }
-        ResultsTable headerTable;
-        Steps steps;
-        columns.rebuildColumns(headerTable, steps);
-        rows->write(renderHeaderLine(rowFormatOf(options.format), headerTable.contents().headers));
-    }
-    {
-        ProgressLine progress(m_err, int(paths.size()));
-        ExtractionSetup setup { paths, table, columns, {}, [](const QString&) {}, pointer,
-            [&progress](int value) {
-                if (value > 0)
-                    progress.fileDone();
-            },
-            [&password](const QString&) { return password; }, details, *tool };
-        ExtractionRun run(std::move(setup));
-        // Each file's failure lines are printed when its row is done, for every format: the text
-        // layout and the workbook are written at the end, the lines are not kept until then.
-        FailureWalk walk(run);
-        FailureLines failureLines(m_err, paths);
-        const auto printFailures = [&](const RecordedFailures& recorded) {
-            if (recorded.empty())
-                return;
-            progress.clear();
-            failureLines.print(recorded);
-        };
-        run.onRowDone([&](int row) {
-            const RecordedFailures recorded = walk.next();
-            printFailures(recorded);
-            if (!streamed)
-                return;
-            const ResultsData& data = table.contents();
-            rows->write(renderRowLine(rowFormatOf(options.format), data.headers,
-                data.rows.at(size_t(row)).cells, fileErrors(recorded)));
-            table.dropCells(row);
-        });
-        if (!paths.isEmpty())
-            run.run();
-        printFailures(walk.next());
-        if (failureLines.any())
-            m_exitCode = 1;
-    }
-
-    const ResultsData& data = table.contents();
+bool BatchJob::openRowStream(std::optional<RowStream>& rows, const ChosenColumns& columns)
+{
+    const BatchOptions& options = m_line.batch;
     try {
-        if (streamed) {
+        rows.emplace(m_out, options.outputFile);
+    } catch (const std::exception& e) {
+        printLine(m_err,
+            failureLine(
+                options.outputFile, QStringLiteral("writing the results"), describeFailure(e)));
+        m_exitCode = 1;
+        return false;
+    }
+    ResultsTable headerTable;
+    Steps steps;
+    columns.rebuildColumns(headerTable, steps);
+    rows->write(renderHeaderLine(rowFormatOf(options.format), headerTable.contents().headers));
+    return true;
+}
+
+void BatchJob::extract(
+    const QStringList& paths, const QString& password, Engine& engine, RowStream* rows)
+{
+    NoPointer pointer;
+    ProgressLine progress(m_err, int(paths.size()));
+    ExtractionSetup setup { paths, engine.table, engine.columns, {}, [](const QString&) {}, pointer,
+        [&progress](int value) {
+            if (value > 0)
+                progress.fileDone();
+        },
+        [&password](const QString&) { return password; }, engine.details, *engine.tool };
+    ExtractionRun run(std::move(setup));
+    // Each file's failure lines are printed when its row is done, for every format: the text
+    // layout and the workbook are written at the end, the lines are not kept until then.
+    FailureWalk walk(run);
+    FailureLines failureLines(m_err, paths);
+    const auto printFailures = [&](const RecordedFailures& recorded) {
+        if (recorded.empty())
+            return;
+        progress.clear();
+        failureLines.print(recorded);
+    };
+    run.onRowDone([&](int row) {
+        const RecordedFailures recorded = walk.next();
+        printFailures(recorded);
+        if (rows)
+            writeRow(*rows, rowFormatOf(m_line.batch.format), engine.table, row, recorded);
+    });
+    if (!paths.isEmpty())
+        run.run();
+    printFailures(walk.next());
+    if (failureLines.any())
+        m_exitCode = 1;
+}
+
+void BatchJob::writeResults(const ResultsData& data, RowStream* rows)
+{
+    const BatchOptions& options = m_line.batch;
+    try {
+        if (rows) {
             rows->close();
         } else if (!options.xlsxFile.isEmpty()) {
             writeWorkbook(data, options.xlsxFile);

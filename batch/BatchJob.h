@@ -3,8 +3,14 @@
 #include "batch/BatchOptions.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
+#include <optional>
+
+class ChosenColumns;
+class RowStream;
+struct ResultsData;
 
 // `folioscope --batch` without a window: the same folder walk, extraction run, dump program, file
 // details and renderers as the window. Writes the results to standard output, a file or a
@@ -35,7 +41,28 @@ public:
     int exitCode() const { return m_exitCode; }
 
 private:
+    struct Engine;
+
+    // The batch run: the steps below in turn. A step that stops the run has already said why on
+    // the error stream and set the exit code.
     void runBatch();
+    // The password of the files, from the password file; empty without one. Nothing when the file
+    // cannot be read.
+    std::optional<QString> readPassword();
+    // The dump program's folder.
+    QString programFolder() const;
+    // The files to read, folders walked; what the walk leaves out is said at once. Nothing when
+    // the list file cannot be read or the output file is one of the files the run reads.
+    std::optional<QStringList> gatherInputs();
+    // For tsv, csv and jsonl: opens where the rows go and writes the header line. False when the
+    // output file cannot be opened.
+    bool openRowStream(std::optional<RowStream>& rows, const ChosenColumns& columns);
+    // Reads the files, printing each file's failure lines (and writing its row to `rows`, when
+    // streamed) as it is done.
+    void extract(
+        const QStringList& paths, const QString& password, Engine& engine, RowStream* rows);
+    // Ends the row stream, or writes the text layout or the workbook.
+    void writeResults(const ResultsData& data, RowStream* rows);
 
     std::FILE* m_out;
     std::FILE* m_err;

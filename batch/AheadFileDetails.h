@@ -1,0 +1,66 @@
+#pragma once
+
+#include "extract/DetailsHelper.h"
+#include "extract/FileDetails.h"
+#include "extract/HelperToolRunner.h"
+#include "extract/LocalFileDetails.h"
+#include "extract/ToolProcess.h"
+#include "extract/ToolRunner.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+// The file details, taken for the next files before the dump program reads them: reading a
+// file may move its access time, and the window shows the time from before the run read it. The
+// documents are read by the file details helper: a file's request is sent when its dates are
+// taken, and its answer is collected when its turn comes, so the helper reads it meanwhile. A
+// file the helper failed on fails when its turn comes.
+class AheadFileDetails : public FileDetails
+{
+public:
+    AheadFileDetails(const QString& programFolder, const ProcessLimits& limits);
+
+    // Told the file whose details are next asked for, before they are looked up.
+    void beforeLookUp(std::function<void(const QString& path)> settle)
+    {
+        m_settle = std::move(settle);
+    }
+
+    DetailFolder openFolder(const QString& folder) override { return m_local.openFolder(folder); }
+
+    QStringList detailsOf(const QString& folder, const QString& itemName) override;
+
+    void takeAhead(const QString& path);
+
+    // The file's dates only, before the helper that reads its dump reads it: its document
+    // details come with the dump (documentRead).
+    void takeDatesAhead(const QString& path);
+
+    void documentRead(const HelperToolRunner::Reading& reading);
+
+private:
+    struct Taken
+    {
+        QString path;
+        QStringList texts;
+        QString failure;
+        // The document details were asked of this class's own helper; otherwise they come with
+        // the file's dump (documentRead).
+        bool documentAsked = false;
+    };
+    DetailsHelper m_helper;
+    LocalFileDetails m_local;
+    LocalFileDetails m_datesOnly;
+    std::map<QString, Taken> m_taken;
+    std::function<void(const QString&)> m_settle;
+};
+
+// The dump runner of a batch run. Our own dump program's reading is done in the file details
+// helpers, one request per file giving its dump and its details; another program runs per file,
+// `jobs` at once.
+std::unique_ptr<ToolRunner> makeToolRunner(const QString& programFolder, const QStringList& paths,
+    int jobs, const ProcessLimits& limits, AheadFileDetails& details);

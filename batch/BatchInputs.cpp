@@ -1,0 +1,73 @@
+#include "batch/BatchInputs.h"
+
+#include "core/EventPump.h"
+#include "core/Failure.h"
+#include "inputs/AddFolder.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <functional>
+
+namespace
+{
+// Hands each path of a list file ("-": standard input) to `take`: one a line (a CR before the
+// line end dropped) or NUL-separated; empty entries are skipped. Throws Failure.
+void readPathList(
+    const QString& listPath, bool nulSeparated, const std::function<void(const QString&)>& take)
+{
+    QFile file(listPath);
+    const bool opened = listPath == QLatin1String("-")
+        ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)
+        : file.open(QIODevice::ReadOnly);
+    if (!opened)
+        throw Failure(file.errorString());
+    const char separator = nulSeparated ? '\0' : '\n';
+    const auto takeEntry = [&](QByteArray entry) {
+        if (!nulSeparated && entry.endsWith('\r'))
+            entry.chop(1);
+        if (!entry.isEmpty())
+            take(QFile::decodeName(entry));
+    };
+    QByteArray pending;
+    for (;;) {
+        const QByteArray chunk = file.read(1 << 16);
+        if (chunk.isEmpty()) {
+            if (file.error() != QFileDevice::NoError)
+                throw Failure(file.errorString());
+            break;
+        }
+        pending += chunk;
+        qsizetype start = 0;
+        for (qsizetype end; (end = pending.indexOf(separator, start)) >= 0; start = end + 1)
+            takeEntry(pending.mid(start, end - start));
+        pending.remove(0, start);
+    }
+    takeEntry(pending);
+}
+} // namespace
+
+// The files to read: the paths of the command line, then those of the list file; folders are
+// walked. Throws Failure when the list file cannot be read.
+QStringList collectInputs(const BatchOptions& options, const SkipReport& skipped)
+{
+    const QString pattern = options.extension == QLatin1String("*")
+        ? QStringLiteral("*.*")
+        : QStringLiteral("*.") + options.extension;
+    QStringList paths;
+    EventPump pump = EventPump::never();
+    const auto take = [&](const QString& path) {
+        if (QFileInfo(path).isDir())
+            addFolderTree(
+                path, pattern, [&](const QString& file) { paths.append(file); }, pump, skipped);
+        else
+            paths.append(path);
+    };
+    for (const QString& path : options.paths)
+        take(path);
+    if (!options.filesFrom.isEmpty())
+        readPathList(options.filesFrom, options.nulSeparated, take);
+    return paths;
+}

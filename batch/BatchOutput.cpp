@@ -1,0 +1,145 @@
+#include "batch/BatchOutput.h"
+
+#include "core/Desktop.h"
+#include "core/ErrorReport.h"
+#include "core/EventPump.h"
+#include "core/Failure.h"
+#include "output/ResultsExport.h"
+#include "output/ResultsText.h"
+#include "output/XlsxSpreadsheet.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace
+{
+// A workbook written by the batch mode is only saved, never opened.
+class NoDesktop : public Desktop
+{
+public:
+    bool openUrl(const QUrl&) override { return true; }
+    void setClipboardText(const QString&) override { }
+};
+} // namespace
+
+RowStream::RowStream(std::FILE* standardOutput, const QString& outputFile)
+    : m_stream(standardOutput)
+{
+    if (outputFile.isEmpty())
+        return;
+    m_stream = std::fopen(QFile::encodeName(outputFile).constData(), "wb");
+    if (!m_stream)
+        throw Failure(QString::fromLocal8Bit(std::strerror(errno)));
+    m_owned = true;
+}
+
+RowStream::~RowStream()
+{
+    if (m_owned)
+        std::fclose(m_stream);
+}
+
+bool RowStream::write(const QByteArray& bytes)
+{
+    if (!m_failure.isEmpty())
+        return false;
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_stream) != size_t(bytes.size())
+        || std::fflush(m_stream) != 0)
+        m_failure = QString::fromLocal8Bit(std::strerror(errno));
+    return m_failure.isEmpty();
+}
+
+void RowStream::close()
+{
+    if (m_owned) {
+        m_owned = false;
+        if (std::fclose(m_stream) != 0 && m_failure.isEmpty())
+            m_failure = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (!m_failure.isEmpty())
+        throw Failure(m_failure);
+}
+
+ProgressLine::ProgressLine(std::FILE* stream, int total)
+    : m_stream(stream)
+    , m_total(total)
+{
+#ifdef Q_OS_UNIX
+    m_enabled = isatty(fileno(stream)) != 0;
+#endif
+    m_clock.start();
+}
+
+ProgressLine::~ProgressLine()
+{
+    clear();
+}
+
+void ProgressLine::clear()
+{
+    if (!m_shown)
+        return;
+    std::fputs("\r\033[K", m_stream);
+    std::fflush(m_stream);
+    m_shown = false;
+    m_lastShown = -1;
+}
+
+void ProgressLine::fileDone()
+{
+    ++m_done;
+    if (!m_enabled
+        || (m_lastShown >= 0 && m_clock.elapsed() - m_lastShown < 100 && m_done < m_total))
+        return;
+    m_lastShown = m_clock.elapsed();
+    const double seconds = std::max(0.001, m_clock.elapsed() / 1000.0);
+    const double rate = m_done / seconds;
+    const int left = rate > 0 ? int((m_total - m_done) / rate + 0.5) : 0;
+    std::fprintf(m_stream, "\r\033[K%d/%d files, %.0f files/s, %d:%02d left", m_done, m_total, rate,
+        left / 60, left % 60);
+    std::fflush(m_stream);
+    m_shown = true;
+}
+
+void writeTextLayout(const ResultsData& data, std::FILE* stream)
+{
+    QFile out;
+    if (!out.open(stream, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw Failure(out.errorString());
+    writeFileLayout(data, out, EventPump::never());
+    if (std::fflush(stream) != 0)
+        throw Failure(QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+void writeWorkbook(const ResultsData& data, const QString& path)
+{
+    NoDesktop desktop;
+    const QString folder = QFileInfo(path).absolutePath();
+    XlsxSpreadsheet sheet(desktop, folder);
+    Steps steps;
+    if (!exportResults(data, sheet, steps, EventPump::never())) {
+        if (steps.failed().empty())
+            throw Failure(QStringLiteral("the workbook could not be written"));
+        throw Failure(steps.failed().front().message);
+    }
+    // A workbook that replaces a file keeps that file's permissions.
+    const QFileInfo replaced(path);
+    if (replaced.exists())
+        QFile::setPermissions(sheet.path(), replaced.permissions());
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(sheet.path()).toStdString(),
+        QFile::encodeName(path).toStdString(), error);
+    if (error) {
+        QFile::remove(sheet.path());
+        throw Failure(QString::fromStdString(error.message()));
+    }
+}
