@@ -4,6 +4,7 @@
 #include "core/ErrorReport.h"
 #include "core/EventPump.h"
 #include "core/Failure.h"
+#include "core/SaveTarget.h"
 #include "output/ResultsExport.h"
 #include "output/ResultsText.h"
 #include "output/XlsxSpreadsheet.h"
@@ -120,6 +121,25 @@ void writeTextLayout(const ResultsData& data, std::FILE* stream)
         throw Failure(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
+namespace
+{
+// The finished workbook written into a device or a pipe, and then removed.
+void copyInPlace(const QString& workbook, const QString& target)
+{
+    QFile from(workbook);
+    QFile to(target);
+    const bool copied = from.open(QIODevice::ReadOnly)
+        && to.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        && to.write(from.readAll()) == from.size();
+    const QString failure
+        = from.error() != QFileDevice::NoError ? from.errorString() : to.errorString();
+    from.close();
+    QFile::remove(workbook);
+    if (!copied)
+        throw Failure(failure);
+}
+} // namespace
+
 void writeWorkbook(const ResultsData& data, const QString& path)
 {
     NoDesktop desktop;
@@ -131,13 +151,18 @@ void writeWorkbook(const ResultsData& data, const QString& path)
             throw Failure(QStringLiteral("the workbook could not be written"));
         throw Failure(steps.failed().front().message);
     }
+    const SaveTarget target = saveTargetOf(path);
+    if (target.inPlace) {
+        copyInPlace(sheet.path(), target.path);
+        return;
+    }
     // A workbook that replaces a file keeps that file's permissions.
-    const QFileInfo replaced(path);
+    const QFileInfo replaced(target.path);
     if (replaced.exists())
         QFile::setPermissions(sheet.path(), replaced.permissions());
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(sheet.path()).toStdString(),
-        QFile::encodeName(path).toStdString(), error);
+        QFile::encodeName(target.path).toStdString(), error);
     if (error) {
         QFile::remove(sheet.path());
         throw Failure(QString::fromStdString(error.message()));

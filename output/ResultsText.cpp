@@ -2,8 +2,10 @@
 
 #include "core/Desktop.h"
 #include "core/Failure.h"
+#include "core/SaveTarget.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -249,9 +251,31 @@ QString renderClipboardLayout(const ResultsData& data, EventPump pump)
     return text;
 }
 
+namespace
+{
+// A device or a pipe takes the text as it comes: there is no old file to keep.
+void writeInPlace(
+    const ResultsData& data, const QString& target, const QString& path, EventPump& pump)
+{
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw SaveFailure(path, file.errorString());
+    try {
+        writeFileLayout(data, file, pump);
+    } catch (const Failure& e) {
+        throw SaveFailure(path, QString::fromStdString(e.what()));
+    }
+}
+} // namespace
+
 void WriteResultsFile(const ResultsData& data, const QString& path, EventPump pump)
 {
-    QSaveFile file(path);
+    const SaveTarget target = saveTargetOf(path);
+    if (target.inPlace) {
+        writeInPlace(data, target.path, path, pump);
+        return;
+    }
+    QSaveFile file(target.path);
     // Unbuffered, so a write the disk refuses fails at once with the system's reason; a buffered
     // one would fail only when the file is closed, where the reason is lost.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
@@ -309,6 +310,40 @@ TEST_F(BatchOddInputs, OutputNamingAFileTheRunReadsIsAUsageError)
     }
     EXPECT_EQ(readAll(input), before);
     EXPECT_EQ(readAll(passwordFile), "secret\n");
+}
+
+TEST_F(BatchOddInputs, OutputsThatAreLinksOrDevicesStayWhatTheyAre)
+{
+    const QString input = writeDated(QStringLiteral("a.pdf"), "A", QDate(2001, 1, 1));
+    struct stat status
+    {
+    };
+    const QString device = path(QStringLiteral("null"));
+    const bool haveDevice
+        = ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    for (const auto& [option, start] : { std::pair { QStringLiteral("-o"), QByteArray("Filename") },
+             std::pair { QStringLiteral("--xlsx"), QByteArray("PK") } }) {
+        // A link stays a link; the file it names gets the results.
+        const QString target = path(QStringLiteral("target") + option);
+        const QString link = path(QStringLiteral("link") + option);
+        writeBytes(target, "old");
+        ASSERT_TRUE(QFile::link(target, link));
+        const BatchResult linked = runFolioscope(kDatedRun + QStringList { option, link, input });
+        EXPECT_EQ(linked.exitCode, 0) << linked.err.toStdString();
+        ASSERT_EQ(::lstat(QFile::encodeName(link).constData(), &status), 0);
+        EXPECT_TRUE(S_ISLNK(status.st_mode)) << option.toStdString();
+        EXPECT_TRUE(readAll(target).startsWith(start)) << option.toStdString();
+
+        // A device stays a device (a null device of our own: only root may make one).
+        if (!haveDevice)
+            continue;
+        const BatchResult written
+            = runFolioscope(kDatedRun + QStringList { option, device, input });
+        EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
+        ASSERT_EQ(::lstat(QFile::encodeName(device).constData(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode)) << option.toStdString();
+        EXPECT_EQ(QDir(temp.path()).entryList({ QStringLiteral("*.xlsx") }, QDir::Files).size(), 0);
+    }
 }
 
 TEST_F(BatchOddInputs, WriteFailuresGiveTheirRealCause)

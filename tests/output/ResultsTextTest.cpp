@@ -13,6 +13,13 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #endif
 
 namespace
@@ -346,6 +353,55 @@ TEST(ResultsFile, FailedWriteLeavesTheExistingFileUntouched)
     }
     EXPECT_EQ(readAll(path), "what the user had");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "output.txt" });
+}
+#endif
+
+#ifdef Q_OS_UNIX
+TEST(ResultsFile, LinksDevicesAndPipesStayWhatTheyAre)
+{
+    QTemporaryDir dir;
+    const QByteArray expected = renderFileLayout(workedExample());
+    struct stat status
+    {
+    };
+
+    // A link stays a link; the file it names gets the text.
+    const QString target = dir.filePath(QStringLiteral("target.txt"));
+    const QString link = dir.filePath(QStringLiteral("link.txt"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    ASSERT_TRUE(QFile::link(target, link));
+    WriteResultsFile(workedExample(), link);
+    ASSERT_EQ(::lstat(QFile::encodeName(link).constData(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(readAll(target), expected);
+
+    // A pipe gets the text as it is written, and stays a pipe. Its reader is there first (the
+    // text fits in the pipe), so a save that replaced the pipe would leave it without a word
+    // rather than hang.
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    WriteResultsFile(workedExample(), fifo);
+    QByteArray received(expected.size() + 1, '\0');
+    const ssize_t got = ::read(reader, received.data(), size_t(received.size()));
+    ::close(reader);
+    received.resize(std::max<qsizetype>(got, 0));
+    EXPECT_EQ(received, expected);
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 3);
+
+    // A device stays a device (a null device of our own: only root may make one).
+    const QString device = dir.filePath(QStringLiteral("null"));
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+        WriteResultsFile(workedExample(), device);
+        ASSERT_EQ(::lstat(QFile::encodeName(device).constData(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode));
+    }
 }
 #endif
 
