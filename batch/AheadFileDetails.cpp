@@ -12,6 +12,24 @@
 
 #include <utility>
 
+namespace
+{
+// Puts the document details into their columns of a file's details.
+void putDocument(QStringList& texts, const DocumentInfo& document)
+{
+    static const QStringList columns = localDetailColumns();
+    using namespace DetailsProtocol;
+    const std::pair<const QString&, const QString&> values[]
+        = { { Title, document.title }, { Author, document.author }, { Subject, document.subject },
+              { Keywords, document.keywords } };
+    for (const auto& [name, value] : values) {
+        const qsizetype column = columns.indexOf(name);
+        if (column >= 0 && column < texts.size())
+            texts[column] = value;
+    }
+}
+} // namespace
+
 AheadFileDetails::AheadFileDetails(const QString& programFolder, const ProcessLimits& limits)
     : m_helper(detailsHelperProgram(programFolder), limits)
     , m_local([this](const QString& path) { return m_helper.readDocumentInfo(path); })
@@ -32,17 +50,11 @@ QStringList AheadFileDetails::detailsOf(const QString& folder, const QString& it
         throw Failure(details.failure);
     if (!details.documentAsked)
         return details.texts;
-    const DocumentInfo document = m_helper.readDocumentInfo(details.path);
-    const QStringList columns = localDetailColumns();
-    const std::pair<const char*, QString> texts[]
-        = { { "Title", document.title }, { "Author", document.author },
-              { "Subject", document.subject }, { "Keywords", document.keywords } };
-    for (const auto& [name, text] : texts)
-        details.texts[columns.indexOf(QLatin1String(name))] = text;
+    putDocument(details.texts, m_helper.readDocumentInfo(details.path));
     return details.texts;
 }
 
-void AheadFileDetails::takeAhead(const QString& path)
+void AheadFileDetails::take(const QString& path, bool askDocument)
 {
     const QFileInfo file(path);
     if (!file.isFile())
@@ -51,22 +63,14 @@ void AheadFileDetails::takeAhead(const QString& path)
     details.path = file.filePath();
     try {
         details.texts = m_datesOnly.detailsOf(file.path(), file.fileName());
-        m_helper.readDocumentInfoAhead(details.path);
-        details.documentAsked = true;
+        if (askDocument) {
+            m_helper.readDocumentInfoAhead(details.path);
+            details.documentAsked = true;
+        }
     } catch (const std::exception& e) {
+        // Replaced or removed meanwhile: the file fails when its turn comes.
         details.failure = describeFailure(e);
     }
-    m_taken.emplace(QDir::cleanPath(path), std::move(details));
-}
-
-void AheadFileDetails::takeDatesAhead(const QString& path)
-{
-    const QFileInfo file(path);
-    if (!file.isFile())
-        return;
-    Taken details;
-    details.path = file.filePath();
-    details.texts = m_datesOnly.detailsOf(file.path(), file.fileName());
     m_taken.emplace(QDir::cleanPath(path), std::move(details));
 }
 
@@ -79,13 +83,11 @@ void AheadFileDetails::documentRead(const HelperToolRunner::Reading& reading)
         taken->second.failure = reading.failure;
         return;
     }
-    static const QStringList columns = localDetailColumns();
-    for (const QString& name : { DetailsProtocol::Title, DetailsProtocol::Author,
-             DetailsProtocol::Subject, DetailsProtocol::Keywords }) {
-        const qsizetype column = columns.indexOf(name);
-        if (column >= 0 && column < taken->second.texts.size())
-            taken->second.texts[column] = reading.values.value(name);
-    }
+    using namespace DetailsProtocol;
+    const QHash<QString, QString>& values = reading.values;
+    putDocument(taken->second.texts,
+        { values.value(Title), values.value(Author), values.value(Subject),
+            values.value(Keywords) });
 }
 
 std::unique_ptr<ToolRunner> makeToolRunner(const QString& programFolder, const QStringList& paths,

@@ -34,11 +34,12 @@ public:
 
     QStringList detailsOf(const QString& folder, const QString& itemName) override;
 
-    void takeAhead(const QString& path);
+    // The file's dates, and its document details asked of this class's own helper.
+    void takeAhead(const QString& path) { take(path, true); }
 
     // The file's dates only, before the helper that reads its dump reads it: its document
     // details come with the dump (documentRead).
-    void takeDatesAhead(const QString& path);
+    void takeDatesAhead(const QString& path) { take(path, false); }
 
     void documentRead(const HelperToolRunner::Reading& reading);
 
@@ -52,6 +53,8 @@ private:
         // the file's dump (documentRead).
         bool documentAsked = false;
     };
+    void take(const QString& path, bool askDocument);
+
     DetailsHelper m_helper;
     LocalFileDetails m_local;
     LocalFileDetails m_datesOnly;
