@@ -53,14 +53,16 @@ RowFormat rowFormatOf(BatchFormat format)
     return RowFormat::Jsonl;
 }
 
-// Writes the row of a file that is done and drops its cells from the table.
-void writeRow(RowStream& rows, RowFormat format, ResultsTable& table, int row,
+// Writes the row of a file that is done and drops its cells from the table. False when the row
+// could not be written.
+bool writeRow(RowStream& rows, RowFormat format, ResultsTable& table, int row,
     const RecordedFailures& recorded)
 {
     const ResultsData& data = table.contents();
-    rows.write(
+    const bool written = rows.write(
         renderRowLine(format, data.headers, data.rows.at(size_t(row)).cells, fileErrors(recorded)));
     table.dropCells(row);
+    return written;
 }
 
 int jobCount(const BatchOptions& options)
@@ -231,8 +233,10 @@ void BatchJob::extract(
     run.onRowDone([&](int row) {
         const RecordedFailures recorded = walk.next();
         printFailures(recorded);
-        if (rows)
-            writeRow(*rows, rowFormatOf(m_line.batch.format), engine.table, row, recorded);
+        // Rows that can go nowhere (a full disk, a closed pipe) are not worth the reading: the
+        // run ends, and the failure is said when the output is closed.
+        if (rows && !writeRow(*rows, rowFormatOf(m_line.batch.format), engine.table, row, recorded))
+            run.stopAfterThisFile();
     });
     if (!paths.isEmpty())
         run.run();

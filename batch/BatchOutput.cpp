@@ -54,8 +54,12 @@ bool RowStream::write(const QByteArray& bytes)
     if (!m_failure.isEmpty())
         return false;
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_stream) != size_t(bytes.size())
-        || std::fflush(m_stream) != 0)
-        m_failure = QString::fromLocal8Bit(std::strerror(errno));
+        || std::fflush(m_stream) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        // Said as the text layout says it: the file is named where it is written to, standard
+        // output here.
+        m_failure = m_owned ? reason : QStringLiteral("standard output: %1").arg(reason);
+    }
     return m_failure.isEmpty();
 }
 

@@ -3,6 +3,7 @@
 #include "output/ResultsText.h"
 
 #include <algorithm>
+#include <numeric>
 
 void printLine(std::FILE* stream, const QString& text)
 {
@@ -45,12 +46,15 @@ QString fileErrors(const RecordedFailures& recorded)
 FailureLines::FailureLines(std::FILE* stream, const QStringList& paths)
     : m_stream(stream)
 {
-    for (int i = 0; i < paths.size(); ++i) {
-        if (m_order.contains(paths.at(i)))
-            m_repeated.insert(paths.at(i));
-        else
-            m_order.insert(paths.at(i), i);
-    }
+    // The paths listed more than once, found in a sorted view of the list: a run over a million
+    // files keeps no table of them all.
+    std::vector<int> sorted(size_t(paths.size()));
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::sort(
+        sorted.begin(), sorted.end(), [&](int a, int b) { return paths.at(a) < paths.at(b); });
+    for (size_t i = 1; i < sorted.size(); ++i)
+        if (paths.at(sorted[i]) == paths.at(sorted[i - 1]))
+            m_repeated.insert(paths.at(sorted[i]));
 }
 
 void FailureLines::print(const RecordedFailures& recorded)
@@ -58,18 +62,32 @@ void FailureLines::print(const RecordedFailures& recorded)
     if (recorded.empty())
         return;
     m_any = true;
+    // The files are read in list order and each file's failures are recorded while it is read, so
+    // the files come in the order they were first met: the failed steps (the run's own, of no
+    // file, first), then why the dump could not be read, which is always the last file's.
+    QStringList files;
+    const auto orderOf = [&files](const QString& path) {
+        if (path.isEmpty())
+            return qsizetype(-1);
+        qsizetype at = files.indexOf(path);
+        if (at < 0) {
+            files.append(path);
+            at = files.size() - 1;
+        }
+        return at;
+    };
     struct Line
     {
-        int order;
+        qsizetype order;
         QString path;
         QString text;
     };
     std::vector<Line> lines;
     for (const FailedStep& failure : recorded.steps)
-        lines.push_back({ m_order.value(failure.path, -1), failure.path,
+        lines.push_back({ orderOf(failure.path), failure.path,
             failureLine(failure.path, failure.source, failure.message) });
     for (const UnreadFile& unread : recorded.unread)
-        lines.push_back({ m_order.value(unread.path, -1), unread.path,
+        lines.push_back({ orderOf(unread.path), unread.path,
             failureLine(unread.path, QStringLiteral("metadata dump"), unread.reason) });
     std::stable_sort(
         lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.order < b.order; });

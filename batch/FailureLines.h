@@ -3,7 +3,6 @@
 #include "core/ErrorReport.h"
 #include "extract/ExtractionRun.h"
 
-#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -71,7 +70,6 @@ public:
 
 private:
     std::FILE* m_stream;
-    QHash<QString, int> m_order; // a path's first place in the list
     QSet<QString> m_repeated; // the paths listed more than once
     QSet<QString> m_saidOfRepeated;
     QString m_last;

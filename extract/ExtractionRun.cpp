@@ -105,10 +105,11 @@ void ExtractionRun::run()
     m_steps(102, [&] { m_setup.pointer.setKind(PointerKind::Busy); });
     m_setup.columns.rebuildColumns(m_setup.table, m_steps);
     m_steps(138, [&] { m_setup.table.removeAllRows(); });
+    m_setup.table.reserveRows(int(m_setup.paths.size()));
     {
         const TableLock lock(m_setup.table);
         makeDumpFolder();
-        for (int i = 0; i < m_setup.paths.size(); ++i)
+        for (int i = 0; i < m_setup.paths.size() && !m_stopping; ++i)
             extractFile(i + 1, m_setup.paths.at(i));
         m_steps.setPath(QString());
         m_steps.setSource(kFinishing);

@@ -73,6 +73,10 @@ public:
     // on. A caller that writes rows as they come may then drop their cells from the table.
     void onRowDone(std::function<void(int row)> done) { m_rowDone = std::move(done); }
 
+    // Ends the run once the file under way is done: the files after it get no row, and the run
+    // closes as after its last file. For a caller whose rows can no longer go anywhere.
+    void stopAfterThisFile() { m_stopping = true; }
+
     // Every failed step, with its file and what it was doing.
     const std::vector<FailedStep>& failures() const { return m_steps.failed(); }
     // Every file whose dump could not be read, in run order.
@@ -93,6 +97,7 @@ private:
 
     ExtractionSetup m_setup;
     std::function<void(int row)> m_rowDone;
+    bool m_stopping = false;
     Steps m_steps;
     std::vector<UnreadFile> m_unread;
     static constexpr size_t kFoldersKept = 16;

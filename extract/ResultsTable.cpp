@@ -31,6 +31,12 @@ int ResultsTable::appendRow(const QString& path)
     return row;
 }
 
+void ResultsTable::reserveRows(int rows)
+{
+    m_data.rows.reserve(size_t(std::max(rows, 0)));
+    m_notes.reserve(size_t(std::max(rows, 0)));
+}
+
 void ResultsTable::setNote(int row, const QString& note)
 {
     if (row < 0 || row >= m_data.rowCount())

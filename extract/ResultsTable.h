@@ -27,6 +27,9 @@ public:
 
     // Rows. Row numbers count from 0.
     int appendRow(const QString& path);
+    // Makes room for this many rows in all, so a long run's rows take no more memory than they
+    // need.
+    void reserveRows(int rows);
     // Sets sub-item `index` (1 for the second column, ...) of a row.
     void setSubItem(int row, int index, const QString& value);
     void setTicked(int row, bool ticked);

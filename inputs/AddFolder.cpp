@@ -79,6 +79,20 @@ QStringList ListFilesInFolder(
     return listFilesInFolder(folder, pattern, Hidden::Included, pump, skipped);
 }
 
+namespace
+{
+// The entry and the name as one path, its text no longer than it needs: a walk may list a
+// million of them.
+QString pathInFolder(const QString& entry, const QString& name)
+{
+    QString path;
+    path.reserve(entry.size() + name.size());
+    path += entry;
+    path += name;
+    return path;
+}
+} // namespace
+
 void addFolderTree(const QString& folder, const QString& pattern, const AddRow& add,
     EventPump& pump, const SkipReport& skipped)
 {
@@ -97,7 +111,7 @@ void addFolderTree(const QString& folder, const QString& pattern, const AddRow& 
     for (const QString& entry : std::as_const(folders)) {
         for (const QString& name : ListFilesInFolder(entry, pattern, &pump, once)) {
             if (!name.startsWith(QLatin1Char('~')))
-                add(entry + name);
+                add(pathInFolder(entry, name));
             pump();
         }
         pump();

@@ -448,6 +448,32 @@ TEST_F(BatchLimits, FilesThatHangOrCrashTheDetailsHelperCostOnlyTheirOwnDetails)
     EXPECT_EQ(leftInScratch(), QStringList());
 }
 
+TEST_F(BatchLimits, RowsThatCanGoNowhereEndTheRun)
+{
+    useDumpProgram(QStringLiteral(TOOL_DOUBLE));
+    QStringList files;
+    for (int i = 0; i < 20; ++i)
+        files.append(document(
+            QStringLiteral("f%1.pdf").arg(i, 2, 10, QLatin1Char('0')).toUtf8().constData()));
+    BatchProcess toFull;
+    toFull.program = program + QStringLiteral("/folioscope");
+    toFull.outputFile = QStringLiteral("/dev/full");
+    const BatchResult batch
+        = runFolioscope(QStringList { QStringLiteral("--batch"), QStringLiteral("--format"),
+                            QStringLiteral("jsonl"), QStringLiteral("--jobs"), QStringLiteral("1") }
+                + files,
+            toFull);
+    EXPECT_EQ(batch.exitCode, 1);
+    EXPECT_EQ(batch.err,
+        QStringLiteral("folioscope: writing the results: standard output: No space left on "
+                       "device\n"));
+    // The first file was read, and at most the one read ahead of it; not the other eighteen.
+    const int calls = int(readAll(program + QStringLiteral("/calls.log")).count("--\n"));
+    EXPECT_GE(calls, 1);
+    EXPECT_LE(calls, 2);
+    EXPECT_EQ(leftRunningAfterAWhile(), QStringList());
+}
+
 TEST_F(BatchLimits, AFifoCannotHoldUpTheRun)
 {
     useDumpProgram(QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/pdftk"));
