@@ -2,16 +2,30 @@
 
 #include <QDir>
 
+namespace
+{
+bool endsWithSeparator(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator());
+}
+} // namespace
+
 QString folderEntry(const QString& folder)
 {
-    const bool endsWithSeparator
-        = folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator());
-    return endsWithSeparator ? folder : folder + QLatin1Char('/');
+    return endsWithSeparator(folder) ? folder : joinFolderAndName(folder, QString());
 }
 
 QString joinFolderAndName(const QString& folder, const QString& name)
 {
-    return folderEntry(folder) + name;
+    // Made at its own length: a walk may keep a million of them.
+    const bool separated = endsWithSeparator(folder);
+    QString path;
+    path.reserve(folder.size() + (separated ? 0 : 1) + name.size());
+    path += folder;
+    if (!separated)
+        path += QLatin1Char('/');
+    path += name;
+    return path;
 }
 
 QString programInFolder(const QString& folder, const QString& name)

@@ -79,20 +79,6 @@ QStringList ListFilesInFolder(
     return listFilesInFolder(folder, pattern, Hidden::Included, pump, skipped);
 }
 
-namespace
-{
-// The entry and the name as one path, its text no longer than it needs: a walk may list a
-// million of them.
-QString pathInFolder(const QString& entry, const QString& name)
-{
-    QString path;
-    path.reserve(entry.size() + name.size());
-    path += entry;
-    path += name;
-    return path;
-}
-} // namespace
-
 void addFolderTree(const QString& folder, const QString& pattern, const AddRow& add,
     EventPump& pump, const SkipReport& skipped)
 {
@@ -108,10 +94,13 @@ void addFolderTree(const QString& folder, const QString& pattern, const AddRow& 
         };
     QStringList folders { folderEntry(folder) };
     CollectSubfolders(folders, true, pump, once);
-    for (const QString& entry : std::as_const(folders)) {
+    // Each folder is let go once listed, so a large tree's folders and files are not all held
+    // at once.
+    while (!folders.isEmpty()) {
+        const QString entry = folders.takeFirst();
         for (const QString& name : ListFilesInFolder(entry, pattern, &pump, once)) {
             if (!name.startsWith(QLatin1Char('~')))
-                add(pathInFolder(entry, name));
+                add(joinFolderAndName(entry, name));
             pump();
         }
         pump();
