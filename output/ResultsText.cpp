@@ -253,11 +253,12 @@ QString renderClipboardLayout(const ResultsData& data, EventPump pump)
 
 namespace
 {
-// A device or a pipe takes the text as it comes: there is no old file to keep.
-void writeInPlace(
-    const ResultsData& data, const QString& target, const QString& path, EventPump& pump)
+// Opens the file for writing and writes the file layout into it; failures are the save's of
+// `path`. Unbuffered, so a write the disk refuses fails at once with the system's reason; a
+// buffered one would fail only when the file is closed, where the reason is lost.
+void writeLayoutInto(
+    QFileDevice& file, const ResultsData& data, const QString& path, EventPump& pump)
 {
-    QFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw SaveFailure(path, file.errorString());
     try {
@@ -272,19 +273,13 @@ void WriteResultsFile(const ResultsData& data, const QString& path, EventPump pu
 {
     const SaveTarget target = saveTargetOf(path);
     if (target.inPlace) {
-        writeInPlace(data, target.path, path, pump);
+        // A device or a pipe takes the text as it comes: there is no old file to keep.
+        QFile file(target.path);
+        writeLayoutInto(file, data, path, pump);
         return;
     }
     QSaveFile file(target.path);
-    // Unbuffered, so a write the disk refuses fails at once with the system's reason; a buffered
-    // one would fail only when the file is closed, where the reason is lost.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw SaveFailure(path, file.errorString());
-    try {
-        writeFileLayout(data, file, pump);
-    } catch (const Failure& e) {
-        throw SaveFailure(path, QString::fromStdString(e.what()));
-    }
+    writeLayoutInto(file, data, path, pump);
     if (!file.commit())
         throw SaveFailure(path, file.errorString());
 }
