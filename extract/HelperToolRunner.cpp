@@ -45,19 +45,14 @@ HelperToolRunner::~HelperToolRunner()
 
 ToolResult HelperToolRunner::run(const ToolRequest& request)
 {
-    if (m_position == 0 && m_next == 0)
+    if (m_cursor.atStart())
         startAhead();
-    const int position = m_position++;
-    if (m_next <= position)
-        m_next = position + 1;
-    if (!m_jobs.empty() && m_jobs.front().position == position
-        && m_jobs.front().path == request.path) {
-        Job job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        if (!job.received)
-            receive(job);
+    const int position = m_cursor.countRequest();
+    if (std::optional<Job> job = takeForeseen(m_jobs, position, request.path)) {
+        if (!job->received)
+            receive(*job);
         startAhead();
-        return finish(job, request);
+        return finish(*job, request);
     }
     // Not the file foreseen: drop what was under way and read this one as asked.
     cancelAhead();
@@ -68,7 +63,7 @@ ToolResult HelperToolRunner::run(const ToolRequest& request)
     } catch (const std::exception& e) {
         job.failure = describeFailure(e);
     }
-    m_next = position + 1;
+    m_cursor.next = position + 1;
     startAhead();
     return finish(job, request);
 }
@@ -76,7 +71,7 @@ ToolResult HelperToolRunner::run(const ToolRequest& request)
 void HelperToolRunner::settle(const QString& path)
 {
     // The first file is asked for when its details are first wanted.
-    if (m_position == 0 && m_next == 0)
+    if (m_cursor.atStart())
         startAhead();
     if (!m_jobs.empty() && !m_jobs.front().received
         && QDir::cleanPath(m_jobs.front().path) == QDir::cleanPath(path))
@@ -87,8 +82,8 @@ void HelperToolRunner::settle(const QString& path)
 // that a long file holds up no helper but its own.
 void HelperToolRunner::startAhead()
 {
-    while (m_jobs.size() < m_helpers.size() * kAheadPerHelper && m_next < m_paths.size()) {
-        const QString path = m_paths.at(m_next);
+    while (m_jobs.size() < m_helpers.size() * kAheadPerHelper && m_cursor.next < m_paths.size()) {
+        const QString path = m_paths.at(m_cursor.next);
         size_t helper = 0;
         size_t least = m_helpers.front()->pending();
         for (size_t i = 1; i < m_helpers.size() && least > 0; ++i) {
@@ -101,8 +96,8 @@ void HelperToolRunner::startAhead()
         if (m_beforeRead)
             m_beforeRead(path);
         m_helpers.at(helper)->send(path, requestedFields());
-        m_jobs.push_back(Job { m_next, path, helper, false, {}, {} });
-        ++m_next;
+        m_jobs.push_back(Job { m_cursor.next, path, helper, false, {}, {} });
+        ++m_cursor.next;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "extract/AheadCursor.h"
 #include "extract/DetailsHelper.h"
 #include "extract/ToolRunner.h"
 
@@ -75,8 +76,7 @@ private:
     std::function<void(const QString&)> m_beforeRead;
     std::function<void(const Reading&)> m_afterRead;
     ProcessLimits m_limits;
-    int m_position = 0;
-    int m_next = 0;
+    AheadCursor m_cursor;
     std::deque<Job> m_jobs;
 };
 

@@ -38,19 +38,14 @@ ReadAheadToolRunner::~ReadAheadToolRunner()
 
 ToolResult ReadAheadToolRunner::run(const ToolRequest& request)
 {
-    const int position = m_position++;
-    if (m_next <= position)
-        m_next = position + 1;
-    if (!m_jobs.empty() && m_jobs.front().position == position
-        && m_jobs.front().path == request.path) {
-        Job job = std::move(m_jobs.front());
-        m_jobs.pop_front();
+    const int position = m_cursor.countRequest();
+    if (std::optional<Job> job = takeForeseen(m_jobs, position, request.path)) {
         startAhead();
-        return finish(job, request);
+        return finish(*job, request);
     }
     // Not the file foreseen: drop what was started ahead and run this one as asked.
     cancelAhead();
-    m_next = position + 1;
+    m_cursor.next = position + 1;
     startAhead();
     return runNow(request);
 }
@@ -60,14 +55,15 @@ void ReadAheadToolRunner::startAhead()
 {
     if (m_ahead == 0 || !m_scratch.isValid())
         return;
-    while (int(m_jobs.size()) < m_ahead && m_next < m_paths.size()) {
-        const QString path = m_paths.at(m_next);
-        const QString dump = m_scratch.filePath(QString::number(m_next) + QStringLiteral(".txt"));
+    while (int(m_jobs.size()) < m_ahead && m_cursor.next < m_paths.size()) {
+        const QString path = m_paths.at(m_cursor.next);
+        const QString dump
+            = m_scratch.filePath(QString::number(m_cursor.next) + QStringLiteral(".txt"));
         if (m_beforeStart)
             m_beforeStart(path);
-        m_jobs.push_back(Job { m_next, path, dump,
+        m_jobs.push_back(Job { m_cursor.next, path, dump,
             StartTool(m_program, ToolRequest { path, QString(), dump }, m_limits) });
-        ++m_next;
+        ++m_cursor.next;
     }
 }
 

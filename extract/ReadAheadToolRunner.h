@@ -1,5 +1,6 @@
 #pragma once
 
+#include "extract/AheadCursor.h"
 #include "extract/ToolRunner.h"
 
 #include <QStringList>
@@ -47,8 +48,7 @@ private:
     int m_ahead;
     std::function<void(const QString&)> m_beforeStart;
     ProcessLimits m_limits;
-    int m_position = 0;
-    int m_next = 0;
+    AheadCursor m_cursor;
     std::deque<Job> m_jobs;
     GuardedTemporaryDir m_scratch;
 };
