@@ -5,7 +5,6 @@
 #include "extract/DetailsProtocol.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 
