@@ -5,6 +5,7 @@
 #include "core/EventPump.h"
 #include "core/Failure.h"
 #include "core/SaveTarget.h"
+#include "core/TempFolder.h"
 #include "output/ResultsExport.h"
 #include "output/ResultsText.h"
 #include "output/XlsxSpreadsheet.h"
@@ -146,8 +147,12 @@ void copyInPlace(const QString& workbook, const QString& target)
 
 void writeWorkbook(const ResultsData& data, const QString& path)
 {
+    // The workbook is made beside the file it replaces, so that it is renamed within one file
+    // system; one copied into a device is made in the private temporary folder.
+    const SaveTarget target = saveTargetOf(path);
+    const QString folder
+        = target.inPlace ? privateTempFolder() : QFileInfo(target.path).absolutePath();
     NoDesktop desktop;
-    const QString folder = QFileInfo(path).absolutePath();
     XlsxSpreadsheet sheet(desktop, folder);
     Steps steps;
     if (!exportResults(data, sheet, steps, EventPump::never())) {
@@ -155,7 +160,6 @@ void writeWorkbook(const ResultsData& data, const QString& path)
             throw Failure(QStringLiteral("the workbook could not be written"));
         throw Failure(steps.failed().front().message);
     }
-    const SaveTarget target = saveTargetOf(path);
     if (target.inPlace) {
         copyInPlace(sheet.path(), target.path);
         return;

@@ -8,7 +8,7 @@
 // the target would put a regular file where the device was.
 struct SaveTarget
 {
-    QString path; // the link's end, or the path as given
+    QString path; // the link's end for a file; the path as given for a device or a pipe
     bool inPlace = false;
 };
 

@@ -346,6 +346,19 @@ TEST_F(BatchOddInputs, OutputsThatAreLinksOrDevicesStayWhatTheyAre)
     }
 }
 
+TEST_F(BatchOddInputs, StandardOutputNamedAsAFileTakesTheResults)
+{
+    // Standard output is a pipe here: /dev/stdout leads to it through a link the system follows.
+    const QString input = writeDated(QStringLiteral("a.pdf"), "A", QDate(2001, 1, 1));
+    for (const auto& [option, start] : { std::pair { QStringLiteral("-o"), QByteArray("Filename") },
+             std::pair { QStringLiteral("--xlsx"), QByteArray("PK") } }) {
+        const BatchResult batch = runFolioscope(
+            kDatedRun + QStringList { option, QStringLiteral("/dev/stdout"), input });
+        EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
+        EXPECT_TRUE(batch.out.startsWith(start)) << option.toStdString();
+    }
+}
+
 TEST_F(BatchOddInputs, WriteFailuresGiveTheirRealCause)
 {
     const QString input = writeDated(QStringLiteral("a.pdf"), "A", QDate(2001, 1, 1));
