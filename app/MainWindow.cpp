@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeView>
 
 namespace
@@ -164,6 +165,8 @@ void MainWindow::connectHandlers()
     connect(PushButton13, &QPushButton::clicked, this, &MainWindow::PushButton13_Click);
     connect(Check1, &QCheckBox::clicked, this, &MainWindow::Check1_Click);
     connect(ListView1, &QTreeView::doubleClicked, this, &MainWindow::ListView1_DblClick);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &MainWindow::stopExtracting);
 }
 
 void MainWindow::startUp()

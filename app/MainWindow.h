@@ -8,9 +8,12 @@
 
 #include <optional>
 
+class ExtractionRun;
 class InputList;
 class ResultsTable;
+class TableSink;
 class QCheckBox;
+class QCloseEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QGroupBox;
@@ -69,7 +72,7 @@ public:
     // Handlers
     void PushButton1_Click(); // save results as text file
     void PushButton2_Click(); // copy results to clipboard
-    void PushButton3_Click(); // start extracting
+    void PushButton3_Click(); // start extracting; during a run, stop it
     void PushButton4_Click(); // add all files of a folder
     void PushButton5_Click(); // clear results
     void PushButton6_Click(); // choose properties
@@ -87,8 +90,12 @@ public:
     // The hand cursor shown over push buttons (the default arrow when HAND-M.CUR is missing).
     const std::optional<QCursor>& handCursor() const { return m_handCursor; }
 
+    // Stops the run under way, if any (the Escape key).
+    void stopExtracting();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
@@ -96,6 +103,7 @@ private:
     void applyCursor();
     int twips(int value) const;
     void addDropped(const QList<QUrl>& urls);
+    void showProgress(int done, int files);
 
     Services m_services;
     InputList* m_inputList = nullptr;
@@ -103,5 +111,7 @@ private:
     PointerKind m_pointerKind = PointerKind::Default;
     std::optional<QCursor> m_handCursor;
     bool m_walking = false; // a folder scan or a dropped folder is being walked
-    bool m_extracting = false;
+    ExtractionRun* m_run = nullptr; // the run under way
+    TableSink* m_sink = nullptr;
+    bool m_closing = false; // closed during a run: closes once the run has let go
 };

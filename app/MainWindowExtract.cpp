@@ -1,21 +1,26 @@
 // The extraction run's handler.
 #include "app/MainWindow.h"
 
-#include "core/PathJoin.h"
+#include "app/TableSink.h"
 #include "core/SettingsStore.h"
-#include "extract/DetailsHelper.h"
 #include "extract/ExtractionRun.h"
-#include "extract/LocalFileDetails.h"
+#include "extract/FileReader.h"
 #include "extract/ResultColumns.h"
-#include "extract/ToolCommand.h"
-#include "extract/ToolRunner.h"
 #include "inputs/InputList.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+
+#include <cmath>
 
 namespace
 {
+const QString kStartCaption = QStringLiteral("3. Start Extracting");
+const QString kStopCaption = QStringLiteral("Stop Extracting");
+
 QString passwordPrompt(const QString& path)
 {
     return QStringLiteral("Enter password for file (") + path + QStringLiteral("): \r\n")
@@ -23,25 +28,32 @@ QString passwordPrompt(const QString& path)
 }
 } // namespace
 
-// Window events run while the run waits for the dump program, so this handler can be clicked
-// again in the middle of a run: the second click is ignored. Other commands are safe meanwhile:
-// the run reads its own copy of the input paths, and the results table refuses to remove rows
-// while the run writes into them.
+// Window events run while the run waits for its programs, so this handler can be clicked again in
+// the middle of a run: then it stops the run. Other commands are safe meanwhile: the run reads its
+// own copy of the input paths, and the results table refuses to remove rows until it ends.
 void MainWindow::PushButton3_Click()
 {
-    if (m_extracting)
+    if (m_run) {
+        m_run->stop();
         return;
-    m_extracting = true;
+    }
     Prompts& prompts = m_services.prompts;
+    const QStringList paths = m_inputList->paths();
+    if (paths.isEmpty()) {
+        prompts.notify(QStringLiteral("No files added."));
+        return;
+    }
     // Every program the run starts stops after ToolTimeout seconds (0: no limit).
     const ProcessLimits limits = ProcessLimits::withTimeoutSeconds(
         m_services.settings.readNumber(QStringLiteral("ToolTimeout"), kDefaultTimeoutSeconds)
             .value_or(kDefaultTimeoutSeconds));
-    DetailsHelper helper(detailsHelperProgram(m_services.programFolder), limits);
-    LocalFileDetails details(
-        [&helper](const QString& path) { return helper.readDocumentInfo(path); });
-    ProcessToolRunner tool(toolProgram(m_services.programFolder), limits);
+    FileReader reader(
+        m_services.programFolder, paths, std::max(1, QThread::idealThreadCount()), limits);
     const StoredColumns columns(m_services.settings);
+    const QString label = QStringLiteral("Form1.PushButton3_Click");
+    TableSink sink(*m_resultsTable, *this, prompts, label, [this](int done, int files) {
+        showProgress(done, files);
+    });
     // The box is read before every file, so a change during the run counts from the next file.
     const auto password = [this, &prompts](const QString& path) {
         if (!Check1->isChecked())
@@ -49,11 +61,43 @@ void MainWindow::PushButton3_Click()
         return prompts.askPassword(QStringLiteral("Input Password"), passwordPrompt(path))
             .value_or(QString());
     };
-    ExtractionSetup setup { m_inputList->paths(), *m_resultsTable, columns,
-        showReports(prompts, QStringLiteral("Form1.PushButton3_Click")),
-        [&prompts](const QString& notice) { prompts.notify(notice); }, *this,
-        [this](int value) { ProgressBar1->setValue(value); }, password, details, tool };
-    ExtractionRun run(std::move(setup));
+    ExtractionRun run({ paths, columns, showReports(prompts, label), password, reader.details(),
+        reader.tool(), sink });
+    m_run = &run;
+    m_sink = &sink;
+    PushButton3->setText(kStopCaption);
     run.run();
-    m_extracting = false;
+    m_run = nullptr;
+    m_sink = nullptr;
+    PushButton3->setText(kStartCaption);
+    if (m_closing)
+        close();
+}
+
+void MainWindow::showProgress(int done, int files)
+{
+    ProgressBar1->setValue(
+        files > 0 ? int(std::nearbyint(double(done) / double(files) * 100)) : 0);
+    ProgressBar1->setTextVisible(files > 0);
+    ProgressBar1->setFormat(QStringLiteral("%1 of %2 files").arg(done).arg(files));
+}
+
+// Closing the window ends the program at once, also during a run: the run is stopped (its
+// programs ended, its folders removed) and the window closes as soon as the run has let go.
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_run) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    m_closing = true;
+    m_sink->silence();
+    m_run->stop();
+    event->ignore();
+}
+
+void MainWindow::stopExtracting()
+{
+    if (m_run)
+        m_run->stop();
 }

@@ -2,6 +2,7 @@
 #include "app/QtServices.h"
 #include "batch/BatchJob.h"
 #include "core/SettingsStore.h"
+#include "extract/ToolProcess.h"
 #include "output/XlsxSpreadsheet.h"
 
 #include <QApplication>
@@ -50,6 +51,9 @@ int main(int argc, char* argv[])
         return job.exitCode();
     }
 
+    // Ended by a signal, the window takes its programs and private folders with it, as the batch
+    // mode does.
+    installTerminationCleanup();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Folioscope"));
     QApplication::setOrganizationName(QStringLiteral("Quorvane"));

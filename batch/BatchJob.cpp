@@ -1,16 +1,14 @@
 #include "batch/BatchJob.h"
 
-#include "batch/AheadFileDetails.h"
 #include "batch/BatchInputs.h"
 #include "batch/BatchOutput.h"
 #include "batch/FailureLines.h"
 #include "core/ErrorReport.h"
 #include "core/EventPump.h"
 #include "core/Failure.h"
-#include "core/Pointer.h"
 #include "extract/ExtractionRun.h"
+#include "extract/FileReader.h"
 #include "extract/ResultColumns.h"
-#include "extract/ResultsTable.h"
 #include "extract/ToolProcess.h"
 #include "output/ResultsText.h"
 #include "output/RowFormats.h"
@@ -26,13 +24,6 @@
 
 namespace
 {
-class NoPointer : public Pointer
-{
-public:
-    void setKind(PointerKind) override { }
-    PointerKind kind() const override { return PointerKind::Default; }
-};
-
 void printUsageError(std::FILE* stream, const QString& message)
 {
     std::fprintf(
@@ -53,40 +44,11 @@ RowFormat rowFormatOf(BatchFormat format)
     return RowFormat::Jsonl;
 }
 
-// Writes the row of a file that is done and drops its cells from the table. False when the row
-// could not be written.
-bool writeRow(RowStream& rows, RowFormat format, ResultsTable& table, int row,
-    const RecordedFailures& recorded)
-{
-    const ResultsData& data = table.contents();
-    const bool written = rows.write(
-        renderRowLine(format, data.headers, data.rows.at(size_t(row)).cells, fileErrors(recorded)));
-    table.dropCells(row);
-    return written;
-}
-
 int jobCount(const BatchOptions& options)
 {
     return options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
 }
 } // namespace
-
-// What a run reads the files with and fills: made in this order, and taken down in the reverse.
-struct BatchJob::Engine
-{
-    Engine(const BatchOptions& options, const QString& programFolder, const QStringList& paths)
-        : columns(options.properties)
-        , limits(ProcessLimits::withTimeoutSeconds(options.timeoutSeconds))
-        , details(programFolder, limits)
-        , tool(makeToolRunner(programFolder, paths, jobCount(options), limits, details))
-    { }
-
-    const ChosenColumns columns;
-    ResultsTable table;
-    const ProcessLimits limits;
-    AheadFileDetails details;
-    const std::unique_ptr<ToolRunner> tool;
-};
 
 BatchJob::BatchJob(std::FILE* out, std::FILE* err)
     : m_out(out)
@@ -130,15 +92,31 @@ void BatchJob::runBatch()
     const std::optional<QStringList> paths = gatherInputs();
     if (!paths)
         return;
-    Engine engine(m_line.batch, programFolder(), *paths);
-    // tsv, csv and jsonl: each row is written when its file is done and then dropped from the
-    // table, so memory does not grow with the rows.
+    const BatchOptions& options = m_line.batch;
+    const ChosenColumns columns(options.properties);
+    FileReader reader(programFolder(), *paths, jobCount(options),
+        ProcessLimits::withTimeoutSeconds(options.timeoutSeconds));
+    // tsv, csv and jsonl: each row is written when its file is done and kept no longer, so
+    // memory does not grow with the rows.
     std::optional<RowStream> rows;
-    if (m_line.batch.format != BatchFormat::Text && !openRowStream(rows, engine.columns))
+    if (options.format != BatchFormat::Text && !openRowStream(rows, columns))
         return;
     RowStream* const streamed = rows ? &*rows : nullptr;
-    extract(*paths, *password, engine, streamed);
-    writeResults(engine.table.contents(), streamed);
+    FailureLines failureLines(m_err, *paths);
+    ProgressLine progress(m_err, int(paths->size()));
+    BatchSink sink(failureLines, progress, streamed, rowFormatOf(options.format));
+    ExtractionRun run({ *paths, columns,
+        [&](const FailedStep& failure) {
+            progress.clear();
+            failureLines.print(failure);
+        },
+        [&password](const QString&) { return *password; }, reader.details(), reader.tool(),
+        sink });
+    if (!paths->isEmpty())
+        run.run();
+    if (failureLines.any())
+        m_exitCode = 1;
+    writeResults(sink.collected(), streamed);
 }
 
 std::optional<QString> BatchJob::readPassword()
@@ -201,48 +179,9 @@ bool BatchJob::openRowStream(std::optional<RowStream>& rows, const ChosenColumns
         m_exitCode = 1;
         return false;
     }
-    ResultsTable headerTable;
     Steps steps;
-    columns.rebuildColumns(headerTable, steps);
-    rows->write(renderHeaderLine(rowFormatOf(options.format), headerTable.contents().headers));
+    rows->write(renderHeaderLine(rowFormatOf(options.format), columns.headers(steps)));
     return true;
-}
-
-void BatchJob::extract(
-    const QStringList& paths, const QString& password, Engine& engine, RowStream* rows)
-{
-    NoPointer pointer;
-    ProgressLine progress(m_err, int(paths.size()));
-    ExtractionSetup setup { paths, engine.table, engine.columns, {}, [](const QString&) {}, pointer,
-        [&progress](int value) {
-            if (value > 0)
-                progress.fileDone();
-        },
-        [&password](const QString&) { return password; }, engine.details, *engine.tool };
-    ExtractionRun run(std::move(setup));
-    // Each file's failure lines are printed when its row is done, for every format: the text
-    // layout and the workbook are written at the end, the lines are not kept until then.
-    FailureWalk walk(run);
-    FailureLines failureLines(m_err, paths);
-    const auto printFailures = [&](const RecordedFailures& recorded) {
-        if (recorded.empty())
-            return;
-        progress.clear();
-        failureLines.print(recorded);
-    };
-    run.onRowDone([&](int row) {
-        const RecordedFailures recorded = walk.next();
-        printFailures(recorded);
-        // Rows that can go nowhere (a full disk, a closed pipe) are not worth the reading: the
-        // run ends, and the failure is said when the output is closed.
-        if (rows && !writeRow(*rows, rowFormatOf(m_line.batch.format), engine.table, row, recorded))
-            run.stopAfterThisFile();
-    });
-    if (!paths.isEmpty())
-        run.run();
-    printFailures(walk.next());
-    if (failureLines.any())
-        m_exitCode = 1;
 }
 
 void BatchJob::writeResults(const ResultsData& data, RowStream* rows)

@@ -41,8 +41,6 @@ public:
     int exitCode() const { return m_exitCode; }
 
 private:
-    struct Engine;
-
     // The batch run: the steps below in turn. A step that stops the run has already said why on
     // the error stream and set the exit code.
     void runBatch();
@@ -57,10 +55,6 @@ private:
     // For tsv, csv and jsonl: opens where the rows go and writes the header line. False when the
     // output file cannot be opened.
     bool openRowStream(std::optional<RowStream>& rows, const ChosenColumns& columns);
-    // Reads the files, printing each file's failure lines (and writing its row to `rows`, when
-    // streamed) as it is done.
-    void extract(
-        const QStringList& paths, const QString& password, Engine& engine, RowStream* rows);
     // Ends the row stream, or writes the text layout or the workbook.
     void writeResults(const ResultsData& data, RowStream* rows);
 

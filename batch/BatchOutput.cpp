@@ -116,6 +116,35 @@ void ProgressLine::fileDone()
     m_shown = true;
 }
 
+BatchSink::BatchSink(
+    FailureLines& failures, ProgressLine& progress, RowStream* rows, RowFormat format)
+    : m_failures(failures)
+    , m_progress(progress)
+    , m_rows(rows)
+    , m_format(format)
+{ }
+
+void BatchSink::begin(const QStringList& headers, int files)
+{
+    m_kept.headers = headers;
+    if (!m_rows)
+        m_kept.rows.reserve(size_t(files));
+}
+
+bool BatchSink::take(FileRecord record)
+{
+    if (!record.failures.empty() || !record.unread.isEmpty()) {
+        m_progress.clear();
+        m_failures.print(record);
+    }
+    m_progress.fileDone();
+    if (m_rows)
+        return m_rows->write(
+            renderRowLine(m_format, m_kept.headers, record.cells, fileErrors(record)));
+    m_kept.rows.push_back({ std::move(record.cells), true });
+    return true;
+}
+
 void writeTextLayout(const ResultsData& data, std::FILE* stream)
 {
     QFile out;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "batch/FailureLines.h"
+#include "extract/FileRecord.h"
 #include "extract/ResultsData.h"
+#include "output/RowFormats.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -53,6 +56,32 @@ private:
     bool m_shown = false;
     qint64 m_lastShown = -1;
     QElapsedTimer m_clock;
+};
+
+// Where a batch run's records go: each file's failure lines and the progress, then its row,
+// streamed as soon as it is done (tsv, csv, jsonl) or kept for the text layout or the workbook
+// written at the end.
+class BatchSink : public RecordSink
+{
+public:
+    // Without `rows`, the rows are kept (collected()).
+    BatchSink(FailureLines& failures, ProgressLine& progress, RowStream* rows, RowFormat format);
+
+    void begin(const QStringList& headers, int files) override;
+    // False when the row could not be written: rows that can go nowhere (a full disk, a closed
+    // pipe) are not worth the reading.
+    bool take(FileRecord record) override;
+    void end(const RunEnd&) override { }
+
+    // The kept rows, every one ticked.
+    const ResultsData& collected() const { return m_kept; }
+
+private:
+    FailureLines& m_failures;
+    ProgressLine& m_progress;
+    RowStream* m_rows;
+    RowFormat m_format;
+    ResultsData m_kept;
 };
 
 // Writes the aligned layout to a stream as it is rendered. Throws Failure.

@@ -17,24 +17,12 @@ QString failureLine(const QString& path, const QString& source, const QString& m
     return escapeControlCharacters(QStringLiteral("%1: %2: %3").arg(where, source, message));
 }
 
-RecordedFailures FailureWalk::next()
-{
-    RecordedFailures recorded;
-    const std::vector<FailedStep>& steps = m_run.failures();
-    recorded.steps.assign(steps.begin() + std::ptrdiff_t(m_stepsSeen), steps.end());
-    m_stepsSeen = steps.size();
-    const std::vector<UnreadFile>& unread = m_run.unreadFiles();
-    recorded.unread.assign(unread.begin() + std::ptrdiff_t(m_unreadSeen), unread.end());
-    m_unreadSeen = unread.size();
-    return recorded;
-}
-
-QString fileErrors(const RecordedFailures& recorded)
+QString fileErrors(const FileRecord& record)
 {
     QStringList parts;
-    for (const UnreadFile& unread : recorded.unread)
-        parts.append(QStringLiteral("metadata dump: %1").arg(unread.reason));
-    for (const FailedStep& failure : recorded.steps) {
+    if (!record.unread.isEmpty())
+        parts.append(QStringLiteral("metadata dump: %1").arg(record.unread));
+    for (const FailedStep& failure : record.failures) {
         const QString part = QStringLiteral("%1: %2").arg(failure.source, failure.message);
         // A failed step that also left the file unread is said once.
         if (!parts.contains(part))
@@ -57,50 +45,32 @@ FailureLines::FailureLines(std::FILE* stream, const QStringList& paths)
             m_repeated.insert(paths.at(sorted[i]));
 }
 
-void FailureLines::print(const RecordedFailures& recorded)
+void FailureLines::print(const FileRecord& record)
 {
-    if (recorded.empty())
-        return;
-    m_any = true;
-    // The files are read in list order and each file's failures are recorded while it is read, so
-    // the files come in the order they were first met: the failed steps (the run's own, of no
-    // file, first), then why the dump could not be read, which is always the last file's.
-    QStringList files;
-    const auto orderOf = [&files](const QString& path) {
-        if (path.isEmpty())
-            return qsizetype(-1);
-        qsizetype at = files.indexOf(path);
-        if (at < 0) {
-            files.append(path);
-            at = files.size() - 1;
-        }
-        return at;
-    };
-    struct Line
-    {
-        qsizetype order;
-        QString path;
-        QString text;
-    };
-    std::vector<Line> lines;
-    for (const FailedStep& failure : recorded.steps)
-        lines.push_back({ orderOf(failure.path), failure.path,
-            failureLine(failure.path, failure.source, failure.message) });
-    for (const UnreadFile& unread : recorded.unread)
-        lines.push_back({ orderOf(unread.path), unread.path,
-            failureLine(unread.path, QStringLiteral("metadata dump"), unread.reason) });
-    std::stable_sort(
-        lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.order < b.order; });
-    for (const Line& line : lines) {
-        if (line.text == m_last)
-            continue;
-        if (m_repeated.contains(line.path)) {
-            if (m_saidOfRepeated.contains(line.text))
-                continue;
-            m_saidOfRepeated.insert(line.text);
-        }
-        printLine(m_stream, line.text);
-        m_last = line.text;
-    }
+    for (const FailedStep& failure : record.failures)
+        say(record.path(), failureLine(record.path(), failure.source, failure.message));
+    if (!record.unread.isEmpty())
+        say(record.path(),
+            failureLine(record.path(), QStringLiteral("metadata dump"), record.unread));
     std::fflush(m_stream);
+}
+
+void FailureLines::print(const FailedStep& failure)
+{
+    say(failure.path, failureLine(failure.path, failure.source, failure.message));
+    std::fflush(m_stream);
+}
+
+void FailureLines::say(const QString& path, const QString& text)
+{
+    m_any = true;
+    if (text == m_last)
+        return;
+    if (m_repeated.contains(path)) {
+        if (m_saidOfRepeated.contains(text))
+            return;
+        m_saidOfRepeated.insert(text);
+    }
+    printLine(m_stream, text);
+    m_last = text;
 }

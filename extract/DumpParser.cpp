@@ -4,13 +4,6 @@
 
 namespace
 {
-struct InfoKey
-{
-    QString line;
-    const QString& header;
-    int step;
-};
-
 // The text after a leading tag, trimmed; a text in the tag's place stays.
 QString valueAfter(const QString& line, const QString& tag)
 {
@@ -41,26 +34,29 @@ QStringList dumpLines(const QByteArray& dump)
 std::vector<DumpValue> parseDump(const QStringList& lines)
 {
     static const QString kInfoValue = QStringLiteral("InfoValue:");
-    static const QString kPages = QStringLiteral("NumberOfPages:");
-    const InfoKey keys[] = {
-        { QStringLiteral("InfoKey: Creator"), Header::Creator, 278 },
-        { QStringLiteral("InfoKey: Producer"), Header::Producer, 286 },
-        { QStringLiteral("InfoKey: Title"), Header::Title, 294 },
-        { QStringLiteral("InfoKey: Author"), Header::Author, 302 },
-    };
     std::vector<DumpValue> values;
     for (qsizetype j = 0; j < lines.size(); ++j) {
         const QString& line = lines.at(j);
-        for (const InfoKey& key : keys) {
-            if (line != key.line)
-                continue;
-            std::optional<QString> value;
-            if (j + 1 < lines.size())
-                value = valueAfter(lines.at(j + 1), kInfoValue);
-            values.push_back({ key.header, value, key.step });
+        for (const Property& property : kPropertyCatalogue) {
+            const QLatin1String key(property.dumpKey ? property.dumpKey : "");
+            switch (property.dumpLine) {
+            case DumpLine::None:
+                break;
+            case DumpLine::KeyThenValue:
+                if (line == key) {
+                    std::optional<QString> value;
+                    if (j + 1 < lines.size())
+                        value = valueAfter(lines.at(j + 1), kInfoValue);
+                    values.push_back({ property.headerText(), value, property.dumpStep });
+                }
+                break;
+            case DumpLine::KeyAndValue:
+                if (line.startsWith(key))
+                    values.push_back({ property.headerText(),
+                        trimSpaces(line.mid(key.size())), property.dumpStep });
+                break;
+            }
         }
-        if (line.startsWith(kPages))
-            values.push_back({ Header::NumberOfPages, valueAfter(line, kPages), 310 });
     }
     return values;
 }

@@ -10,9 +10,6 @@
 
 namespace
 {
-// The dump program's exit code for a document that needs a password it was not given.
-constexpr int kPasswordRequired = 3;
-
 // Files asked for ahead of the run, for each helper: enough that a helper done with its files
 // finds the next ones waiting while the run takes its answers in list order.
 constexpr size_t kAheadPerHelper = 4;
@@ -27,20 +24,17 @@ QStringList requestedFields()
 HelperToolRunner::HelperToolRunner(QString helperProgram, QString toolProgram, QStringList paths,
     int jobs, std::function<void(const QString& path)> beforeRead,
     std::function<void(const Reading& reading)> afterRead, ProcessLimits limits)
-    : m_toolProgram(std::move(toolProgram))
+    : m_toolProgram(std::move(toolProgram), limits)
     , m_paths(std::move(paths))
     , m_beforeRead(std::move(beforeRead))
     , m_afterRead(std::move(afterRead))
-    , m_limits(limits)
 {
     for (int i = 0; i < std::max(1, jobs); ++i)
         m_helpers.push_back(std::make_unique<DetailsHelper>(helperProgram, limits));
 }
 
-HelperToolRunner::~HelperToolRunner()
-{
-    cancelAhead();
-}
+// What is still under way is not waited for: its helpers end with them.
+HelperToolRunner::~HelperToolRunner() = default;
 
 ToolResult HelperToolRunner::run(const ToolRequest& request)
 {
@@ -123,35 +117,22 @@ void HelperToolRunner::receive(Job& job)
 ToolResult HelperToolRunner::finish(const Job& job, const ToolRequest& request)
 {
     using namespace DetailsProtocol;
+    // The file's failure reads as the program's own.
     if (!job.failure.isEmpty())
-        return runTool(request);
+        return m_toolProgram.run(request);
     if (job.values.contains(Dump)) {
         ToolResult read;
         read.dump = job.values.value(Dump).toLatin1();
         return read;
     }
     bool known = false;
-    const int exitCode = job.values.value(DumpExit).toInt(&known);
-    if (!known)
-        return runTool(request);
-    if (exitCode == kPasswordRequired && !request.password.isEmpty())
-        return WaitForTool(*StartTool(m_toolProgram, request, m_limits));
     ToolResult result;
-    result.exitCode = exitCode;
+    result.exitCode = job.values.value(DumpExit).toInt(&known);
+    if (!known)
+        return m_toolProgram.run(request);
+    if (needsPassword(result) && !request.password.isEmpty())
+        return m_toolProgram.run(request, true);
     result.message = job.values.value(DumpMessage).split(QLatin1Char('\n')).constFirst().trimmed();
-    return result;
-}
-
-// The dump program run for the file as the window runs it: without the password first, and
-// again with it when the document asks for one.
-ToolResult HelperToolRunner::runTool(const ToolRequest& request)
-{
-    ToolRequest plain = request;
-    plain.password.clear();
-    ToolResult result = WaitForTool(*StartTool(m_toolProgram, plain, m_limits));
-    if (!request.password.isEmpty() && result.ending == ToolResult::Ending::Exited
-        && result.exitCode == kPasswordRequired)
-        result = WaitForTool(*StartTool(m_toolProgram, request, m_limits));
     return result;
 }
 

@@ -19,13 +19,13 @@
 // started for it.
 //
 // The run still asks for the files one by one, in list order, and is handed each file's dump in
-// the result, byte for byte as the dump program writes it, rather than in a file; a document the
+// the result, byte for byte as the dump program writes it; a document the
 // program could not dump gives the exit code and message the program would give. A request that is
 // not the file foreseen drops what was under way (its details are still handed on) and is read as
 // asked.
 //
 // The dump program itself runs for a file only where the helper cannot serve: a document that
-// asks for a password when the run has one (offered only then, as ReadAheadToolRunner does), and
+// asks for a password when the run has one (offered only then, see DumpProgram), and
 // a file whose helper failed (stopped at the time limit, crashed), so that the file's failure
 // reads as the program's own.
 class HelperToolRunner : public ToolRunner
@@ -68,14 +68,12 @@ private:
     void cancelAhead();
     void receive(Job& job);
     ToolResult finish(const Job& job, const ToolRequest& request);
-    ToolResult runTool(const ToolRequest& request);
 
-    QString m_toolProgram;
+    DumpProgram m_toolProgram;
     QStringList m_paths;
     std::vector<std::unique_ptr<DetailsHelper>> m_helpers;
     std::function<void(const QString&)> m_beforeRead;
     std::function<void(const Reading&)> m_afterRead;
-    ProcessLimits m_limits;
     AheadCursor m_cursor;
     std::deque<Job> m_jobs;
 };

@@ -9,14 +9,11 @@
 #include <functional>
 #include <memory>
 
-// Runs the dump program for a run whose files are known in advance, keeping the next files' dumps
-// under way while the run waits for one (`ahead` at a time, one per spare core). The run still asks
-// for the files one by one, in list order, and finds each file's dump at the path it asked for, so
-// its rows are the same as with one program at a time. A request that is not the file foreseen
-// drops what was started ahead and runs as asked.
-//
-// A password is offered only to a document that asks for one: every file is dumped without it
-// first, and again with it when the program says a password is needed.
+// Runs a dump program once per file for a run whose files are known in advance, keeping the next
+// files' dumps under way while the run waits for one (`ahead` at a time, one per spare core). The
+// run still asks for the files one by one, in list order, and gets each file's own dump, so its
+// rows are the same as with one program at a time. A request that is not the file foreseen drops
+// what was started ahead and runs as asked.
 //
 // Every program runs under the limits, its time counted from its own start.
 class ReadAheadToolRunner : public ToolRunner
@@ -34,21 +31,17 @@ private:
     {
         int position = -1;
         QString path;
-        QString dump; // where it writes, in the scratch folder
+        QString dump; // where it writes, in the program's folder
         std::unique_ptr<ToolProcess> process;
     };
 
     void startAhead();
     void cancelAhead();
-    ToolResult finish(Job& job, const ToolRequest& request);
-    ToolResult runNow(const ToolRequest& request);
 
-    QString m_program;
+    DumpProgram m_program;
     QStringList m_paths;
     int m_ahead;
     std::function<void(const QString&)> m_beforeStart;
-    ProcessLimits m_limits;
     AheadCursor m_cursor;
     std::deque<Job> m_jobs;
-    GuardedTemporaryDir m_scratch;
 };

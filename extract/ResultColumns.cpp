@@ -4,25 +4,31 @@
 #include "core/Failure.h"
 #include "core/SettingsStore.h"
 #include "extract/PropertyCatalogue.h"
-#include "extract/ResultsTable.h"
 
 namespace
 {
-template <typename Wanted> void rebuild(ResultsTable& table, Steps& steps, Wanted&& wanted)
+template <typename Wanted> QStringList chosen(Wanted&& wanted)
 {
-    steps(104, [&] { table.removeAllColumns(); });
-    steps(106, [&] { table.addColumn(kFilenameHeader); });
+    QStringList headers { kFilenameHeader };
     for (const Property& property : kPropertyCatalogue) {
         if (wanted(property))
-            steps(112 + 2 * property.number,
-                [&] { table.addColumn(QString::fromLatin1(property.header)); });
+            headers.append(property.headerText());
     }
+    return headers;
 }
 } // namespace
 
-void StoredColumns::rebuildColumns(ResultsTable& table, Steps& steps) const
+const Property* propertyWithHeader(const QString& header)
 {
-    rebuild(table, steps, [&](const Property& property) {
+    for (const Property& property : kPropertyCatalogue)
+        if (header == QLatin1String(property.header))
+            return &property;
+    return nullptr;
+}
+
+QStringList StoredColumns::headers(Steps& steps) const
+{
+    return chosen([&](const Property& property) {
         const QString key = QString::fromLatin1(property.key);
         bool wanted = true;
         steps(110, [&] {
@@ -36,18 +42,8 @@ void StoredColumns::rebuildColumns(ResultsTable& table, Steps& steps) const
     });
 }
 
-void ChosenColumns::rebuildColumns(ResultsTable& table, Steps& steps) const
+QStringList ChosenColumns::headers(Steps&) const
 {
-    rebuild(table, steps, [&](const Property& property) {
-        return m_headers.contains(QString::fromLatin1(property.header));
-    });
-}
-
-bool writeCell(ResultsTable& table, int row, const QString& header, const QString& value)
-{
-    const int index = table.subItemIndexOf(header);
-    if (index <= 0)
-        return false;
-    table.setSubItem(row, index, value);
-    return true;
+    return chosen(
+        [&](const Property& property) { return m_headers.contains(property.headerText()); });
 }

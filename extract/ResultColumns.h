@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-class ResultsTable;
 class SettingsStore;
 class Steps;
 
@@ -13,9 +12,9 @@ class ColumnSource
 public:
     virtual ~ColumnSource() = default;
 
-    // Rebuilds the table's columns: "Filename", then the chosen properties in catalogue order.
-    // Rows are left as they are. Failing steps go to `steps`.
-    virtual void rebuildColumns(ResultsTable& table, Steps& steps) const = 0;
+    // The run's column headers: "Filename", then the chosen properties in catalogue order.
+    // Failing steps go to `steps`.
+    virtual QStringList headers(Steps& steps) const = 0;
 };
 
 // The window's columns, from the stored selection: every property whose "ColumnN" setting
@@ -27,7 +26,7 @@ public:
     explicit StoredColumns(const SettingsStore& settings)
         : m_settings(settings)
     { }
-    void rebuildColumns(ResultsTable& table, Steps& steps) const override;
+    QStringList headers(Steps& steps) const override;
 
 private:
     const SettingsStore& m_settings;
@@ -40,12 +39,8 @@ public:
     explicit ChosenColumns(QStringList headers)
         : m_headers(std::move(headers))
     { }
-    void rebuildColumns(ResultsTable& table, Steps& steps) const override;
+    QStringList headers(Steps& steps) const override;
 
 private:
     QStringList m_headers;
 };
-
-// Writes a value into the row's cell of the column with that header, looked up afresh; nothing
-// when the column is not shown. True when a cell was written.
-bool writeCell(ResultsTable& table, int row, const QString& header, const QString& value);

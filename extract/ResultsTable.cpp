@@ -11,6 +11,13 @@ void ResultsTable::removeAllColumns()
     endResetModel();
 }
 
+void ResultsTable::setHeaders(const QStringList& headers)
+{
+    beginResetModel();
+    m_data.headers = headers;
+    endResetModel();
+}
+
 void ResultsTable::addColumn(const QString& header)
 {
     const int column = m_data.columnCount();
@@ -21,12 +28,17 @@ void ResultsTable::addColumn(const QString& header)
 
 int ResultsTable::appendRow(const QString& path)
 {
+    return appendRow(QStringList { path }, QString());
+}
+
+int ResultsTable::appendRow(QStringList cells, const QString& note)
+{
     const int row = m_data.rowCount();
     beginInsertRows({}, row, row);
     ResultRow added;
-    added.cells.append(path);
+    added.cells = std::move(cells);
     m_data.rows.push_back(std::move(added));
-    m_notes.emplace_back();
+    m_notes.push_back(note);
     endInsertRows();
     return row;
 }
@@ -69,15 +81,6 @@ void ResultsTable::tickAll()
         row.ticked = true;
     if (!m_data.rows.empty())
         Q_EMIT dataChanged(index(0, 0), index(m_data.rowCount() - 1, 0), { Qt::CheckStateRole });
-}
-
-void ResultsTable::dropCells(int row)
-{
-    if (row < 0 || row >= m_data.rowCount())
-        return;
-    m_data.rows[size_t(row)].cells = QStringList();
-    m_notes[size_t(row)] = QString();
-    Q_EMIT dataChanged(index(row, 0), index(row, std::max(0, m_data.columnCount() - 1)));
 }
 
 bool ResultsTable::removeRowAt(int row)

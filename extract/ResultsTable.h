@@ -21,12 +21,16 @@ public:
     ResultsData snapshot() const { return m_data; }
 
     // Columns
+    // Replaces the columns; rows keep their cells.
+    void setHeaders(const QStringList& headers);
     void removeAllColumns();
     void addColumn(const QString& header);
     int subItemIndexOf(const QString& header) const { return m_data.subItemIndexOf(header); }
 
     // Rows. Row numbers count from 0.
     int appendRow(const QString& path);
+    // A row of the cells, "Filename" first, with its note (empty for none).
+    int appendRow(QStringList cells, const QString& note);
     // Makes room for this many rows in all, so a long run's rows take no more memory than they
     // need.
     void reserveRows(int rows);
@@ -36,9 +40,6 @@ public:
     // Why a row's file could not be read: the tool tip of its "Filename" cell.
     void setNote(int row, const QString& note);
     void tickAll();
-    // Empties a row's cells and note but keeps the row: for a caller that has written the row
-    // elsewhere and needs the memory back. The row then reads as empty cells.
-    void dropCells(int row);
     // Refused (false) while the table is locked.
     bool removeRowAt(int row);
     bool removeAllRows();

@@ -27,6 +27,8 @@ namespace
 constexpr int kGroups = 64;
 std::atomic<qint64> g_groups[kGroups];
 
+std::atomic<bool> g_startsHeld { false };
+
 constexpr int kFolders = 16;
 constexpr int kFolderPathBytes = 4096;
 struct FolderSlot
@@ -206,6 +208,9 @@ ToolProcess::~ToolProcess()
 void ToolProcess::start(const QString& program, const QStringList& arguments, bool timed)
 {
     m_timedOut = false;
+    m_refused = g_startsHeld.load();
+    if (m_refused)
+        return;
 #ifdef Q_OS_LINUX
     // The signals that clean up wait until the new group is known, so none is left behind.
     const sigset_t cleanupSignals = terminationSignals();
@@ -295,6 +300,23 @@ GuardedTemporaryDir::~GuardedTemporaryDir()
         remove();
     if (m_slot >= 0)
         g_folders[m_slot].used.store(false);
+}
+
+void stopAllTools()
+{
+    g_startsHeld.store(true);
+#ifdef Q_OS_LINUX
+    for (std::atomic<qint64>& slot : g_groups) {
+        const qint64 group = slot.load();
+        if (group > 0)
+            killGroupOrLeader(group, true);
+    }
+#endif
+}
+
+void allowToolStarts()
+{
+    g_startsHeld.store(false);
 }
 
 void installTerminationCleanup()

@@ -57,6 +57,8 @@ public:
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     // True once the time limit has stopped the program.
     bool timedOut() const { return m_timedOut; }
+    // True when start() was refused because every program was being stopped.
+    bool refused() const { return m_refused; }
 
 private:
     void killGroup();
@@ -66,7 +68,14 @@ private:
     QTimer m_deadline;
     qint64 m_group = 0;
     bool m_timedOut = false;
+    bool m_refused = false;
 };
+
+// Kills every running ToolProcess's group at once, and has every ToolProcess started from now on
+// fail to start (as a program that cannot be started) until allowToolStarts(): for a run that is
+// stopped, so that whatever waits for a program returns at once and nothing new begins.
+void stopAllTools();
+void allowToolStarts();
 
 // A private temporary folder that is also removed when the batch mode is ended by a signal.
 class GuardedTemporaryDir : public QTemporaryDir

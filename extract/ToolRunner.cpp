@@ -1,5 +1,7 @@
 #include "extract/ToolRunner.h"
 
+#include "core/TempFolder.h"
+#include "dumptool/DumpError.h"
 #include "extract/ToolCommand.h"
 
 #include <QEventLoop>
@@ -36,9 +38,88 @@ QString toolFailureReason(const ToolResult& result)
         : result.message;
 }
 
-ToolResult ProcessToolRunner::run(const ToolRequest& request)
+bool needsPassword(const ToolResult& result)
 {
-    return WaitForTool(*StartTool(m_program, request, m_limits));
+    return result.ending == ToolResult::Ending::Exited && result.exitCode == DumpPasswordRequired;
+}
+
+DumpProgram::DumpProgram(QString program, ProcessLimits limits)
+    : m_program(std::move(program))
+    , m_limits(limits)
+{ }
+
+DumpProgram::~DumpProgram() = default;
+
+// The dumps go into a folder of the run's own that only this user can enter, so no one else can
+// plant or link a file where a dump is read.
+QString DumpProgram::dumpPath(int slot, QString& failure)
+{
+    if (!m_folder && m_folderFailure.isEmpty()) {
+        const QString base = privateTempFolder();
+        m_folder
+            = std::make_unique<GuardedTemporaryDir>(base + QStringLiteral("/folioscope-XXXXXX"));
+        if (!m_folder->isValid()) {
+            m_folderFailure = QStringLiteral("no folder for the dump in %1: %2")
+                                  .arg(base, m_folder->errorString());
+            m_folder.reset();
+        }
+    }
+    failure = m_folderFailure;
+    return m_folder ? m_folder->filePath(QString::number(slot) + QStringLiteral(".txt")) : QString();
+}
+
+std::unique_ptr<ToolProcess> DumpProgram::start(const QString& path, const QString& dumpPath)
+{
+    return StartTool(m_program, toolArguments(path, QString(), dumpPath), {}, m_limits);
+}
+
+ToolResult DumpProgram::finish(
+    ToolProcess& started, const QString& dumpPath, const ToolRequest& request)
+{
+    ToolResult result = WaitForTool(started);
+    if (needsPassword(result) && !request.password.isEmpty()) {
+        DeleteFileQuietly(dumpPath);
+        result = WaitForTool(*StartTool(m_program,
+            toolArguments(request.path, request.password, dumpPath), toolInput(request.password),
+            m_limits));
+    }
+    return take(std::move(result), dumpPath);
+}
+
+ToolResult DumpProgram::run(const ToolRequest& request, bool passwordFirst)
+{
+    QString failure;
+    const QString dump = dumpPath(-1, failure);
+    if (dump.isEmpty())
+        return { ToolResult::Ending::Failed, 1, failure };
+    DeleteFileQuietly(dump);
+    if (passwordFirst && !request.password.isEmpty()) {
+        ToolResult result = WaitForTool(*StartTool(m_program,
+            toolArguments(request.path, request.password, dump), toolInput(request.password),
+            m_limits));
+        return take(std::move(result), dump);
+    }
+    return finish(*start(request.path, dump), dump, request);
+}
+
+// Reads the dump the program left, if any, and removes it: the next file never finds it.
+ToolResult DumpProgram::take(ToolResult result, const QString& dumpPath)
+{
+    QFile file(dumpPath);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            result = { ToolResult::Ending::Failed, result.exitCode, file.errorString() };
+        } else {
+            result.dump = file.readAll();
+            if (file.error() != QFileDevice::NoError) {
+                result = { ToolResult::Ending::Failed, result.exitCode, file.errorString() };
+                result.dump.reset();
+            }
+            file.close();
+        }
+        DeleteFileQuietly(dumpPath);
+    }
+    return result;
 }
 
 int RunAndWait(const QString& program, const QStringList& arguments, ProcessLimits limits)
@@ -61,13 +142,6 @@ std::unique_ptr<ToolProcess> StartTool(const QString& program, const QStringList
         tool->process().closeWriteChannel();
     }
     return tool;
-}
-
-std::unique_ptr<ToolProcess> StartTool(
-    const QString& program, const ToolRequest& request, ProcessLimits limits)
-{
-    return StartTool(program, toolArguments(request.path, request.password, request.dumpPath),
-        toolInput(request.password), limits);
 }
 
 ToolResult WaitForTool(ToolProcess& tool)
@@ -95,7 +169,7 @@ ToolResult EndingOf(const ToolProcess& tool)
         result.ending = ToolResult::Ending::TimedOut;
         result.exitCode = -1;
         result.limit = tool.limits().timeoutText();
-    } else if (process.error() == QProcess::FailedToStart) {
+    } else if (tool.refused() || process.error() == QProcess::FailedToStart) {
         result.ending = ToolResult::Ending::NotStarted;
         result.exitCode = kStartErrorBase + int(QProcess::FailedToStart);
     } else if (process.exitStatus() != QProcess::NormalExit) {

@@ -9,13 +9,12 @@
 #include <memory>
 #include <optional>
 
-// What the dump program is asked for one file: the document, its password (empty for none) and
-// where the dump goes.
+// What the dump program is asked for one file: the document and its password (empty for none).
+// The password is offered only to a document that asks for one.
 struct ToolRequest
 {
     QString path;
     QString password;
-    QString dumpPath;
 };
 
 // How one run of the dump program ended.
@@ -40,8 +39,7 @@ struct ToolResult
     int signalNumber = 0;
     // For TimedOut: the limit, as text ("30 s").
     QString limit {};
-    // The dump, when the runner read it in hand rather than through the program: then nothing
-    // is written at the request's dump path.
+    // The dump, when the program gave one.
     std::optional<QByteArray> dump {};
 
     bool succeeded() const { return ending == Ending::Exited && exitCode == 0; }
@@ -52,32 +50,54 @@ struct ToolResult
 // when it gave one, else what is known of its end.
 QString toolFailureReason(const ToolResult& result);
 
-// Runs the metadata dump program for one file. Tests and benchmarks pass their own.
+// Reads the metadata dump of one file. Tests and benchmarks pass their own.
 class ToolRunner
 {
 public:
     virtual ~ToolRunner() = default;
 
-    // Runs the program for the request and returns when it has ended.
+    // Reads the file's dump and returns when it is done.
     virtual ToolResult run(const ToolRequest& request) = 0;
 };
 
-// The real runner: the program started with the request's arguments under the limits, waited for
-// as RunAndWait waits.
-class ProcessToolRunner : public ToolRunner
+class GuardedTemporaryDir;
+
+// The dump program run for one file at a time, its dump written into a private folder of its own
+// (made when first needed, removed with this object) and read back into the result. The one
+// place that offers a password: a file is dumped without it first, and again with it when the
+// program says the document needs one.
+class DumpProgram
 {
 public:
-    explicit ProcessToolRunner(QString program, ProcessLimits limits = {})
-        : m_program(std::move(program))
-        , m_limits(limits)
-    { }
+    DumpProgram(QString program, ProcessLimits limits);
+    ~DumpProgram();
+    DumpProgram(const DumpProgram&) = delete;
+    DumpProgram& operator=(const DumpProgram&) = delete;
 
-    ToolResult run(const ToolRequest& request) override;
+    const QString& program() const { return m_program; }
+
+    // Where the dump of a file started as `slot` goes; empty, with `failure` set, when there is no
+    // private folder.
+    QString dumpPath(int slot, QString& failure);
+    // The program started for a file without its password, writing to `dumpPath`.
+    std::unique_ptr<ToolProcess> start(const QString& path, const QString& dumpPath);
+    // Waits for a program from start(), runs it again with the request's password when the
+    // document asks for one, and takes its dump.
+    ToolResult finish(ToolProcess& started, const QString& dumpPath, const ToolRequest& request);
+    // start() and finish() for one file; with `passwordFirst`, the password is offered at once.
+    ToolResult run(const ToolRequest& request, bool passwordFirst = false);
 
 private:
+    ToolResult take(ToolResult result, const QString& dumpPath);
+
     QString m_program;
     ProcessLimits m_limits;
+    std::unique_ptr<GuardedTemporaryDir> m_folder;
+    QString m_folderFailure;
 };
+
+// True when the dump program says that the document needs a password it was not given.
+bool needsPassword(const ToolResult& result);
 
 // The value RunAndWait adds to a start error's number.
 inline constexpr int kStartErrorBase = -2147221504; // 0x80040000
@@ -95,9 +115,6 @@ int RunAndWait(const QString& program, const QStringList& arguments, ProcessLimi
 // started in its group is killed once it has ended.
 std::unique_ptr<ToolProcess> StartTool(const QString& program, const QStringList& arguments,
     const QByteArray& input = {}, ProcessLimits limits = {});
-// The dump program started for a request.
-std::unique_ptr<ToolProcess> StartTool(
-    const QString& program, const ToolRequest& request, ProcessLimits limits = {});
 ToolResult WaitForTool(ToolProcess& tool);
 
 // How a process ended, for a ToolResult: exited, crashed (with the signal), timed out or not

@@ -1,43 +1,44 @@
-// Times the extraction run over generated PDFs spread over folders, with a dump program given on
-// the command line (the stand-in by default), and once more with no program at all, so the run's
-// own cost per file shows apart from the program's. The file details are read by the file
-// details helper, as in the program, or with `--details in-process` in the benchmark's own process,
-// as before the helper; their share is shown too.
+// The window's extraction against the batch mode's, paired on the same files: the real
+// ExtractionRun with the window's results table (shown in a view, offscreen) and its sink, and
+// `folioscope --batch --format jsonl` over the same list, in alternate rounds. Prints the time per
+// file of each, their ratio, and the memory this process holds after the window's run.
+//
+//     extract_bench [--list FILE] [--files N] [--rounds R]
+//
+// --list names real PDFs, one path a line; without it N generated PDFs are used (default 1000).
+#include "app/TableSink.h"
 #include "core/Pointer.h"
 #include "core/Prompts.h"
 #include "core/SettingsStore.h"
-#include "extract/DetailsHelper.h"
 #include "extract/ExtractionRun.h"
-#include "extract/LocalFileDetails.h"
+#include "extract/FileReader.h"
 #include "extract/ResultColumns.h"
 #include "extract/ResultsTable.h"
-#include "extract/ToolCommand.h"
-#include "extract/ToolRunner.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTreeView>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
 class QuietPrompts : public Prompts
 {
 public:
-    int warnings = 0;
     void notify(const QString&) override { }
-    void warn(const QString&, const QString& text) override
-    {
-        if (++warnings <= 3)
-            std::fprintf(stderr, "report: %s\n", qPrintable(text.section("\r\n", 0, 0)));
-    }
+    void warn(const QString&, const QString&) override { }
     bool askYesNo(const QString&) override { return false; }
     std::optional<QString> askText(const QString&, const QString&, const QString&) override
     {
@@ -56,53 +57,24 @@ private:
     PointerKind m_kind = PointerKind::Default;
 };
 
-// Adds up the time spent inside the dump program's runs.
-class TimedTool : public ToolRunner
-{
-public:
-    TimedTool(const QString& programFolder, bool start)
-        : m_process(toolProgram(programFolder))
-        , m_start(start)
-    { }
-    qint64 nanoseconds = 0;
-    ToolResult run(const ToolRequest& request) override
-    {
-        if (!m_start)
-            return {};
-        QElapsedTimer timer;
-        timer.start();
-        const ToolResult result = m_process.run(request);
-        nanoseconds += timer.nsecsElapsed();
-        return result;
-    }
-
-private:
-    ProcessToolRunner m_process;
-    bool m_start;
-};
-
-QStringList makePdfs(const QString& root, int files, int folders)
+QStringList makePdfs(const QString& root, int files)
 {
     QPDF pdf;
     pdf.emptyPDF();
     QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
     info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString("Benchmark document"));
-    info.replaceKey("/Author", QPDFObjectHandle::newUnicodeString("Folioscope"));
     pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(info));
     QPDFWriter writer(pdf);
     writer.setOutputMemory();
-    writer.setStaticID(true);
     writer.write();
     const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
     const QByteArray bytes(
         reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
-
     QStringList paths;
     for (int i = 0; i < files; ++i) {
-        const QString folder = QStringLiteral("%1/folder%2").arg(root).arg(i % folders);
+        const QString folder = QStringLiteral("%1/folder%2").arg(root).arg(i % 10);
         QDir().mkpath(folder);
-        const QString path
-            = QStringLiteral("%1/Document %2.pdf").arg(folder).arg(i, 5, 10, QLatin1Char('0'));
+        const QString path = QStringLiteral("%1/Document %2.pdf").arg(folder).arg(i);
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write(bytes);
@@ -111,81 +83,114 @@ QStringList makePdfs(const QString& root, int files, int folders)
     return paths;
 }
 
-struct Timing
+long statusKb(const char* field)
 {
-    double totalMs;
-    double toolMs;
-    double detailsMs;
-    int failures;
-};
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').constFirst().toLong();
+    return -1;
+}
 
-Timing timeRun(const QStringList& paths, const QString& programFolder, bool startTool,
-    const QString& ini, bool inProcessDetails)
+double windowRun(const QStringList& paths, const QString& ini, ResultsTable& table)
 {
-    ResultsTable table;
     SettingsStore settings(ini);
     const StoredColumns columns(settings);
     QuietPrompts prompts;
     PlainPointer pointer;
-    DetailsHelper helper(QStringLiteral(BENCH_DETAILS_HELPER));
-    qint64 detailsNs = 0;
-    LocalFileDetails details([&](const QString& path) {
-        QElapsedTimer timer;
-        timer.start();
-        const DocumentInfo info
-            = inProcessDetails ? readDocumentInfo(path) : helper.readDocumentInfo(path);
-        detailsNs += timer.nsecsElapsed();
-        return info;
-    });
-    TimedTool tool(programFolder, startTool);
-    ExtractionRun run({ paths, table, columns, showReports(prompts, "Form1.PushButton3_Click"),
-        [](const QString&) {}, pointer, [](int) {}, {}, details, tool });
     QElapsedTimer timer;
     timer.start();
+    FileReader reader(QStringLiteral(BENCH_BIN), paths, std::max(1, QThread::idealThreadCount()),
+        ProcessLimits::withTimeoutSeconds(30));
+    TableSink sink(table, pointer, prompts, QStringLiteral("Form1.PushButton3_Click"),
+        [](int, int) {});
+    ExtractionRun run({ paths, columns, showReports(prompts, QStringLiteral("bench")), {},
+        reader.details(), reader.tool(), sink });
     run.run();
-    const double total = double(timer.nsecsElapsed()) / 1e6;
-    return { total, double(tool.nanoseconds) / 1e6, double(detailsNs) / 1e6,
-        int(run.failures().size()) };
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double batchRun(const QString& list)
+{
+    QProcess batch;
+    batch.setStandardOutputFile(QProcess::nullDevice());
+    batch.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    batch.start(QStringLiteral(BENCH_BIN "/folioscope"),
+        { QStringLiteral("--batch"), QStringLiteral("--format"), QStringLiteral("jsonl"),
+            QStringLiteral("--files-from"), list });
+    batch.waitForFinished(-1);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QString toolPath = QStringLiteral(BENCH_TOOL);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString list;
     int files = 1000;
-    int folders = 10;
-    bool inProcessDetails = false;
+    int rounds = 3;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args.at(i) == QLatin1String("--tool"))
-            toolPath = QFileInfo(args.at(i + 1)).absoluteFilePath();
+        if (args.at(i) == QLatin1String("--list"))
+            list = args.at(i + 1);
         else if (args.at(i) == QLatin1String("--files"))
             files = args.at(i + 1).toInt();
-        else if (args.at(i) == QLatin1String("--details"))
-            inProcessDetails = args.at(i + 1) == QLatin1String("in-process");
-        else if (args.at(i) == QLatin1String("--folders"))
-            folders = args.at(i + 1).toInt();
+        else if (args.at(i) == QLatin1String("--rounds"))
+            rounds = std::max(1, args.at(i + 1).toInt());
     }
     QTemporaryDir temp;
-    const QString programFolder = temp.filePath(QStringLiteral("program"));
-    QDir().mkpath(programFolder);
-    QFile::link(toolPath, programFolder + QStringLiteral("/pdftk"));
-    const QStringList paths = makePdfs(temp.filePath(QStringLiteral("docs")), files, folders);
+    QStringList paths;
+    if (list.isEmpty()) {
+        paths = makePdfs(temp.filePath(QStringLiteral("docs")), files);
+        list = temp.filePath(QStringLiteral("files.list"));
+        QFile out(list);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(paths.join(QLatin1Char('\n')).toUtf8() + '\n');
+    } else {
+        QFile in(list);
+        if (!in.open(QIODevice::ReadOnly))
+            return std::fprintf(stderr, "cannot read %s\n", qPrintable(list)), 2;
+        for (const QByteArray& line : in.readAll().split('\n'))
+            if (!line.isEmpty())
+                paths.append(QString::fromUtf8(line));
+    }
     const QString ini = temp.filePath(QStringLiteral("settings.ini"));
+    const double n = double(paths.size());
+    std::printf("%lld files, %d rounds, %d cores\n", qlonglong(paths.size()), rounds,
+        QThread::idealThreadCount());
 
-    std::printf("%d files in %d folders, dump program %s\n", files, folders, qPrintable(toolPath));
-    timeRun(paths, programFolder, true, ini, inProcessDetails); // warm the file system caches
-    const Timing withTool = timeRun(paths, programFolder, true, ini, inProcessDetails);
-    const Timing alone = timeRun(paths, programFolder, false, ini, inProcessDetails);
-    const double n = files;
-    std::printf("with the program:  %8.3f ms per file (program %.3f ms, run's own %.3f ms, of "
-                "which file details %.3f ms)\n",
-        withTool.totalMs / n, withTool.toolMs / n, (withTool.totalMs - withTool.toolMs) / n,
-        withTool.detailsMs / n);
-    std::printf("without a program: %8.3f ms per file (file details %.3f ms)\n", alone.totalMs / n,
-        alone.detailsMs / n);
-    if (withTool.failures + alone.failures > 0)
-        std::printf("failures reported: %d\n", withTool.failures + alone.failures);
+    // The window's view of the table, as the window shows it.
+    ResultsTable table;
+    QTreeView view;
+    view.setUniformRowHeights(true);
+    view.setModel(&table);
+    view.resize(520, 240);
+    view.show();
+    std::vector<double> window;
+    std::vector<double> batch;
+    for (int round = 0; round < rounds; ++round) {
+        window.push_back(windowRun(paths, ini, table) / n);
+        batch.push_back(batchRun(list) / n);
+        std::printf("round %d: window %.3f ms per file, batch %.3f ms per file\n", round + 1,
+            window.back(), batch.back());
+    }
+    const double w = median(window);
+    const double b = median(batch);
+    std::printf("median: window %.3f ms per file, batch %.3f ms per file, window/batch %.2f\n", w,
+        b, w / b);
+    std::printf("window process after its runs (%d rows shown): %ld MB resident, %ld MB peak\n",
+        table.rowCount(), statusKb("VmRSS:") / 1024, statusKb("VmHWM:") / 1024);
     return 0;
 }

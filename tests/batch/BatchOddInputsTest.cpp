@@ -233,7 +233,8 @@ TEST_F(BatchOddInputs, SpacesAroundAFolderNameAreKept)
 
 // --- The dump's way ---
 
-TEST_F(BatchOddInputs, MissingTempFolderMarksEveryFileNotRead)
+// Our own dump program's reading hands its dumps over in memory and needs no folder.
+TEST_F(BatchOddInputs, MissingTempFolderDoesNotStopOurOwnReading)
 {
     const QStringList files { writeDated(QStringLiteral("a.pdf"), "A", QDate(2001, 1, 1)),
         writeDated(QStringLiteral("b.pdf"), "B", QDate(2001, 1, 1)),
@@ -243,16 +244,10 @@ TEST_F(BatchOddInputs, MissingTempFolderMarksEveryFileNotRead)
         environment.insert(QStringLiteral("TEMP"), path(QStringLiteral("missing")));
     };
     const BatchResult batch = runFolioscope(kDatedRun + files, noTemp);
-    EXPECT_EQ(batch.exitCode, 1);
-    for (const QString& file : files) {
-        EXPECT_TRUE(batch.err.contains(
-            file + QStringLiteral(": metadata dump: no folder for the dump in ")))
-            << batch.err.toStdString();
+    EXPECT_EQ(batch.exitCode, 0);
+    EXPECT_EQ(batch.err, "");
+    for (const QString& file : files)
         EXPECT_FALSE(rowOf(batch, file).isEmpty());
-    }
-    // One line a file, each naming the folder that could not be made.
-    EXPECT_EQ(batch.err.count(QLatin1Char('\n')), files.size()) << batch.err.toStdString();
-    EXPECT_EQ(batch.err.count(path(QStringLiteral("missing"))), files.size());
 }
 
 TEST_F(BatchOddInputs, FullTempFolderDoesNotStopOurOwnReading)

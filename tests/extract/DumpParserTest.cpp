@@ -16,15 +16,15 @@ namespace
 {
 DumpValue creator(const char* value)
 {
-    return { Header::Creator, QString::fromUtf8(value), 278 };
+    return { QStringLiteral("Creator"), QString::fromUtf8(value), 278 };
 }
 DumpValue producer(const char* value)
 {
-    return { Header::Producer, QString::fromUtf8(value), 286 };
+    return { QStringLiteral("Producer"), QString::fromUtf8(value), 286 };
 }
 DumpValue title(std::optional<QString> value)
 {
-    return { Header::Title, value, 294 };
+    return { QStringLiteral("Title"), value, 294 };
 }
 DumpValue title(const char* value)
 {
@@ -32,11 +32,11 @@ DumpValue title(const char* value)
 }
 DumpValue author(const char* value)
 {
-    return { Header::Author, QString::fromUtf8(value), 302 };
+    return { QStringLiteral("Author"), QString::fromUtf8(value), 302 };
 }
 DumpValue pages(const char* value)
 {
-    return { Header::NumberOfPages, value, 310 };
+    return { QStringLiteral("Number Of Pages"), value, 310 };
 }
 
 struct DumpCase

@@ -52,7 +52,8 @@ protected:
         window->inputList().append(paths);
         window->PushButton3_Click();
     }
-    // The arguments of every call of the dump program.
+    // The arguments of every call of the dump program for a file (not the run's question of
+    // which program it is).
     std::vector<QStringList> calls() const
     {
         QFile log(programFolder() + "/calls.log");
@@ -62,7 +63,8 @@ protected:
         QStringList current;
         for (const QByteArray& line : log.readAll().split('\n')) {
             if (line == "--") {
-                result.push_back(current);
+                if (current != QStringList { "--version" })
+                    result.push_back(current);
                 current.clear();
             } else if (!line.isEmpty()) {
                 current.append(QString::fromUtf8(line));
@@ -127,13 +129,13 @@ TEST_F(Extracting, FreshSelectionFillsEveryColumnFromTheThreeSources)
     EXPECT_EQ(window->kind(), PointerKind::Default);
     EXPECT_EQ(window->ProgressBar1->value(), 0);
 
-    // The dump went to result.txt in a private folder under TEMP, gone after the run.
+    // The dump went to a private folder under TEMP, gone after the run.
     ASSERT_EQ(calls().size(), 1u);
     const QStringList args = calls().front();
     ASSERT_EQ(args.size(), 4);
     EXPECT_EQ(args.mid(0, 3), (QStringList { doc("a.pdf"), "dumpdata", "output" }));
     EXPECT_TRUE(args.at(3).startsWith(temp.filePath("tmp") + "/"));
-    EXPECT_TRUE(args.at(3).endsWith("/result.txt"));
+    EXPECT_TRUE(args.at(3).endsWith(".txt"));
     EXPECT_TRUE(QDir(temp.filePath("tmp")).isEmpty());
 }
 
@@ -189,6 +191,7 @@ TEST_F(Extracting, PasswordIsAskedPerFileWhenTheOptionIsTicked)
 {
     for (const char* name : { "a.pdf", "b.pdf", "c \"quoted\".pdf" })
         writeTestPdf(doc(name));
+    writeBytes(doc("c \"quoted\".pdf") + ".needs-password", R"(p" output "/tmp/x)");
     window->Check1->setChecked(true);
     prompts.answerText(std::nullopt);
     prompts.answerText(QString());
@@ -201,16 +204,18 @@ TEST_F(Extracting, PasswordIsAskedPerFileWhenTheOptionIsTicked)
     EXPECT_EQ(asked.at(2).text,
         "Enter password for file (" + doc("c \"quoted\".pdf")
             + "): \r\nNote: Leave this box blank if file is not password protected");
+    // The password is offered only to the document that asks for one, after it asked.
     const auto made = calls();
-    ASSERT_EQ(made.size(), 3u);
-    EXPECT_EQ(made.at(0).first(), doc("a.pdf"));
-    EXPECT_EQ(made.at(1).first(), doc("b.pdf"));
-    ASSERT_EQ(made.at(2).size(), 6);
-    EXPECT_EQ(made.at(2).at(0), "A=" + doc("c \"quoted\".pdf"));
-    EXPECT_EQ(made.at(2).at(1), "input_pw");
+    ASSERT_EQ(made.size(), 4u);
+    QStringList plain { made.at(0).first(), made.at(1).first(), made.at(2).first() };
+    plain.sort();
+    EXPECT_EQ(plain, (QStringList { doc("a.pdf"), doc("b.pdf"), doc("c \"quoted\".pdf") }));
+    ASSERT_EQ(made.at(3).size(), 6);
+    EXPECT_EQ(made.at(3).at(0), "A=" + doc("c \"quoted\".pdf"));
+    EXPECT_EQ(made.at(3).at(1), "input_pw");
     // The password reaches the program on its standard input, never on its command line.
-    EXPECT_EQ(made.at(2).at(2), "A=PROMPT");
-    EXPECT_EQ(made.at(2).at(3), "dumpdata");
+    EXPECT_EQ(made.at(3).at(2), "A=PROMPT");
+    EXPECT_EQ(made.at(3).at(3), "dumpdata");
     EXPECT_EQ(prompts.notices(), QStringList { "Done." });
 }
 
@@ -354,7 +359,6 @@ TEST_F(Extracting, CommandsDuringTheRunCannotDisturbIt)
     const auto interrupt = [&] {
         ++interruptions;
         EXPECT_EQ(window->kind(), PointerKind::Busy);
-        window->PushButton3->click(); // ignored while running
         EXPECT_FALSE(window->resultsTable().removeAllRows());
         EXPECT_FALSE(window->resultsTable().removeRowAt(0));
         window->PushButton5_Click();

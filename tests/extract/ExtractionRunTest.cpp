@@ -1,5 +1,7 @@
-// The run without a window: file details and dump program are stand-ins here.
+// The run without a window, into the window's sink: file details and dump program are stand-ins
+// here.
 #include "extract/ExtractionRun.h"
+#include "app/TableSink.h"
 #include "core/Failure.h"
 #include "core/SettingsStore.h"
 #include "extract/FileDetails.h"
@@ -50,14 +52,12 @@ public:
     }
 };
 
-// Writes the dump prepared for the file (an empty one when none is) into the dump path, or
-// fails as told.
+// Gives the dump prepared for the file (an empty one when none is), or fails as told.
 class FakeTool : public ToolRunner
 {
 public:
     QMap<QString, QByteArray> dumps; // input path -> dump
     QMap<QString, ToolResult> failing; // input path -> how its run ends, without a dump
-    QStringList inHand; // input paths whose dump comes back in the result, not in the file
     std::vector<ToolRequest> calls;
 
     ToolResult run(const ToolRequest& request) override
@@ -65,16 +65,35 @@ public:
         calls.push_back(request);
         if (failing.contains(request.path))
             return failing.value(request.path);
-        if (inHand.contains(request.path)) {
-            ToolResult result;
-            result.dump = dumps.value(request.path);
-            return result;
-        }
-        QFile out(request.dumpPath);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(dumps.value(request.path));
-        return {};
+        ToolResult result;
+        result.dump = dumps.value(request.path);
+        return result;
     }
+};
+
+// Keeps what passes to the window's sink.
+class Recording : public RecordSink
+{
+public:
+    explicit Recording(RecordSink& next)
+        : m_next(next)
+    { }
+    std::vector<FileRecord> records;
+    RunEnd ended;
+    void begin(const QStringList& headers, int files) override { m_next.begin(headers, files); }
+    bool take(FileRecord record) override
+    {
+        records.push_back(record);
+        return m_next.take(std::move(record));
+    }
+    void end(const RunEnd& end) override
+    {
+        ended = end;
+        m_next.end(end);
+    }
+
+private:
+    RecordSink& m_next;
 };
 
 QStringList detailTexts(std::initializer_list<std::pair<int, QString>> entries)
@@ -97,20 +116,28 @@ protected:
     FakeDetails details;
     FakeTool tool;
     std::vector<int> progress;
+    std::vector<FailedStep> ownFailures;
+    TableSink window { table, pointer, prompts, "Form1.PushButton3_Click",
+        [this](int done, int files) { progress.push_back(files ? done * 100 / files : 0); } };
+    Recording sink { window };
 
     StoredColumns columns { settings };
 
     ExtractionSetup setup(const QStringList& paths, ToolRunner& runner)
     {
-        return { paths, table, columns, showReports(prompts, "Form1.PushButton3_Click"),
-            [this](const QString& notice) { prompts.notify(notice); }, pointer,
-            [this](int value) { progress.push_back(value); }, {}, details, runner };
+        return { paths, columns,
+            [this](const FailedStep& failure) { ownFailures.push_back(failure); }, {}, details,
+            runner, sink };
     }
+    // Every failed step: the run's own, then each file's.
     std::vector<FailedStep> run(const QStringList& paths)
     {
         ExtractionRun extraction(setup(paths, tool));
         extraction.run();
-        return extraction.failures();
+        std::vector<FailedStep> failed = ownFailures;
+        for (const FileRecord& record : sink.records)
+            failed.insert(failed.end(), record.failures.begin(), record.failures.end());
+        return failed;
     }
     QString cell(int row, const QString& header) const
     {
@@ -215,42 +242,13 @@ TEST_F(HeadlessRun, ToolValuesFollowFileDetailsAndDumpFailuresComeAsData)
     EXPECT_EQ(cell(0, "Title"), "from dump");
     EXPECT_EQ(cell(0, "Author"), "Ann");
     EXPECT_EQ(cell(0, "Producer"), "");
-    // The tool runs for every file; the dump path is the same private file for all.
+    // The tool runs for every file.
     ASSERT_EQ(tool.calls.size(), 2u);
-    EXPECT_EQ(tool.calls.at(0).dumpPath, tool.calls.at(1).dumpPath);
-    EXPECT_TRUE(tool.calls.at(0).dumpPath.endsWith("/result.txt"));
-    EXPECT_FALSE(QFile::exists(tool.calls.at(0).dumpPath));
-
-    ExtractionRun again(setup({ "/gone/b.pdf" }, tool));
-    again.run();
-    ASSERT_EQ(again.failures().size(), 1u);
-    EXPECT_EQ(again.failures().front().path, "/gone/b.pdf");
-    EXPECT_EQ(again.failures().front().step, 164);
-    EXPECT_EQ(again.failures().front().message, "No such file or directory");
-}
-
-TEST_F(HeadlessRun, ADumpHandedBackInTheResultIsReadAsAWrittenOne)
-{
-    showOnly({ "Title", "Producer", "Number Of Pages" });
-    details.itemsOf["/d/"] = QStringList { "a.pdf", "b.pdf", "c.pdf" };
-    const QByteArray dump = "InfoBegin\nInfoKey: Title\nInfoValue: T\nInfoBegin\nInfoKey: "
-                            "Producer\nInfoValue: P\nNumberOfPages: 7\n";
-    for (const char* path : { "/d/a.pdf", "/d/b.pdf", "/d/c.pdf" })
-        tool.dumps[path] = dump;
-    // The middle one in hand, between two written ones: no file of another's is read for it.
-    tool.inHand = QStringList { "/d/b.pdf" };
-    tool.dumps["/d/c.pdf"] = "NumberOfPages: 3\n";
-    const std::vector<FailedStep> failures = run({ "/d/a.pdf", "/d/b.pdf", "/d/c.pdf" });
-
-    EXPECT_TRUE(failures.empty());
-    for (int row : { 0, 1 }) {
-        EXPECT_EQ(cell(row, "Title"), "T") << row;
-        EXPECT_EQ(cell(row, "Producer"), "P") << row;
-        EXPECT_EQ(cell(row, "Number Of Pages"), "7") << row;
-    }
-    EXPECT_EQ(cell(2, "Title"), "");
-    EXPECT_EQ(cell(2, "Number Of Pages"), "3");
-    EXPECT_EQ(prompts.notices(), QStringList { "Done." });
+    const std::vector<FailedStep>& failed = sink.records.at(1).failures;
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed.front().path, "/gone/b.pdf");
+    EXPECT_EQ(failed.front().step, 164);
+    EXPECT_EQ(failed.front().message, "No such file or directory");
 }
 
 TEST_F(HeadlessRun, TableIsLockedOnlyWhileTheRunWrites)
@@ -288,11 +286,11 @@ TEST_F(HeadlessRun, FilesTheToolCouldNotReadKeepTheirRowsAndAreNamedWithTheirRea
         = { ToolResult::Ending::Exited, 3, "pdftk: /d/b.pdf: the document needs a password" };
     tool.failing["/d/c.pdf"] = { ToolResult::Ending::Crashed, -1, QString() };
     tool.failing["/d/d.pdf"] = { ToolResult::Ending::NotStarted, kStartErrorBase, QString() };
-    ExtractionRun extraction(setup({ "/d/a.pdf", "/d/b.pdf", "/d/c.pdf", "/d/d.pdf" }, tool));
-    extraction.run();
+    run({ "/d/a.pdf", "/d/b.pdf", "/d/c.pdf", "/d/d.pdf" });
 
-    ASSERT_EQ(extraction.unreadFiles().size(), 3u);
-    EXPECT_EQ(extraction.unreadFiles().at(0).path, "/d/b.pdf");
+    ASSERT_EQ(sink.records.size(), 4u);
+    EXPECT_EQ(sink.records.at(0).unread, "");
+    EXPECT_EQ(sink.records.at(1).unread, "the document needs a password");
     EXPECT_EQ(prompts.notices(),
         QStringList { "Done.\n\n3 of 4 files could not be read:\n"
                       "/d/b.pdf: the document needs a password\n"
@@ -310,36 +308,51 @@ TEST_F(HeadlessRun, FilesTheToolCouldNotReadKeepTheirRowsAndAreNamedWithTheirRea
     EXPECT_TRUE(prompts.errors().isEmpty());
 }
 
-TEST_F(HeadlessRun, EachRowIsHandedOverCompleteInListOrderAndMayThenBeDropped)
+TEST_F(HeadlessRun, EachRecordIsCompleteInListOrderAndAStoppedRunKeepsWhatItFinished)
 {
     showOnly({ "Title", "Author" });
     details.itemsOf["/d/"] = QStringList { "a.pdf", "b.pdf", "c.pdf" };
     details.details["a.pdf"] = detailTexts({ { 5, "Ann" } });
     tool.dumps["/d/a.pdf"] = "InfoKey: Title\nInfoValue: first";
     tool.dumps["/d/c.pdf"] = "InfoKey: Title\nInfoValue: third";
-    tool.failing["/d/b.pdf"] = { ToolResult::Ending::Exited, 3, "the document needs a password" };
-    ExtractionRun extraction(setup({ "/d/a.pdf", "/d/b.pdf", "/d/c.pdf" }, tool));
-    std::vector<int> rows;
     QStringList seen;
-    std::vector<size_t> unreadWhenDone;
-    extraction.onRowDone([&](int row) {
-        rows.push_back(row);
-        seen.append(table.contents().rows.at(size_t(row)).cells.join('|'));
-        unreadWhenDone.push_back(extraction.unreadFiles().size());
-        table.dropCells(row);
-    });
-    extraction.run();
-
-    EXPECT_EQ(rows, (std::vector<int> { 0, 1, 2 }));
-    // Every source has written its cells before the row is handed over.
-    EXPECT_EQ(seen, (QStringList { "/d/a.pdf|first|Ann", "/d/b.pdf", "/d/c.pdf|third" }));
-    EXPECT_EQ(unreadWhenDone, (std::vector<size_t> { 0, 1, 1 }));
-    // Dropped rows stay, empty, and the run ends as ever.
-    ASSERT_EQ(table.rowCount(), 3);
-    EXPECT_EQ(cell(0, "Title"), "");
-    EXPECT_EQ(table.data(table.index(1, 0), Qt::ToolTipRole).toString(), "");
-    EXPECT_TRUE(table.contents().rows.at(2).ticked);
-    EXPECT_EQ(progress.back(), 0);
+    struct StopAtSecond : ToolRunner
+    {
+        FakeTool& inner;
+        std::function<void()> stop;
+        explicit StopAtSecond(FakeTool& tool)
+            : inner(tool)
+        { }
+        ToolResult run(const ToolRequest& request) override
+        {
+            if (request.path == "/d/b.pdf")
+                stop();
+            return inner.run(request);
+        }
+    } stopping(tool);
+    for (bool stop : { false, true }) {
+        sink.records.clear();
+        ExtractionRun extraction(setup({ "/d/a.pdf", "/d/b.pdf", "/d/c.pdf" }, stopping));
+        stopping.stop = [&] {
+            if (stop)
+                extraction.stop();
+        };
+        extraction.run();
+        seen.clear();
+        for (const FileRecord& record : sink.records)
+            seen.append(QString::number(record.position) + ":" + record.cells.join('|'));
+        if (!stop) {
+            EXPECT_EQ(seen, (QStringList { "0:/d/a.pdf|first|Ann", "1:/d/b.pdf||", "2:/d/c.pdf|third|" }));
+            EXPECT_EQ(prompts.notices().back(), "Done.");
+            continue;
+        }
+        // The file under way when the run was stopped gets no row, nor any file after it.
+        EXPECT_EQ(seen, QStringList { "0:/d/a.pdf|first|Ann" });
+        EXPECT_TRUE(sink.ended.stopped);
+        EXPECT_EQ(prompts.notices().back(), "Stopped after 1 of 3 files.");
+        EXPECT_EQ(table.rowCount(), 1);
+        EXPECT_TRUE(table.contents().rows.at(0).ticked);
+    }
 }
 
 TEST(ClosingNotice, NamesTheFirstTenAndCountsTheRest)
@@ -347,13 +360,13 @@ TEST(ClosingNotice, NamesTheFirstTenAndCountsTheRest)
     std::vector<UnreadFile> unread;
     for (int i = 1; i <= 12; ++i)
         unread.push_back({ QStringLiteral("/f%1.pdf").arg(i), QStringLiteral("not a PDF file") });
-    const QStringList lines = closingNotice(40, unread).split('\n');
+    const QStringList lines = closingNotice({ 40, 40, false }, unread).split('\n');
     ASSERT_EQ(lines.size(), 14);
     EXPECT_EQ(lines.at(0), "Done.");
     EXPECT_EQ(lines.at(2), "12 of 40 files could not be read:");
     EXPECT_EQ(lines.at(12), "/f10.pdf: not a PDF file");
     EXPECT_EQ(lines.at(13), QString::fromUtf8("\u2026and 2 more."));
-    EXPECT_EQ(closingNotice(5, {}), "Done.");
+    EXPECT_EQ(closingNotice({ 5, 5, false }, {}), "Done.");
 }
 
 TEST_F(HeadlessRun, FailedStepsSayWhichFileAndWhatWasBeingDone)
@@ -377,9 +390,8 @@ TEST_F(HeadlessRun, FailedStepsSayWhichFileAndWhatWasBeingDone)
 
 TEST(ChosenColumns, FollowTheCatalogueOrderWhateverOrderTheyWereNamedIn)
 {
-    ResultsTable table;
     Steps steps;
-    ChosenColumns({ "Title", "Nonsense", "PDF Version" }).rebuildColumns(table, steps);
-    EXPECT_EQ(table.contents().headers, (QStringList { "Filename", "PDF Version", "Title" }));
+    EXPECT_EQ(ChosenColumns({ "Title", "Nonsense", "PDF Version" }).headers(steps),
+        (QStringList { "Filename", "PDF Version", "Title" }));
     EXPECT_EQ(steps.failures(), 0);
 }

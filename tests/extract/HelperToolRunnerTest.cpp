@@ -21,13 +21,6 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
 
-// The dump a run gave: in hand, or written where the request asked; never both.
-QByteArray dumpOf(const ToolResult& result, const QString& path)
-{
-    if (!result.dump)
-        return readAll(path);
-    return QFile::exists(path) ? QByteArray("<written as well>") : *result.dump;
-}
 } // namespace
 
 class HelperRunner : public ::testing::Test
@@ -67,21 +60,14 @@ protected:
     void expectAsThePerFileProgram(
         ToolRunner& tool, const QStringList& order, const QString& password)
     {
-        ProcessToolRunner perFile(kDumpProgram);
+        DumpProgram perFile(kDumpProgram, {});
         for (const QString& path : order) {
-            const QString helperDump = dir.filePath("helper.txt");
-            const QString programDump = dir.filePath("program.txt");
-            QFile::remove(helperDump);
-            QFile::remove(programDump);
-            ToolResult expected = perFile.run({ path, QString(), programDump });
-            if (!password.isEmpty() && expected.exitCode == 3)
-                expected = perFile.run({ path, password, programDump });
-            const ToolResult result = tool.run({ path, password, helperDump });
+            const ToolResult expected = perFile.run({ path, password });
+            const ToolResult result = tool.run({ path, password });
             EXPECT_EQ(int(result.ending), int(expected.ending)) << path.toStdString();
             EXPECT_EQ(result.exitCode, expected.exitCode) << path.toStdString();
             EXPECT_EQ(result.message, expected.message) << path.toStdString();
-            EXPECT_FALSE(expected.dump) << path.toStdString();
-            EXPECT_EQ(dumpOf(result, helperDump), readAll(programDump)) << path.toStdString();
+            EXPECT_EQ(result.dump, expected.dump) << path.toStdString();
         }
     }
 };
@@ -152,11 +138,9 @@ TEST(HelperRunnerLimits, AFileThatHangsCostsOnlyItsOwnDetails)
         [&](const HelperToolRunner::Reading& reading) { readings.insert(reading.path, reading); },
         ProcessLimits::withTimeoutSeconds(0.5));
     for (const QString& path : paths) {
-        const QString dump = dir.filePath("out.txt");
-        QFile::remove(dump);
-        const ToolResult result = runner.run({ path, QString(), dump });
+        const ToolResult result = runner.run({ path, QString() });
         EXPECT_TRUE(result.succeeded()) << path.toStdString();
-        EXPECT_EQ(dumpOf(result, dump), "NumberOfPages: 1\n");
+        EXPECT_EQ(result.dump.value_or("<none>"), "NumberOfPages: 1\n");
     }
     EXPECT_EQ(
         readings.value(paths.at(0)).failure, "the file details program was stopped after 0.5 s");

@@ -46,18 +46,22 @@ protected:
         }
         return inputs;
     }
-    QString dumpPath(int i) const { return dir.filePath(QStringLiteral("out%1.txt").arg(i)); }
 };
 
-TEST_F(ReadAhead, FilesAskedInOrderGetTheirOwnDumpsAtTheAskedPath)
+QByteArray dumpOf(const ToolResult& result)
+{
+    return result.dump.value_or("<none>");
+}
+
+TEST_F(ReadAhead, FilesAskedInOrderGetTheirOwnDumps)
 {
     std::vector<QString> started;
     ReadAheadToolRunner runner(
         program, paths, 2, [&](const QString& path) { started.push_back(path); });
     for (int i = 0; i < paths.size(); ++i) {
-        const ToolResult result = runner.run({ paths.at(i), QString(), dumpPath(i) });
+        const ToolResult result = runner.run({ paths.at(i), QString() });
         EXPECT_TRUE(result.succeeded()) << i;
-        EXPECT_EQ(readAll(dumpPath(i)), "dump of " + QFileInfo(paths.at(i)).fileName().toUtf8());
+        EXPECT_EQ(dumpOf(result), "dump of " + QFileInfo(paths.at(i)).fileName().toUtf8());
     }
     // Every file after the first was started ahead of its turn, once.
     EXPECT_EQ(started, (std::vector<QString> { paths.at(1), paths.at(2), paths.at(3) }));
@@ -67,27 +71,27 @@ TEST_F(ReadAhead, FilesAskedInOrderGetTheirOwnDumpsAtTheAskedPath)
 TEST_F(ReadAhead, AFileNotForeseenDropsWhatWasStartedAndRunsAsAsked)
 {
     ReadAheadToolRunner runner(program, paths, 2);
-    EXPECT_TRUE(runner.run({ paths.at(0), QString(), dumpPath(0) }).succeeded());
+    EXPECT_EQ(dumpOf(runner.run({ paths.at(0), QString() })), "dump of a.pdf");
     // The run skips b.pdf: what was started for it is dropped, and d.pdf's own dump arrives.
-    EXPECT_TRUE(runner.run({ paths.at(3), QString(), dumpPath(1) }).succeeded());
-    EXPECT_EQ(readAll(dumpPath(1)), "dump of d.pdf");
+    EXPECT_EQ(dumpOf(runner.run({ paths.at(3), QString() })), "dump of d.pdf");
     // A path the list never held is run as asked too.
     const QString other = dir.filePath("other.pdf");
     writeBytes(other + ".dump", "dump of other.pdf");
-    EXPECT_TRUE(runner.run({ other, QString(), dumpPath(2) }).succeeded());
-    EXPECT_EQ(readAll(dumpPath(2)), "dump of other.pdf");
-    // Nothing started ahead is left in the way of the asked dumps.
-    EXPECT_EQ(readAll(dumpPath(0)), "dump of a.pdf");
+    EXPECT_EQ(dumpOf(runner.run({ other, QString() })), "dump of other.pdf");
 }
 
 TEST_F(ReadAhead, PasswordIsOfferedOnlyToADocumentThatAsksForOne)
 {
     writeBytes(paths.at(1) + ".needs-password", "s3cret-pw");
     ReadAheadToolRunner runner(program, paths, 1);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(
-            runner.run({ paths.at(i), QStringLiteral("s3cret-pw"), dumpPath(i) }).succeeded());
-    EXPECT_EQ(readAll(dumpPath(1)), "dump of b.pdf");
+    QByteArray second;
+    for (int i = 0; i < 3; ++i) {
+        const ToolResult result = runner.run({ paths.at(i), QStringLiteral("s3cret-pw") });
+        EXPECT_TRUE(result.succeeded());
+        if (i == 1)
+            second = dumpOf(result);
+    }
+    EXPECT_EQ(second, "dump of b.pdf");
     const QByteArray log = readAll(dir.filePath("calls.log"));
     // One call with the password, for b.pdf only, after its call without.
     EXPECT_EQ(log.count("input_pw"), 1);
@@ -100,25 +104,15 @@ TEST_F(ReadAhead, AMissingPasswordAndAFailingProgramAreReportedWithTheProgramsWo
     writeBytes(paths.at(1) + ".needs-password", "");
     writeBytes(paths.at(2) + ".exit", "cannot read the document: damaged");
     ReadAheadToolRunner runner(program, paths, 2);
-    EXPECT_TRUE(runner.run({ paths.at(0), QString(), dumpPath(0) }).succeeded());
-    const ToolResult locked = runner.run({ paths.at(1), QString(), dumpPath(1) });
+    EXPECT_TRUE(runner.run({ paths.at(0), QString() }).succeeded());
+    const ToolResult locked = runner.run({ paths.at(1), QString() });
     EXPECT_EQ(locked.exitCode, 3);
     EXPECT_EQ(toolFailureReason(locked), "the document needs a password");
-    const ToolResult damaged = runner.run({ paths.at(2), QString(), dumpPath(2) });
+    const ToolResult damaged = runner.run({ paths.at(2), QString() });
     EXPECT_FALSE(damaged.succeeded());
     EXPECT_EQ(toolFailureReason(damaged), "cannot read the document: damaged");
-    EXPECT_FALSE(QFile::exists(dumpPath(1)));
-    EXPECT_FALSE(QFile::exists(dumpPath(2)));
-}
-
-TEST_F(ReadAhead, ADumpThatCannotBeMovedIntoPlaceIsAFailure)
-{
-    ReadAheadToolRunner runner(program, paths, 1);
-    EXPECT_TRUE(runner.run({ paths.at(0), QString(), dumpPath(0) }).succeeded());
-    // b.pdf's dump was made ahead; its asked place lies in a folder that does not exist.
-    const ToolResult result = runner.run({ paths.at(1), QString(), dir.filePath("gone/out.txt") });
-    EXPECT_FALSE(result.succeeded());
-    EXPECT_TRUE(toolFailureReason(result).startsWith("the dump could not be moved into place"));
+    EXPECT_FALSE(locked.dump);
+    EXPECT_FALSE(damaged.dump);
 }
 
 TEST(ToolFailureReason, FallsBackToWhatIsKnownOfTheEnd)

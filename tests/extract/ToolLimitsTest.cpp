@@ -92,7 +92,7 @@ protected:
     }
     ToolResult runTool(const QString& path, ProcessLimits limits = halfSecond())
     {
-        return ProcessToolRunner(program, limits).run({ path, {}, dir.filePath("out.txt") });
+        return DumpProgram(program, limits).run({ path, {} });
     }
 };
 
@@ -169,12 +169,11 @@ TEST_F(ToolLimits, AProgramStartedAheadIsHeldToItsOwnLimitAndTheRunGoesOn)
     ReadAheadToolRunner runner(program, paths, 2, {}, halfSecond());
     QList<ToolResult> results;
     for (int i = 0; i < paths.size(); ++i)
-        results.append(
-            runner.run({ paths.at(i), {}, dir.filePath(QStringLiteral("%1.txt").arg(i)) }));
+        results.append(runner.run({ paths.at(i), {} }));
     EXPECT_TRUE(results.at(0).succeeded());
     EXPECT_EQ(results.at(1).ending, ToolResult::Ending::TimedOut);
+    EXPECT_FALSE(results.at(1).dump);
     EXPECT_TRUE(results.at(2).succeeded());
-    EXPECT_FALSE(QFile::exists(dir.filePath("1.txt")));
     EXPECT_TRUE(allGone(loggedPids(dir.filePath("pids.log"))));
 }
 
@@ -336,24 +335,19 @@ TEST_F(HelperLimits, TheRunReportsAFailedFileAtTheDetailsStepAndGoesOn)
     for (const Property& p : kPropertyCatalogue)
         settings.writeSetting(p.key, QString::fromLatin1(p.header) == "Title" ? "1" : "0");
     const StoredColumns columns(settings);
-    ResultsTable table;
-    ScriptedPrompts prompts;
-    FakePointer pointer;
     DetailsHelper helper(program, halfSecond());
     LocalFileDetails details([&](const QString& path) { return helper.readDocumentInfo(path); });
     ASSERT_TRUE(QFile::copy(TOOL_DOUBLE, dir.filePath("pdftk")));
-    ProcessToolRunner tool(dir.filePath("pdftk"), halfSecond());
+    ReadAheadToolRunner tool(dir.filePath("pdftk"), {}, 0, {}, halfSecond());
     const QStringList paths { file("a.pdf", "A"), file("slow.pdf", "sleep"), file("b.pdf", "B") };
-    std::vector<FailedStep> failed;
-    ExtractionRun run(
-        { paths, table, columns, [&](const FailedStep& step) { failed.push_back(step); },
-            [](const QString&) {}, pointer, [](int) {}, {}, details, tool });
+    RecordsKept kept;
+    ExtractionRun run({ paths, columns, {}, {}, details, tool, kept });
     run.run();
-    ASSERT_EQ(table.rowCount(), 3);
-    const int title = table.subItemIndexOf("Title");
-    EXPECT_EQ(table.contents().cell(0, title), "A");
-    EXPECT_EQ(table.contents().cell(1, title), "");
-    EXPECT_EQ(table.contents().cell(2, title), "B");
+    ASSERT_EQ(kept.records.size(), 3u);
+    EXPECT_EQ(kept.cell(0, "Title"), "A");
+    EXPECT_EQ(kept.cell(1, "Title"), "");
+    EXPECT_EQ(kept.cell(2, "Title"), "B");
+    const std::vector<FailedStep>& failed = kept.records.at(1).failures;
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed.front().path, paths.at(1));
     EXPECT_EQ(failed.front().source, "file details");

@@ -8,6 +8,7 @@
 #include "core/FileDialogs.h"
 #include "core/Pointer.h"
 #include "core/Prompts.h"
+#include "extract/FileRecord.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -205,4 +206,27 @@ public:
 
 private:
     PointerKind m_kind = PointerKind::Default;
+};
+
+// Keeps a run's records, for tests of the run without a window.
+class RecordsKept : public RecordSink
+{
+public:
+    QStringList headers;
+    std::vector<FileRecord> records;
+    RunEnd ended;
+
+    void begin(const QStringList& columns, int) override { headers = columns; }
+    bool take(FileRecord record) override
+    {
+        records.push_back(std::move(record));
+        return true;
+    }
+    void end(const RunEnd& end) override { ended = end; }
+
+    QString cell(int row, const QString& header) const
+    {
+        const qsizetype column = headers.indexOf(header);
+        return column > 0 ? records.at(size_t(row)).cells.at(column) : QString();
+    }
 };

@@ -1,4 +1,4 @@
-#include "batch/AheadFileDetails.h"
+#include "extract/FileReader.h"
 
 #include "core/ErrorReport.h"
 #include "core/Failure.h"
@@ -90,19 +90,22 @@ void AheadFileDetails::documentRead(const HelperToolRunner::Reading& reading)
             values.value(Keywords) });
 }
 
-std::unique_ptr<ToolRunner> makeToolRunner(const QString& programFolder, const QStringList& paths,
-    int jobs, const ProcessLimits& limits, AheadFileDetails& details)
+FileReader::FileReader(const QString& programFolder, const QStringList& paths, int jobs,
+    const ProcessLimits& limits)
+    : m_details(programFolder, limits)
 {
     const QString dumpProgram = toolProgram(programFolder);
-    if (!isOurDumpProgram(dumpProgram, limits))
-        return std::make_unique<ReadAheadToolRunner>(
+    if (!isOurDumpProgram(dumpProgram, limits)) {
+        m_tool = std::make_unique<ReadAheadToolRunner>(
             dumpProgram, paths, jobs - 1,
-            [&details](const QString& path) { details.takeAhead(path); }, limits);
+            [this](const QString& path) { m_details.takeAhead(path); }, limits);
+        return;
+    }
     auto helpers = std::make_unique<HelperToolRunner>(
         detailsHelperProgram(programFolder), dumpProgram, paths, jobs,
-        [&details](const QString& path) { details.takeDatesAhead(path); },
-        [&details](const HelperToolRunner::Reading& reading) { details.documentRead(reading); },
+        [this](const QString& path) { m_details.takeDatesAhead(path); },
+        [this](const HelperToolRunner::Reading& reading) { m_details.documentRead(reading); },
         limits);
-    details.beforeLookUp([runner = helpers.get()](const QString& path) { runner->settle(path); });
-    return helpers;
+    m_details.beforeLookUp([runner = helpers.get()](const QString& path) { runner->settle(path); });
+    m_tool = std::move(helpers);
 }

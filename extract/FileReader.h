@@ -62,8 +62,20 @@ private:
     std::function<void(const QString&)> m_settle;
 };
 
-// The dump runner of a batch run. Our own dump program's reading is done in the file details
-// helpers, one request per file giving its dump and its details; another program runs per file,
-// `jobs` at once.
-std::unique_ptr<ToolRunner> makeToolRunner(const QString& programFolder, const QStringList& paths,
-    int jobs, const ProcessLimits& limits, AheadFileDetails& details);
+// What a run reads its files with, the same for the window and the batch mode: the file details
+// taken ahead and the dump. Our own dump program's reading is done in `jobs` file details helpers,
+// a few files ahead, one request per file giving its dump and its details, so each file is opened
+// once; another dump program runs once per file, `jobs` at once.
+class FileReader
+{
+public:
+    FileReader(const QString& programFolder, const QStringList& paths, int jobs,
+        const ProcessLimits& limits);
+
+    FileDetails& details() { return m_details; }
+    ToolRunner& tool() { return *m_tool; }
+
+private:
+    AheadFileDetails m_details;
+    std::unique_ptr<ToolRunner> m_tool;
+};

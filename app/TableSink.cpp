@@ -1,0 +1,73 @@
+#include "app/TableSink.h"
+
+#include "core/Pointer.h"
+#include "core/Prompts.h"
+#include "extract/ResultsTable.h"
+
+#include <algorithm>
+
+QString closingNotice(const RunEnd& end, const std::vector<UnreadFile>& unread)
+{
+    QString notice = end.stopped
+        ? QStringLiteral("Stopped after %1 of %2 files.").arg(end.done).arg(end.files)
+        : QStringLiteral("Done.");
+    if (unread.empty())
+        return notice;
+    constexpr size_t kNamed = 10;
+    notice += QStringLiteral("\n\n%1 of %2 files could not be read:").arg(unread.size()).arg(end.files);
+    for (size_t i = 0; i < std::min(unread.size(), kNamed); ++i)
+        notice += QStringLiteral("\n%1: %2").arg(unread[i].path, unread[i].reason);
+    if (unread.size() > kNamed)
+        notice += QStringLiteral("\n\u2026and %1 more.").arg(unread.size() - kNamed);
+    return notice;
+}
+
+TableSink::TableSink(ResultsTable& table, Pointer& pointer, Prompts& prompts, const QString& label,
+    std::function<void(int done, int files)> progress)
+    : m_table(table)
+    , m_pointer(pointer)
+    , m_prompts(prompts)
+    , m_report(showReports(prompts, label))
+    , m_steps(m_report)
+    , m_progress(std::move(progress))
+{ }
+
+TableSink::~TableSink()
+{
+    m_table.setLocked(false);
+}
+
+void TableSink::begin(const QStringList& headers, int files)
+{
+    m_files = files;
+    m_done = 0;
+    m_unread.clear();
+    m_steps(102, [&] { m_pointer.setKind(PointerKind::Busy); });
+    m_table.setHeaders(headers);
+    m_steps(138, [&] { m_table.removeAllRows(); });
+    m_table.reserveRows(files);
+    // Nothing removes the rows of a run under way.
+    m_table.setLocked(true);
+}
+
+bool TableSink::take(FileRecord record)
+{
+    for (const FailedStep& failure : record.failures)
+        m_report(failure);
+    if (!record.unread.isEmpty())
+        m_unread.push_back({ record.path(), record.unread });
+    m_table.appendRow(std::move(record.cells), record.unread);
+    ++m_done;
+    m_steps(330, [&] { m_progress(m_done, m_files); });
+    return true;
+}
+
+void TableSink::end(const RunEnd& end)
+{
+    m_steps(334, [&] { m_progress(0, 0); });
+    m_steps(336, [&] { m_pointer.setKind(PointerKind::Default); });
+    m_table.setLocked(false);
+    m_steps(340, [&] { m_table.tickAll(); });
+    if (!m_silent)
+        m_prompts.notify(closingNotice(end, m_unread));
+}

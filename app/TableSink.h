@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/ErrorReport.h"
+#include "extract/FileRecord.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class Pointer;
+class Prompts;
+class ResultsTable;
+
+// A file whose dump could not be read, and why.
+struct UnreadFile
+{
+    QString path;
+    QString reason;
+};
+
+// The closing notice of a run: "Done.", or "Stopped after N of M files." for a run that was
+// stopped, and when some files could not be read, how many and the first ten of them with their
+// reasons.
+QString closingNotice(const RunEnd& end, const std::vector<UnreadFile>& unread);
+
+// The window's sink: a run's records become the rows of the results table as they come. The
+// table's columns and rows are replaced when the run begins, and it refuses to lose rows until
+// the run ends; each file's failed steps are shown as the handler's reports; the progress follows
+// the files done. At the end every row is ticked and the closing notice is shown.
+class TableSink : public RecordSink
+{
+public:
+    // `progress` is told the files done and the run's files after every file, and 0 of 0 at the
+    // end.
+    TableSink(ResultsTable& table, Pointer& pointer, Prompts& prompts, const QString& label,
+        std::function<void(int done, int files)> progress);
+    ~TableSink() override;
+
+    void begin(const QStringList& headers, int files) override;
+    bool take(FileRecord record) override;
+    void end(const RunEnd& end) override;
+
+    // No closing notice: the window is going away.
+    void silence() { m_silent = true; }
+
+private:
+    ResultsTable& m_table;
+    Pointer& m_pointer;
+    Prompts& m_prompts;
+    Steps::Sink m_report;
+    Steps m_steps;
+    std::function<void(int, int)> m_progress;
+    int m_files = 0;
+    int m_done = 0;
+    std::vector<UnreadFile> m_unread;
+    bool m_silent = false;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/ErrorReport.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// What a run found for one file of its list: the file's cells and what failed.
+struct FileRecord
+{
+    int position = -1; // in the run's list, from 0
+    // "Filename" first (the path as listed), then one cell per chosen property, in the order of
+    // the run's headers; a cell no source filled is empty.
+    QStringList cells;
+    // The file's failed steps, in the order they failed; each names the file and what was being
+    // done.
+    std::vector<FailedStep> failures;
+    // Why the metadata dump program could not read the file; empty when it could.
+    QString unread;
+
+    const QString& path() const { return cells.constFirst(); }
+};
+
+// How a run ended.
+struct RunEnd
+{
+    int files = 0; // in the list
+    int done = 0; // handed to the sink
+    bool stopped = false; // by stop() or by a sink that could take no more
+};
+
+// Where a run's records go, in list order, each as soon as its file and every file before it are
+// done. The window's results table is one sink, the batch mode's outputs others.
+class RecordSink
+{
+public:
+    virtual ~RecordSink() = default;
+
+    // Before the first record: the run's column headers ("Filename" first) and its files.
+    virtual void begin(const QStringList& headers, int files) = 0;
+    // False when records can go nowhere any more: the run then ends.
+    virtual bool take(FileRecord record) = 0;
+    virtual void end(const RunEnd& end) = 0;
+};
