@@ -51,9 +51,8 @@ void MainWindow::PushButton3_Click()
         m_services.programFolder, paths, std::max(1, QThread::idealThreadCount()), limits);
     const StoredColumns columns(m_services.settings);
     const QString label = QStringLiteral("Form1.PushButton3_Click");
-    TableSink sink(*m_resultsTable, *this, prompts, label, [this](int done, int files) {
-        showProgress(done, files);
-    });
+    TableSink sink(*m_resultsTable, *this, prompts, label,
+        [this](int done, int files) { showProgress(done, files); });
     // The box is read before every file, so a change during the run counts from the next file.
     const auto password = [this, &prompts](const QString& path) {
         if (!Check1->isChecked())
@@ -76,8 +75,7 @@ void MainWindow::PushButton3_Click()
 
 void MainWindow::showProgress(int done, int files)
 {
-    ProgressBar1->setValue(
-        files > 0 ? int(std::nearbyint(double(done) / double(files) * 100)) : 0);
+    ProgressBar1->setValue(files > 0 ? int(std::nearbyint(double(done) / double(files) * 100)) : 0);
     ProgressBar1->setTextVisible(files > 0);
     ProgressBar1->setFormat(QStringLiteral("%1 of %2 files").arg(done).arg(files));
 }

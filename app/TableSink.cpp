@@ -14,7 +14,9 @@ QString closingNotice(const RunEnd& end, const std::vector<UnreadFile>& unread)
     if (unread.empty())
         return notice;
     constexpr size_t kNamed = 10;
-    notice += QStringLiteral("\n\n%1 of %2 files could not be read:").arg(unread.size()).arg(end.files);
+    notice += QStringLiteral("\n\n%1 of %2 files could not be read:")
+                  .arg(unread.size())
+                  .arg(end.files);
     for (size_t i = 0; i < std::min(unread.size(), kNamed); ++i)
         notice += QStringLiteral("\n%1: %2").arg(unread[i].path, unread[i].reason);
     if (unread.size() > kNamed)

@@ -110,8 +110,7 @@ void BatchJob::runBatch()
             progress.clear();
             failureLines.print(failure);
         },
-        [&password](const QString&) { return *password; }, reader.details(), reader.tool(),
-        sink });
+        [&password](const QString&) { return *password; }, reader.details(), reader.tool(), sink });
     if (!paths->isEmpty())
         run.run();
     if (failureLines.any())

@@ -52,8 +52,8 @@ std::vector<DumpValue> parseDump(const QStringList& lines)
                 break;
             case DumpLine::KeyAndValue:
                 if (line.startsWith(key))
-                    values.push_back({ property.headerText(),
-                        trimSpaces(line.mid(key.size())), property.dumpStep });
+                    values.push_back({ property.headerText(), trimSpaces(line.mid(key.size())),
+                        property.dumpStep });
                 break;
             }
         }

@@ -90,8 +90,8 @@ void AheadFileDetails::documentRead(const HelperToolRunner::Reading& reading)
             values.value(Keywords) });
 }
 
-FileReader::FileReader(const QString& programFolder, const QStringList& paths, int jobs,
-    const ProcessLimits& limits)
+FileReader::FileReader(
+    const QString& programFolder, const QStringList& paths, int jobs, const ProcessLimits& limits)
     : m_details(programFolder, limits)
 {
     const QString dumpProgram = toolProgram(programFolder);

@@ -65,7 +65,8 @@ QString DumpProgram::dumpPath(int slot, QString& failure)
         }
     }
     failure = m_folderFailure;
-    return m_folder ? m_folder->filePath(QString::number(slot) + QStringLiteral(".txt")) : QString();
+    return m_folder ? m_folder->filePath(QString::number(slot) + QStringLiteral(".txt"))
+                    : QString();
 }
 
 std::unique_ptr<ToolProcess> DumpProgram::start(const QString& path, const QString& dumpPath)
@@ -79,9 +80,9 @@ ToolResult DumpProgram::finish(
     ToolResult result = WaitForTool(started);
     if (needsPassword(result) && !request.password.isEmpty()) {
         DeleteFileQuietly(dumpPath);
-        result = WaitForTool(*StartTool(m_program,
-            toolArguments(request.path, request.password, dumpPath), toolInput(request.password),
-            m_limits));
+        result = WaitForTool(
+            *StartTool(m_program, toolArguments(request.path, request.password, dumpPath),
+                toolInput(request.password), m_limits));
     }
     return take(std::move(result), dumpPath);
 }
@@ -94,9 +95,9 @@ ToolResult DumpProgram::run(const ToolRequest& request, bool passwordFirst)
         return { ToolResult::Ending::Failed, 1, failure };
     DeleteFileQuietly(dump);
     if (passwordFirst && !request.password.isEmpty()) {
-        ToolResult result = WaitForTool(*StartTool(m_program,
-            toolArguments(request.path, request.password, dump), toolInput(request.password),
-            m_limits));
+        ToolResult result
+            = WaitForTool(*StartTool(m_program, toolArguments(request.path, request.password, dump),
+                toolInput(request.password), m_limits));
         return take(std::move(result), dump);
     }
     return finish(*start(request.path, dump), dump, request);

@@ -104,8 +104,8 @@ double windowRun(const QStringList& paths, const QString& ini, ResultsTable& tab
     timer.start();
     FileReader reader(QStringLiteral(BENCH_BIN), paths, std::max(1, QThread::idealThreadCount()),
         ProcessLimits::withTimeoutSeconds(30));
-    TableSink sink(table, pointer, prompts, QStringLiteral("Form1.PushButton3_Click"),
-        [](int, int) {});
+    TableSink sink(
+        table, pointer, prompts, QStringLiteral("Form1.PushButton3_Click"), [](int, int) {});
     ExtractionRun run({ paths, columns, showReports(prompts, QStringLiteral("bench")), {},
         reader.details(), reader.tool(), sink });
     run.run();

@@ -7,17 +7,37 @@
 
 #include "tests/support/TestPdf.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace
 {
+// The processes this one started that are still there.
+int ownChildren()
+{
+    int children = 0;
+    const QByteArray own = QByteArray::number(QCoreApplication::applicationPid());
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile stat("/proc/" + pid + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid ...: the name may hold blanks, so count from its end.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1) == own)
+            ++children;
+    }
+    return children;
+}
+
 const QStringList kAllHeaders { "Filename", "PDF Version", "Producer", "Creator", "Title", "Author",
     "Subject", "Keywords", "Number Of Pages", "Date Modified", "Date Created", "Date Accessed" };
-}
+} // namespace
 
 class Extracting : public WindowFixture
 {
@@ -432,4 +452,67 @@ TEST_F(Extracting, AFileThatBreaksTheDetailsHelperIsReportedAndTheNextIsRead)
     EXPECT_EQ(cell(1, "Title"), "Bee");
     EXPECT_EQ(errorLines(),
         QStringList { doc("a.pdf") + ": the file details program ended by signal 11 @180" });
+}
+
+// A run is stopped by its button, by Escape, or by closing the window: the rows of the files it
+// finished stay, nothing it started runs on, and its private folder is gone. Closing the window
+// also ends the program.
+TEST_F(Extracting, AStoppedRunKeepsItsFinishedRowsAndLeavesNothingBehind)
+{
+    QStringList paths;
+    for (const char* name : { "a.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf", "f.pdf" }) {
+        writeTestPdf(doc(name), { { "/Title", name } });
+        paths.append(doc(name));
+    }
+    showOnly({ "Title" });
+    writeBytes(programFolder() + "/sleep-ms", "300");
+    window->show();
+    window->activateWindow();
+    enum class How
+    {
+        Button,
+        Escape,
+        Close,
+    };
+    for (How how : { How::Button, How::Escape, How::Close }) {
+        window->inputList().clear();
+        window->inputList().append(paths);
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            if (results().rowCount() == 0)
+                return;
+            stopper.stop();
+            EXPECT_EQ(window->PushButton3->text(), "Stop Extracting");
+            if (how == How::Button)
+                window->PushButton3->click();
+            else if (how == How::Escape)
+                QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+            else
+                window->close();
+        });
+        stopper.start(5);
+        if (how == How::Close) {
+            QTimer::singleShot(0, window.get(), [&] { window->PushButton3_Click(); });
+            QTimer guard;
+            guard.setSingleShot(true);
+            QObject::connect(&guard, &QTimer::timeout, [] {
+                ADD_FAILURE() << "the program did not end";
+                QCoreApplication::quit();
+            });
+            guard.start(20000);
+            QApplication::exec();
+            EXPECT_FALSE(window->isVisible());
+        } else {
+            window->PushButton3_Click();
+            EXPECT_EQ(prompts.notices().last(),
+                QStringLiteral("Stopped after %1 of 6 files.").arg(results().rowCount()));
+        }
+        const int rows = results().rowCount();
+        EXPECT_GE(rows, 1);
+        EXPECT_LT(rows, 6);
+        EXPECT_EQ(cell(rows - 1, "Title"), QString("abcdef"[rows - 1]) + ".pdf");
+        EXPECT_EQ(window->PushButton3->text(), "3. Start Extracting");
+        EXPECT_EQ(ownChildren(), 0);
+        EXPECT_TRUE(QDir(temp.filePath("tmp")).isEmpty());
+    }
 }

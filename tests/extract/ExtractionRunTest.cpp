@@ -342,7 +342,8 @@ TEST_F(HeadlessRun, EachRecordIsCompleteInListOrderAndAStoppedRunKeepsWhatItFini
         for (const FileRecord& record : sink.records)
             seen.append(QString::number(record.position) + ":" + record.cells.join('|'));
         if (!stop) {
-            EXPECT_EQ(seen, (QStringList { "0:/d/a.pdf|first|Ann", "1:/d/b.pdf||", "2:/d/c.pdf|third|" }));
+            EXPECT_EQ(seen,
+                (QStringList { "0:/d/a.pdf|first|Ann", "1:/d/b.pdf||", "2:/d/c.pdf|third|" }));
             EXPECT_EQ(prompts.notices().back(), "Done.");
             continue;
         }
