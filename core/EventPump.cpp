@@ -34,6 +34,12 @@ void EventPump::operator()()
         pumpNow();
 }
 
+void EventPump::whenDue()
+{
+    if (m_interval >= 0 && m_sinceLast.elapsed() >= m_interval)
+        pumpNow();
+}
+
 void EventPump::pumpNow()
 {
     if (m_interval < 0)

@@ -23,6 +23,9 @@ public:
     static void setStandardInterval(int milliseconds);
 
     void operator()();
+    // Runs pending events when the interval has passed, reading the clock at every call: for a
+    // loop whose steps may each take long.
+    void whenDue();
     // Runs pending events now, whatever the time.
     void pumpNow();
 

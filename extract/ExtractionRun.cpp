@@ -9,8 +9,6 @@
 #include "extract/ToolProcess.h"
 #include "extract/ToolRunner.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 
 // A folder's listing, made once per run: a folder of many files costs one listing, not one per
@@ -98,7 +96,7 @@ FileRecord ExtractionRun::extractFile(int position, const QString& path)
     Steps steps;
     steps.setPath(path);
     steps.setSource(kReadingDetails);
-    steps(144, [] { QCoreApplication::processEvents(); });
+    steps(144, [&] { m_events.whenDue(); });
     if (m_stopping)
         return record;
     const QString name = FileNameOfPath(path);

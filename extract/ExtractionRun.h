@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ErrorReport.h"
+#include "core/EventPump.h"
 #include "extract/FileRecord.h"
 
 #include <QHash>
@@ -35,8 +36,9 @@ struct ExtractionSetup
 // order, from its sources in turn (the file details, the dump program's values, the file's header
 // for "PDF Version"; see the property catalogue), and hands it to the sink as soon as it is done.
 //
-// Window events are delivered once per file and while the programs run, so commands can run in
-// the middle of a run; the run works on its own copy of the paths.
+// Window events are delivered between files (at most every 20 ms, so that a window is not
+// repainted for every one of thousands of quick files) and while the programs run, so commands
+// can run in the middle of a run; the run works on its own copy of the paths.
 //
 // A failing step is kept in its file's record and the run goes on. When one source fails for a
 // file (its folder, its dump, its header), that source fails once and its remaining steps for that
@@ -70,6 +72,7 @@ private:
     ExtractionSetup m_setup;
     QStringList m_headers;
     bool m_stopping = false;
+    EventPump m_events;
     static constexpr size_t kFoldersKept = 16;
     std::list<std::pair<QString, std::shared_ptr<Folder>>> m_folders; // most recent first
 };

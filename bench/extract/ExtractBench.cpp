@@ -177,7 +177,8 @@ int main(int argc, char** argv)
     view.setUniformRowHeights(true);
     view.setModel(&table);
     view.resize(520, 240);
-    view.show();
+    if (qEnvironmentVariableIsEmpty("BENCH_NO_VIEW"))
+        view.show();
     std::vector<double> window;
     std::vector<double> batch;
     for (int round = 0; round < rounds; ++round) {
