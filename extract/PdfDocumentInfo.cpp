@@ -67,29 +67,28 @@ XmpDetails xmpOf(QPDF& pdf)
 
 DocumentInfo readDocumentInfo(const OpenDocument& document)
 {
+    QPDF& pdf = *document.pdf;
+    DocumentInfo read;
     try {
-        QPDF& pdf = *document.pdf;
-        DocumentInfo read;
         QPDFObjectHandle info = findDocumentInfo(pdf, document.bytes);
         if (info.isDictionary())
             read = { textOf(info.getKey("/Title")), textOf(info.getKey("/Author")),
                 textOf(info.getKey("/Subject")), textOf(info.getKey("/Keywords")) };
-        QString* const texts[] = { &read.title, &read.author, &read.subject, &read.keywords };
-        bool complete = true;
-        for (const QString* text : texts)
-            complete = complete && !text->isEmpty();
-        if (complete)
-            return read;
-        const XmpDetails xmp = xmpOf(pdf);
-        const QString* const fallbacks[] = { &xmp.title, &xmp.author, &xmp.subject, &xmp.keywords };
-        for (int i = 0; i < 4; ++i)
-            if (texts[i]->isEmpty())
-                *texts[i] = *fallbacks[i];
-        return read;
     } catch (const std::exception&) {
-        // Damaged beyond what qpdf repairs on its way: no document details.
-        return {};
+        // Damaged beyond what qpdf repairs on its way: the XMP may still give the details.
     }
+    QString* const texts[] = { &read.title, &read.author, &read.subject, &read.keywords };
+    bool complete = true;
+    for (const QString* text : texts)
+        complete = complete && !text->isEmpty();
+    if (complete)
+        return read;
+    const XmpDetails xmp = xmpOf(pdf);
+    const QString* const fallbacks[] = { &xmp.title, &xmp.author, &xmp.subject, &xmp.keywords };
+    for (int i = 0; i < 4; ++i)
+        if (texts[i]->isEmpty())
+            *texts[i] = *fallbacks[i];
+    return read;
 }
 
 DocumentInfo readDocumentInfo(const QString& path)

@@ -170,6 +170,11 @@ TEST(PdfDocumentInfo, InfoDictionaryFirstThenXmp)
         { "wrong generation", wrongGeneration, fromInfo },
         { "stored generation", storedGeneration, fromInfo },
         { "header after 1,100 bytes of junk", QByteArray(1100, ' ') + plain, fromInfo },
+        // A damaged trailer chain fails the Info, not the XMP.
+        { "earlier section beyond the end",
+            makePdf({ {}, QByteArray(kXmpTitleAndAuthor) })
+                .replace("trailer << ", "trailer << /Prev 99999 "),
+            { "XMP title", "Ann; Bo", "", "" } },
         { "not a pdf", "Title (Info title)", {} },
         { "empty", "", {} },
     };
