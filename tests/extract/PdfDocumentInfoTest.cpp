@@ -135,11 +135,13 @@ TEST(PdfDocumentInfo, InfoDictionaryFirstThenXmp)
         { "xmp only", makePdf({ {}, QByteArray(kXmpTitleAndAuthor) }),
             { "XMP title", "Ann; Bo", "", "" } },
         { "compressed xmp", compressed, { "XMP title", "Ann; Bo", "", "" } },
-        // A key that is missing or empty is taken from the XMP.
-        { "xmp fills the gaps",
-            makePdf({ { { "/Title", "" }, { "/Author", "Info author" } },
-                QByteArray(kXmpTitleAndAuthor) }),
-            { "XMP title", "Info author", "", "" } },
+        // Only an entry that is missing (or null) is taken from the XMP; an empty one is empty.
+        { "empty entry", makePdf({ { { "/Title", "" } }, QByteArray(kXmpTitleAndAuthor) }),
+            { "", "Ann; Bo", "", "" } },
+        { "null entry",
+            makePdf({ { { "/Title", "xxxx" }, { "/Author", "" } }, QByteArray(kXmpTitleAndAuthor) })
+                .replace("/Title (xxxx)", "/Title null  "),
+            { "XMP title", "", "", "" } },
         { "xmp subject and keywords",
             makePdf({ { { "/Title", "Info title" } }, QByteArray(kXmpSubjectAndKeywords) }),
             { "Info title", "", "XMP subject", "XMP keywords" } },
