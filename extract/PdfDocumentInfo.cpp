@@ -21,11 +21,8 @@
 
 namespace
 {
-// A decoded metadata stream larger than this is not read (a packet is some kilobytes, a few
-// hundred with a thumbnail).
-constexpr size_t kMaxPacket = 16 * 1024 * 1024;
 
-// Collects a stream's decoded bytes, up to a limit.
+// Collects a stream's decoded bytes, up to the largest packet read: decoding stops there.
 class PacketBuffer : public Pipeline
 {
 public:
@@ -35,7 +32,7 @@ public:
 
     void write(unsigned char const* data, size_t length) override
     {
-        if (size_t(bytes.size()) + length > kMaxPacket)
+        if (size_t(bytes.size()) + length > kMaxXmpPacket)
             throw std::length_error("the metadata stream is too large");
         bytes.append(reinterpret_cast<const char*>(data), qsizetype(length));
     }

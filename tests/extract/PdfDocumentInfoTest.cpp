@@ -148,9 +148,11 @@ TEST(PdfDocumentInfo, InfoDictionaryFirstThenXmp)
         { "broken xmp",
             makePdf({ { { "/Author", "Info author" } }, QByteArray(kXmpTitleAndAuthor).left(300) }),
             { "", "Info author", "", "" } },
-        // A metadata stream that inflates beyond 16 MB is not read.
+        // A metadata stream that inflates beyond 4 MiB is not read; the Info still counts.
         { "inflating xmp",
-            makePdf({ {}, QByteArray(kXmpTitleAndAuthor) + QByteArray(17 << 20, ' '), true }), {} },
+            makePdf({ { { "/Author", "Info author" } },
+                QByteArray(kXmpTitleAndAuthor) + QByteArray(4 << 20, ' '), true }),
+            { "", "Info author", "", "" } },
         { "broken compressed xmp",
             makePdf({ { { "/Title", "Info title" } }, QByteArray("x\x9c garbage"), false })
                 .replace("/Subtype /XML", "/Filter /FlateDecode /Subtype /XML"),
