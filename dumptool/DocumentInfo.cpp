@@ -1,5 +1,7 @@
 #include "dumptool/DocumentInfo.h"
 
+#include "dumptool/PdfObjects.h"
+
 #include <qpdf/Buffer.hh>
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDF.hh>
@@ -98,7 +100,7 @@ private:
 
 std::optional<long long> previousOffset(QPDFObjectHandle trailer)
 {
-    QPDFObjectHandle prev = trailer.getKey("/Prev");
+    QPDFObjectHandle prev = entryOf(trailer, "/Prev");
     if (!prev.isInteger())
         return std::nullopt;
     return prev.getIntValue();
@@ -109,7 +111,7 @@ std::optional<long long> previousOffset(QPDFObjectHandle trailer)
 QPDFObjectHandle findDocumentInfo(QPDF& pdf, std::string_view bytes)
 {
     QPDFObjectHandle trailer = pdf.getTrailer();
-    QPDFObjectHandle info = asDictionary(pdf, trailer.getKey("/Info"));
+    QPDFObjectHandle info = asDictionary(pdf, entryOf(trailer, "/Info"));
     if (info.isDictionary())
         return info;
     TrailerReader reader(pdf, bytes);
@@ -119,7 +121,7 @@ QPDFObjectHandle findDocumentInfo(QPDF& pdf, std::string_view bytes)
         if (!offset || !visited.insert(*offset).second)
             break;
         trailer = reader.trailerAt(*offset);
-        info = asDictionary(pdf, trailer.getKey("/Info"));
+        info = asDictionary(pdf, entryOf(trailer, "/Info"));
         if (info.isDictionary())
             return info;
     }

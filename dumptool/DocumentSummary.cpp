@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <utility>
 
 namespace
 {
@@ -68,13 +69,27 @@ std::array<std::optional<std::string>, 2> readIds(QPDFObjectHandle id)
     return ids;
 }
 
+// The value read, or the fallback when the objects it is read from are damaged beyond what qpdf
+// repairs on its way: such an object fails only the values read from it. Running out of memory
+// fails the document.
+template <typename Read> auto readOr(decltype(std::declval<Read>()()) fallback, Read read)
+{
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
 DocumentSummary summarize(const OpenDocument& document)
 {
     QPDF& pdf = *document.pdf;
     DocumentSummary summary;
-    summary.info = readInfo(findDocumentInfo(pdf, document.bytes));
-    summary.ids = readIds(pdf.getTrailer().getKey("/ID"));
-    summary.pageCount = countPages(pdf);
+    summary.info = readOr({}, [&] { return readInfo(findDocumentInfo(pdf, document.bytes)); });
+    summary.ids = readOr({}, [&] { return readIds(pdf.getTrailer().getKey("/ID")); });
+    summary.pageCount = readOr(0LL, [&] { return countPages(pdf); });
     return summary;
 }
 

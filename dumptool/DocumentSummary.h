@@ -39,8 +39,9 @@ OpenDocument openDocument(const std::string& path, const char* password);
 // DumpError for the failures it names, std::bad_alloc when memory runs out.
 OpenDocument openForSummary(const std::string& path, const std::optional<std::string>& password);
 
-// The summary of a document opened by openForSummary; its failures as openForSummary's. The
-// path is for the messages.
+// The summary of a document opened by openForSummary. A value read from objects damaged beyond
+// what qpdf repairs is left out (the page count then 0), the others are read; running out of
+// memory throws std::bad_alloc. The path is for the messages.
 DocumentSummary summarizeDocument(const std::string& path, const OpenDocument& document);
 
 // Opens the document, with the password when one is given, and reads its summary. Throws

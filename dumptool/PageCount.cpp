@@ -1,5 +1,7 @@
 #include "dumptool/PageCount.h"
 
+#include "dumptool/PdfObjects.h"
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -16,9 +18,9 @@ const int kidsChecked = 64;
 std::optional<long long> pagesOfKids(QPDFObjectHandle kids)
 {
     long long total = 0;
-    for (int i = 0; i < kids.getArrayNItems(); ++i) {
+    for (int i = 0; i < itemCount(kids); ++i) {
         QPDFObjectHandle kid = kids.getArrayItem(i);
-        QPDFObjectHandle type = kid.getKey("/Type");
+        QPDFObjectHandle type = entryOf(kid, "/Type");
         if (type.isNameAndEquals("/Page"))
             total += 1;
         else if (type.isNameAndEquals("/Pages") && kid.getKey("/Count").isInteger())
@@ -33,10 +35,10 @@ std::optional<long long> pagesOfKids(QPDFObjectHandle kids)
 // more pages than the file has objects, and for a small root the sum of its kids' pages.
 std::optional<long long> declaredPageCount(QPDF& pdf)
 {
-    QPDFObjectHandle pages = pdf.getTrailer().getKey("/Root").getKey("/Pages");
-    QPDFObjectHandle count = pages.getKey("/Count");
-    QPDFObjectHandle kids = pages.getKey("/Kids");
-    QPDFObjectHandle size = pdf.getTrailer().getKey("/Size");
+    QPDFObjectHandle pages = entryOf(entryOf(pdf.getTrailer(), "/Root"), "/Pages");
+    QPDFObjectHandle count = entryOf(pages, "/Count");
+    QPDFObjectHandle kids = entryOf(pages, "/Kids");
+    QPDFObjectHandle size = entryOf(pdf.getTrailer(), "/Size");
     if (!count.isInteger() || !kids.isArray() || !size.isInteger())
         return std::nullopt;
     const long long n = count.getIntValue();
@@ -56,7 +58,7 @@ bool hasKids(QPDFObjectHandle node)
 // /Parent chain leads to the real root.
 QPDFObjectHandle pageTreeRoot(QPDF& pdf)
 {
-    QPDFObjectHandle node = pdf.getRoot().getKey("/Pages");
+    QPDFObjectHandle node = entryOf(entryOf(pdf.getTrailer(), "/Root"), "/Pages");
     std::set<QPDFObjGen> seen;
     while (node.isDictionary() && node.hasKey("/Parent") && node.isIndirect()
         && seen.insert(node.getObjGen()).second)
@@ -85,7 +87,7 @@ long long walkPageTree(QPDFObjectHandle root)
     enter(root);
     while (!path.empty()) {
         Branch& branch = path.back();
-        if (branch.next >= branch.kids.getArrayNItems()) {
+        if (branch.next >= itemCount(branch.kids)) {
             path.pop_back();
             continue;
         }
@@ -118,7 +120,7 @@ long long countPages(QPDF& pdf)
             return *declared;
     }
     QPDFObjectHandle root = pageTreeRoot(pdf);
-    if (!hasKids(root) || !root.getKey("/Kids").isArray())
+    if (!hasKids(root) || !entryOf(root, "/Kids").isArray())
         return countPageObjects(pdf);
     return walkPageTree(root);
 }

@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "dumptool/DocumentInfo.h"
 #include "dumptool/DocumentSummary.h"
+#include "dumptool/PdfObjects.h"
 #include "extract/PdfVersion.h"
 #include "extract/RegularFile.h"
 #include "extract/XmpMetadata.h"
@@ -13,15 +14,15 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 
 namespace
 {
-// A decoded metadata stream larger than this is not read (a packet is some kilobytes, a few
-// hundred with a thumbnail).
-constexpr size_t kMaxPacket = 16 * 1024 * 1024;
 
-// Collects a stream's decoded bytes, up to a limit.
+// Collects a stream's decoded bytes, up to the largest packet read: decoding stops there.
 class PacketBuffer : public Pipeline
 {
 public:
@@ -31,7 +32,7 @@ public:
 
     void write(unsigned char const* data, size_t length) override
     {
-        if (size_t(bytes.size()) + length > kMaxPacket)
+        if (size_t(bytes.size()) + length > kMaxXmpPacket)
             throw std::length_error("the metadata stream is too large");
         bytes.append(reinterpret_cast<const char*>(data), qsizetype(length));
     }
@@ -45,6 +46,17 @@ public:
 QString textOf(QPDFObjectHandle value)
 {
     return value.isString() ? QString::fromStdString(value.getUTF8Value()) : QString();
+}
+
+// The text of the dictionary's entry for the key, or nothing where it has no entry: a null value
+// (a reference to no object among them) is no entry. Where the entry holds an empty string or no
+// string, its text is empty, and that is the document's value.
+std::optional<QString> entryText(QPDFObjectHandle dictionary, const char* key)
+{
+    QPDFObjectHandle value = entryOf(dictionary, key);
+    if (value.isNull())
+        return std::nullopt;
+    return textOf(value);
 }
 
 XmpDetails xmpOf(QPDF& pdf)
@@ -67,29 +79,25 @@ XmpDetails xmpOf(QPDF& pdf)
 
 DocumentInfo readDocumentInfo(const OpenDocument& document)
 {
+    QPDF& pdf = *document.pdf;
+    const char* const keys[] = { "/Title", "/Author", "/Subject", "/Keywords" };
+    std::optional<QString> entries[std::size(keys)];
     try {
-        QPDF& pdf = *document.pdf;
-        DocumentInfo read;
         QPDFObjectHandle info = findDocumentInfo(pdf, document.bytes);
-        if (info.isDictionary())
-            read = { textOf(info.getKey("/Title")), textOf(info.getKey("/Author")),
-                textOf(info.getKey("/Subject")), textOf(info.getKey("/Keywords")) };
-        QString* const texts[] = { &read.title, &read.author, &read.subject, &read.keywords };
-        bool complete = true;
-        for (const QString* text : texts)
-            complete = complete && !text->isEmpty();
-        if (complete)
-            return read;
-        const XmpDetails xmp = xmpOf(pdf);
-        const QString* const fallbacks[] = { &xmp.title, &xmp.author, &xmp.subject, &xmp.keywords };
-        for (int i = 0; i < 4; ++i)
-            if (texts[i]->isEmpty())
-                *texts[i] = *fallbacks[i];
-        return read;
+        for (size_t i = 0; i < std::size(keys); ++i)
+            entries[i] = entryText(info, keys[i]);
     } catch (const std::exception&) {
-        // Damaged beyond what qpdf repairs on its way: no document details.
-        return {};
+        // Damaged beyond what qpdf repairs on its way: the XMP may still give the details.
     }
+    XmpDetails xmp;
+    if (std::any_of(std::begin(entries), std::end(entries), [](const auto& e) { return !e; }))
+        xmp = xmpOf(pdf);
+    const QString fallbacks[] = { xmp.title, xmp.author, xmp.subject, xmp.keywords };
+    DocumentInfo read;
+    QString* const texts[] = { &read.title, &read.author, &read.subject, &read.keywords };
+    for (size_t i = 0; i < std::size(keys); ++i)
+        *texts[i] = entries[i].value_or(fallbacks[i]);
+    return read;
 }
 
 DocumentInfo readDocumentInfo(const QString& path)

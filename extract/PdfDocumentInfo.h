@@ -12,8 +12,9 @@ struct DocumentInfo
 };
 
 // Reads the document details of the PDF at the path with qpdf. Each comes from the document
-// information dictionary and, where that has none (the key missing or empty), from the XMP
-// metadata stream (see parseXmp). Text strings are read as UTF-16 with either byte-order mark,
+// information dictionary and, only where that has no entry for it (the key missing or null, or
+// no dictionary at all), from the XMP metadata stream (see parseXmp): an empty string in the
+// dictionary is the document's value. Text strings are read as UTF-16 with either byte-order mark,
 // UTF-8 with its mark, or PDFDocEncoding.
 //
 // Only a regular file (or a link to one) whose first MiB holds a PDF header, in any letter case,

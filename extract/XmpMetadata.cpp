@@ -1,5 +1,6 @@
 #include "extract/XmpMetadata.h"
 
+#include <QStringConverter>
 #include <QStringList>
 #include <QXmlStreamReader>
 
@@ -11,6 +12,84 @@ const QString kRdf = QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#
 const QString kDc = QStringLiteral("http://purl.org/dc/elements/1.1/");
 const QString kPdf = QStringLiteral("http://ns.adobe.com/pdf/1.3/");
 const QString kXml = QStringLiteral("http://www.w3.org/XML/1998/namespace");
+
+// The XML reader's work grows with the square of an element's attributes (each is checked
+// against those before it) and with the namespace declarations in scope (each prefix is looked
+// up among them); real packets stay far below these limits.
+constexpr int kMaxDepth = 64;
+constexpr int kMaxAttributes = 512; // on one element, namespace declarations included
+constexpr int kMaxNamespaces = 256; // declarations in scope at once
+
+// Whether the packet's markup stays within the limits above, and has no document type
+// declaration: XMP has none, and its entities and default attributes would be work that the
+// file sets. The text is looked at as the XML reader will see it, each character once; where
+// the markup is not well-formed the reader stops anyway.
+bool withinLimits(QStringView text)
+{
+    std::vector<int> declarations; // of each open element
+    int inScope = 0;
+    const qsizetype end = text.size();
+    qsizetype at = 0;
+    // Past the markup that opens with `open` at `at` and ends with the next `close` after that.
+    const auto skipPast = [&](QStringView open, QStringView close) {
+        const qsizetype found = text.indexOf(close, at + open.size());
+        at = found < 0 ? end : found + close.size();
+    };
+    while ((at = text.indexOf(u'<', at)) >= 0) {
+        const QStringView markup = text.mid(at);
+        if (markup.startsWith(u"<!--")) {
+            skipPast(u"<!--", u"-->");
+        } else if (markup.startsWith(u"<![CDATA[")) {
+            skipPast(u"<![CDATA[", u"]]>");
+        } else if (markup.startsWith(u"<!")) {
+            return false;
+        } else if (markup.startsWith(u"<?")) {
+            skipPast(u"<?", u"?>");
+        } else if (markup.startsWith(u"</")) {
+            if (!declarations.empty()) {
+                inScope -= declarations.back();
+                declarations.pop_back();
+            }
+            skipPast(u"</", u">");
+        } else {
+            // A start tag: an attribute for each '=' outside the quoted values.
+            int attributes = 0;
+            int declared = 0;
+            QChar quote;
+            for (++at; at < end && (!quote.isNull() || text[at] != u'>'); ++at) {
+                const QChar c = text[at];
+                if (!quote.isNull()) {
+                    if (c == quote)
+                        quote = QChar();
+                } else if (c == u'"' || c == u'\'') {
+                    quote = c;
+                } else if (c == u'=') {
+                    ++attributes;
+                } else if (text[at - 1].isSpace() && text.mid(at).startsWith(u"xmlns")) {
+                    ++declared;
+                }
+            }
+            if (attributes > kMaxAttributes || inScope + declared > kMaxNamespaces)
+                return false;
+            if (at < end && text[at - 1] != u'/') {
+                declarations.push_back(declared);
+                inScope += declared;
+                if (declarations.size() > size_t(kMaxDepth))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The packet's text, decoded as the XML reader decodes it before it has read an encoding
+// declaration. Other encodings the declaration may name keep ASCII, and so the markup, as is.
+QString decoded(const QByteArray& packet)
+{
+    QStringDecoder decoder(
+        QStringConverter::encodingForData(packet, u'<').value_or(QStringConverter::Utf8));
+    return decoder.decode(packet);
+}
 
 enum Property
 {
@@ -81,20 +160,30 @@ public:
         while (!m_reader.atEnd()) {
             switch (m_reader.readNext()) {
             case QXmlStreamReader::StartElement:
-                // An element read whole (an array item) is ended already.
-                if (!startElement(depth + 1))
-                    ++depth;
+                ++depth;
+                if (m_itemDepth == 0)
+                    startElement(depth);
                 break;
             case QXmlStreamReader::EndElement:
+                if (depth == m_itemDepth) {
+                    m_values[m_property].items.emplace_back(m_itemLanguage, m_itemText);
+                    m_itemDepth = 0;
+                }
                 if (m_property != kProperties && depth == m_propertyDepth)
                     m_property = kProperties;
                 if (--depth == 0)
                     return true;
                 break;
             case QXmlStreamReader::Characters:
-                // A simple property's own text; blanks between an array's elements lie deeper.
-                if (m_property != kProperties && depth == m_propertyDepth)
+            case QXmlStreamReader::EntityReference:
+                if (m_itemDepth != 0) {
+                    // An array item's text, with that of the structure inside it.
+                    m_itemText += m_reader.text();
+                } else if (m_property != kProperties && depth == m_propertyDepth
+                    && m_reader.tokenType() == QXmlStreamReader::Characters) {
+                    // A simple property's own text; blanks between an array's elements lie deeper.
                     m_values[m_property].text += m_reader.text();
+                }
                 break;
             default:
                 break;
@@ -110,18 +199,17 @@ public:
     }
 
 private:
-    // Returns true when it read the element to its end.
-    bool startElement(int depth)
+    void startElement(int depth)
     {
         if (m_property != kProperties) {
             // Inside a property: its array's items; an item's own structure is read as text.
-            if (m_reader.namespaceUri() != kRdf || m_reader.name() != QLatin1String("li"))
-                return false;
-            const QString language
-                = m_reader.attributes().value(kXml, QStringLiteral("lang")).toString();
-            const QString text = m_reader.readElementText(QXmlStreamReader::IncludeChildElements);
-            m_values[m_property].items.emplace_back(language, text);
-            return true;
+            if (m_reader.namespaceUri() == kRdf && m_reader.name() == QLatin1String("li")) {
+                m_itemDepth = depth;
+                m_itemLanguage
+                    = m_reader.attributes().value(kXml, QStringLiteral("lang")).toString();
+                m_itemText.clear();
+            }
+            return;
         }
         if (m_reader.namespaceUri() == kRdf && m_reader.name() == QLatin1String("Description")) {
             // A simple property may be written as an attribute of its description.
@@ -131,7 +219,7 @@ private:
                 m_values[Keywords].seen = true;
                 m_values[Keywords].text = keywords.toString();
             }
-            return false;
+            return;
         }
         const int property = propertyOf(m_reader);
         if (property != kProperties && !m_values[property].seen) {
@@ -139,18 +227,22 @@ private:
             m_property = property;
             m_propertyDepth = depth;
         }
-        return false;
     }
 
     QXmlStreamReader m_reader;
     PropertyValue m_values[kProperties];
     int m_property = kProperties; // the property being read
     int m_propertyDepth = 0; // the depth of its element
+    int m_itemDepth = 0; // the depth of the array item being read, 0 outside one
+    QString m_itemLanguage;
+    QString m_itemText;
 };
 } // namespace
 
 XmpDetails parseXmp(const QByteArray& packet)
 {
+    if (packet.size() > qsizetype(kMaxXmpPacket) || !withinLimits(decoded(packet)))
+        return {};
     XmpReader reader(packet);
     if (!reader.read())
         return {};

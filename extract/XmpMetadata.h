@@ -18,7 +18,15 @@ struct XmpDetails
     }
 };
 
+// The largest packet read. Real packets are some kilobytes, a few hundred with a thumbnail,
+// well under 1 MiB.
+constexpr size_t kMaxXmpPacket = 4 << 20;
+
 // Reads the details from the XML of a packet (with or without its xpacket wrapper). The packet
 // ends with its outermost element, so padding or junk after it is ignored; a packet that is not
-// well-formed before that end gives no details at all.
+// well-formed before that end gives no details at all. So does a packet that would cost work out
+// of proportion to its size: one larger than kMaxXmpPacket, with a document type declaration,
+// elements nested more than 64 deep, more than 512 attributes on one element or more than 256
+// namespace declarations in scope. Takes time about linear in the packet's size, and stack
+// space independent of it.
 XmpDetails parseXmp(const QByteArray& packet);

@@ -87,6 +87,44 @@ TEST_F(DumpProgram, ReadsTheInfoOtherReadersFind)
     EXPECT_EQ(none, "NumberOfPages: 1\n");
 }
 
+// A damaged object fails only the values read from it.
+TEST_F(DumpProgram, ReadsWhatADamagedDocumentHolds)
+{
+    const std::string info = "InfoBegin\nInfoKey: Producer\nInfoValue: Maker\n"
+                             "InfoBegin\nInfoKey: Title\nInfoValue: Found\n";
+    const auto withObject = [](int number, const std::string& body) {
+        Objects objects = onePage;
+        objects[size_t(number - 1)].second = body;
+        return objects;
+    };
+    struct Damage
+    {
+        const char* name;
+        std::string bytes;
+        std::string expected;
+    };
+    const Damage cases[] = {
+        // An earlier section that is not there: the document has no Info.
+        { "/Prev beyond the end", rawPdf(onePage, "/Prev 99999"), "NumberOfPages: 1\n" },
+        { "damaged Info", rawPdf(withObject(4, "<< /Title (Found) /Producer"), "/Info 4 0 R"),
+            "NumberOfPages: 1\n" },
+        // Without a page tree the page objects are counted.
+        { "/Root null", replaced(rawPdf(onePage, "/Info 4 0 R"), "/Root 1 0 R", "/Root null"),
+            info + "NumberOfPages: 1\n" },
+        { "/Pages null", rawPdf(withObject(1, "<< /Type /Catalog /Pages null >>"), "/Info 4 0 R"),
+            info + "NumberOfPages: 1\n" },
+        { "null kid",
+            rawPdf(withObject(2, "<< /Type /Pages /Kids [3 0 R null] /Count 2 >>"), "/Info 4 0 R"),
+            info + "NumberOfPages: 2\n" },
+    };
+    for (const Damage& damage : cases) {
+        ToolRun result;
+        const QByteArray text = dump(document("d.pdf", damage.bytes), &result);
+        EXPECT_EQ(result.exitCode, 0) << damage.name << ": " << result.err.toStdString();
+        EXPECT_EQ(text.toStdString(), damage.expected) << damage.name;
+    }
+}
+
 TEST_F(DumpProgram, OpensHeadersOtherReadersAccept)
 {
     TestDocument titled;

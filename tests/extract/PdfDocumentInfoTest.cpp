@@ -135,20 +135,24 @@ TEST(PdfDocumentInfo, InfoDictionaryFirstThenXmp)
         { "xmp only", makePdf({ {}, QByteArray(kXmpTitleAndAuthor) }),
             { "XMP title", "Ann; Bo", "", "" } },
         { "compressed xmp", compressed, { "XMP title", "Ann; Bo", "", "" } },
-        // A key that is missing or empty is taken from the XMP.
-        { "xmp fills the gaps",
-            makePdf({ { { "/Title", "" }, { "/Author", "Info author" } },
-                QByteArray(kXmpTitleAndAuthor) }),
-            { "XMP title", "Info author", "", "" } },
+        // Only an entry that is missing (or null) is taken from the XMP; an empty one is empty.
+        { "empty entry", makePdf({ { { "/Title", "" } }, QByteArray(kXmpTitleAndAuthor) }),
+            { "", "Ann; Bo", "", "" } },
+        { "null entry",
+            makePdf({ { { "/Title", "xxxx" }, { "/Author", "" } }, QByteArray(kXmpTitleAndAuthor) })
+                .replace("/Title (xxxx)", "/Title null  "),
+            { "XMP title", "", "", "" } },
         { "xmp subject and keywords",
             makePdf({ { { "/Title", "Info title" } }, QByteArray(kXmpSubjectAndKeywords) }),
             { "Info title", "", "XMP subject", "XMP keywords" } },
         { "broken xmp",
             makePdf({ { { "/Author", "Info author" } }, QByteArray(kXmpTitleAndAuthor).left(300) }),
             { "", "Info author", "", "" } },
-        // A metadata stream that inflates beyond 16 MB is not read.
+        // A metadata stream that inflates beyond 4 MiB is not read; the Info still counts.
         { "inflating xmp",
-            makePdf({ {}, QByteArray(kXmpTitleAndAuthor) + QByteArray(17 << 20, ' '), true }), {} },
+            makePdf({ { { "/Author", "Info author" } },
+                QByteArray(kXmpTitleAndAuthor) + QByteArray(4 << 20, ' '), true }),
+            { "", "Info author", "", "" } },
         { "broken compressed xmp",
             makePdf({ { { "/Title", "Info title" } }, QByteArray("x\x9c garbage"), false })
                 .replace("/Subtype /XML", "/Filter /FlateDecode /Subtype /XML"),
@@ -170,6 +174,11 @@ TEST(PdfDocumentInfo, InfoDictionaryFirstThenXmp)
         { "wrong generation", wrongGeneration, fromInfo },
         { "stored generation", storedGeneration, fromInfo },
         { "header after 1,100 bytes of junk", QByteArray(1100, ' ') + plain, fromInfo },
+        // A damaged trailer chain fails the Info, not the XMP.
+        { "earlier section beyond the end",
+            makePdf({ {}, QByteArray(kXmpTitleAndAuthor) })
+                .replace("trailer << ", "trailer << /Prev 99999 "),
+            { "XMP title", "Ann; Bo", "", "" } },
         { "not a pdf", "Title (Info title)", {} },
         { "empty", "", {} },
     };

@@ -96,3 +96,38 @@ TEST(Xmp, PacketsGiveTitleAuthorSubjectAndKeywords)
     for (const XmpCase& xmpCase : cases)
         EXPECT_EQ(parseXmp(xmpCase.packet), xmpCase.expected) << xmpCase.name;
 }
+
+TEST(Xmp, PacketsBeyondTheLimitsGiveNoDetails)
+{
+    const auto nested = [](int levels) {
+        return "<rdf:li xml:lang=\"x-default\">" + QByteArray("<b>").repeated(levels) + "Deep"
+            + QByteArray("</b>").repeated(levels) + "</rdf:li>";
+    };
+    const auto attributes = [](int count, const char* prefix) {
+        QByteArray list;
+        for (int i = 0; i < count; ++i)
+            list += ' ' + QByteArray(prefix) + QByteArray::number(i) + "=\"v\"";
+        return list;
+    };
+    const QByteArray keywords = " xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" pdf:Keywords=\"K\"";
+    const auto description = [&](const QByteArray& extra) {
+        return packet("<rdf:Description rdf:about=\"\"" + keywords + extra + "/>");
+    };
+    // Ten elements of 500 declarations each.
+    QByteArray declarations;
+    for (int i = 0; i < 10; ++i)
+        declarations += "<rdf:Description" + attributes(500, "xmlns:n") + "/>";
+    const XmpCase cases[] = {
+        // The item lies 6 levels deep, its text 50 levels further.
+        { "nesting within the limit", packet(dc(alt("title", nested(50)))),
+            { "Deep", "", "", "" } },
+        { "100,000 nested elements", packet(dc(alt("title", nested(100000)))), {} },
+        { "attributes within the limit", description(attributes(500, "a")), { "", "", "", "K" } },
+        { "200,000 attributes", description(attributes(200000, "a")), {} },
+        { "5,000 namespace declarations", packet(declarations + dc(alt("title", li("T")))), {} },
+        { "document type declaration",
+            "<!DOCTYPE x:xmpmeta [<!ENTITY e \"T\">]>" + packet(dc(alt("title", li("&e;")))), {} },
+    };
+    for (const XmpCase& xmpCase : cases)
+        EXPECT_EQ(parseXmp(xmpCase.packet), xmpCase.expected) << xmpCase.name;
+}
