@@ -3,6 +3,7 @@
 #include "app/PropertyChooser.h"
 #include "app/Splash.h"
 #include "app/WindowRoutines.h"
+#include "app/WindowSettings.h"
 #include "core/ErrorReport.h"
 #include "core/SettingsStore.h"
 #include "extract/ResultsTable.h"
@@ -182,8 +183,7 @@ void MainWindow::startUp()
     splash.SplashShow();
     ListView1->setModel(m_inputList);
     ListView1->header()->resizeSection(0, twips(7000));
-    const std::optional<double> stored
-        = m_services.settings.readNumber(QStringLiteral("Check1"), 0);
+    const std::optional<double> stored = m_services.settings.read(WindowSettings::PasswordPrompt);
     const bool ticked = stored.value_or(0) == 1;
     if (ticked != Check1->isChecked()) {
         Check1->setChecked(ticked);
@@ -193,8 +193,7 @@ void MainWindow::startUp()
 
 void MainWindow::Check1_Click()
 {
-    m_services.settings.writeSetting(
-        QStringLiteral("Check1"), Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    m_services.settings.write(WindowSettings::PasswordPrompt, Check1->isChecked());
 }
 
 void MainWindow::PushButton6_Click()

@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 
 #include "app/TableSink.h"
+#include "app/WindowSettings.h"
 #include "core/SettingsStore.h"
 #include "extract/ExtractionRun.h"
 #include "extract/FileReader.h"
@@ -45,8 +46,8 @@ void MainWindow::PushButton3_Click()
     }
     // Every program the run starts stops after ToolTimeout seconds (0: no limit).
     const ProcessLimits limits = ProcessLimits::withTimeoutSeconds(
-        m_services.settings.readNumber(QStringLiteral("ToolTimeout"), kDefaultTimeoutSeconds)
-            .value_or(kDefaultTimeoutSeconds));
+        m_services.settings.read(WindowSettings::ToolTimeout)
+            .value_or(WindowSettings::ToolTimeout.defaultValue));
     FileReader reader(
         m_services.programFolder, paths, std::max(1, QThread::idealThreadCount()), limits);
     const StoredColumns columns(m_services.settings);

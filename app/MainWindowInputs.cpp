@@ -2,6 +2,7 @@
 // files and folders the program was started with.
 #include "app/MainWindow.h"
 
+#include "app/WindowSettings.h"
 #include "core/Desktop.h"
 #include "core/ErrorReport.h"
 #include "core/EventPump.h"
@@ -111,7 +112,7 @@ void MainWindow::PushButton4_Click()
     steps(102, [&] { stop = !extension || extension->isEmpty(); });
     if (stop)
         return;
-    steps(104, [&] { m_services.settings.writeSetting(QStringLiteral("Extension"), *extension); });
+    steps(104, [&] { m_services.settings.write(WindowSettings::Extension, *extension); });
     QString folder;
     steps(106, [&] {
         folder = BrowseForFolder(m_services.dialogs, QStringLiteral("Please select folder:"));

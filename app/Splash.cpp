@@ -1,6 +1,7 @@
 #include "app/Splash.h"
 
 #include "app/WindowRoutines.h"
+#include "app/WindowSettings.h"
 #include "core/SettingsStore.h"
 #include "inputs/AddFolder.h"
 #include "inputs/FolderListing.h"
@@ -33,7 +34,7 @@ Splash::Splash(SettingsStore& settings, QString programFolder, QWidget* parent)
 
 std::optional<QString> Splash::pictureToShow() const
 {
-    const std::optional<double> showAgain = m_settings.readNumber(QStringLiteral("ShowAgain"), 0);
+    const std::optional<double> showAgain = m_settings.read(WindowSettings::HideSplash);
     if (!showAgain || *showAgain != 0)
         return std::nullopt;
     const QString folder = joinFolderAndName(m_programFolder, QStringLiteral("Splash"));
@@ -75,8 +76,7 @@ void Splash::SplashShow(int milliseconds)
 
 void Splash::Check1_Click()
 {
-    m_settings.writeSetting(QStringLiteral("ShowAgain"),
-        Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    m_settings.write(WindowSettings::HideSplash, Check1->isChecked());
 }
 
 void WaitMilliseconds(int milliseconds)

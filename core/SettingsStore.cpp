@@ -40,6 +40,21 @@ std::optional<double> SettingsStore::readNumber(const QString& key, double defau
     return settingToNumber(value.toString());
 }
 
+std::optional<double> SettingsStore::read(const Setting& setting) const
+{
+    return readNumber(QString::fromLatin1(setting.key), setting.defaultValue);
+}
+
+void SettingsStore::write(const Setting& setting, bool on)
+{
+    write(setting, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void SettingsStore::write(const Setting& setting, const QString& value)
+{
+    writeSetting(QString::fromLatin1(setting.key), value);
+}
+
 std::optional<double> settingToNumber(const QString& text)
 {
     bool ok = false;

@@ -7,6 +7,14 @@
 
 class QSettings;
 
+// A number the program keeps in the store: its key and its value while none is stored. Every
+// setting is declared once as one of these (see WindowSettings.h and the property catalogue).
+struct Setting
+{
+    const char* key;
+    double defaultValue;
+};
+
 // The per-user store of the program's choices: text values under organisation "Quorvane",
 // application "Folioscope", section "Folioscope". Nothing is cached: every read goes to the
 // store and every write is saved at once.
@@ -25,6 +33,13 @@ public:
     // Reads a key as a number. An absent key gives the default; a stored text that is not a
     // number gives nullopt, so the caller decides what that means.
     std::optional<double> readNumber(const QString& key, double defaultValue) const;
+
+    // The setting as a number, its default when none is stored; nullopt for a stored text that is
+    // not a number.
+    std::optional<double> read(const Setting& setting) const;
+    // A two-state choice, stored as "1" or "0".
+    void write(const Setting& setting, bool on);
+    void write(const Setting& setting, const QString& value);
 
 private:
     std::unique_ptr<QSettings> m_settings;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SettingsStore.h"
+
 #include <QString>
 
 #include <array>
@@ -44,6 +46,8 @@ struct Property
     int dumpStep = 0; // the run's step that writes the dump's value
 
     QString headerText() const { return QString::fromLatin1(header); }
+    // Whether the user wants the property: the number 1, which it is until the user chooses.
+    constexpr Setting setting() const { return { key, 1 }; }
 };
 
 // The properties, in the order of their columns. The only list of them: the chooser, the

@@ -29,13 +29,12 @@ const Property* propertyWithHeader(const QString& header)
 QStringList StoredColumns::headers(Steps& steps) const
 {
     return chosen([&](const Property& property) {
-        const QString key = QString::fromLatin1(property.key);
         bool wanted = true;
         steps(110, [&] {
-            const std::optional<double> value = m_settings.readNumber(key, 1);
+            const std::optional<double> value = m_settings.read(property.setting());
             if (!value)
-                throw Failure(
-                    QStringLiteral("Type mismatch: the setting \"%1\" is not a number").arg(key));
+                throw Failure(QStringLiteral("Type mismatch: the setting \"%1\" is not a number")
+                                  .arg(QLatin1String(property.key)));
             wanted = *value == 1;
         });
         return wanted;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/SettingsStore.h"
+#include "extract/ToolProcess.h"
+
+// The settings the window keeps, each with its default; the properties' "Column1" to "Column11"
+// are declared with the property catalogue.
+namespace WindowSettings
+{
+// "Prompt for password…" ticked.
+inline constexpr Setting PasswordPrompt { "Check1", 0 };
+// The splash is not shown again when this is not 0.
+inline constexpr Setting HideSplash { "ShowAgain", 0 };
+// The extension last typed for a folder scan; kept, never read back.
+inline constexpr Setting Extension { "Extension", 0 };
+// Seconds every program a run starts may take per file; 0 for no limit.
+inline constexpr Setting ToolTimeout { "ToolTimeout", kDefaultTimeoutSeconds };
+} // namespace WindowSettings
