@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/PropertyChooser.h"
+#include "app/ResultsView.h"
 #include "app/Splash.h"
 #include "app/WindowRoutines.h"
 #include "app/WindowSettings.h"
@@ -37,6 +38,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     , m_services(std::move(services))
     , m_inputList(new InputList(this))
     , m_resultsTable(new ResultsTable(this))
+    , m_resultsView(new ResultsView(this))
 {
     buildControls();
     connectHandlers();
@@ -137,7 +139,9 @@ void MainWindow::buildControls()
     ProgressBar1->setTextVisible(false);
     place(ProgressBar1, 120, 7860, 7800, 405);
 
-    ListView2->setModel(m_resultsTable);
+    m_resultsView->setSourceModel(m_resultsTable);
+    ListView2->setModel(m_resultsView);
+    m_resultsView->followClicks(ListView2->header());
 
     // Tab order as designed: ListView1, PushButton7, PushButton4, PushButton6, PushButton3,
     // ListView2, PushButton1, PushButton13, (ProgressBar1, Frame1: never focused), Check1,

@@ -2,6 +2,7 @@
 
 #include "app/Services.h"
 #include "core/Pointer.h"
+#include "extract/ResultsData.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -11,6 +12,7 @@
 class ExtractionRun;
 class InputList;
 class ResultsTable;
+class ResultsView;
 class TableSink;
 class QCheckBox;
 class QCloseEvent;
@@ -51,6 +53,8 @@ public:
     // paths are taken from the current folder. Ignored while a walk runs, as a drop is.
     void addStartPaths(const QStringList& paths);
     ResultsTable& resultsTable() { return *m_resultsTable; }
+    // The results in the order shown, as the outputs take them.
+    ResultsData shownResults() const;
 
     // Controls, named as the user-visible layout names them.
     QTreeView* ListView1 = nullptr;
@@ -108,6 +112,7 @@ private:
     Services m_services;
     InputList* m_inputList = nullptr;
     ResultsTable* m_resultsTable = nullptr;
+    ResultsView* m_resultsView = nullptr; // the table as shown: sorted, failed rows marked
     PointerKind m_pointerKind = PointerKind::Default;
     std::optional<QCursor> m_handCursor;
     bool m_walking = false; // a folder scan or a dropped folder is being walked

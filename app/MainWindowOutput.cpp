@@ -5,6 +5,8 @@
 // middle of one; the output then still shows the table as it was when the command was given.
 #include "app/MainWindow.h"
 
+#include "app/ResultsView.h"
+
 #include "core/Desktop.h"
 #include "core/ErrorReport.h"
 #include "core/Failure.h"
@@ -78,7 +80,7 @@ void MainWindow::PushButton1_Click()
     steps(114, [&] { setKind(PointerKind::Busy); });
     steps(116, [&] {
         try {
-            WriteResultsFile(m_resultsTable->snapshot(), path, EventPump());
+            WriteResultsFile(shownResults(), path, EventPump());
         } catch (const SaveFailure& e) {
             throw Failure(e.reason());
         }
@@ -88,10 +90,15 @@ void MainWindow::PushButton1_Click()
 
 void MainWindow::PushButton2_Click()
 {
+    const ResultsData results = shownResults();
+    const bool anyTicked = std::any_of(
+        results.rows.begin(), results.rows.end(), [](const ResultRow& row) { return row.ticked; });
+    if (!anyTicked) {
+        m_services.prompts.notify(QStringLiteral("There are no results to copy."));
+        return;
+    }
     Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton2_Click"));
-    steps(100, [&] {
-        CopyResultsToClipboard(m_resultsTable->snapshot(), m_services.desktop, EventPump());
-    });
+    steps(100, [&] { CopyResultsToClipboard(results, m_services.desktop, EventPump()); });
     steps(102, [&] {
         m_services.prompts.notify(
             QStringLiteral("Results have been copied to the clipboard.\r\r"
@@ -116,7 +123,7 @@ void MainWindow::PushButton13_Click()
     Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton13_Click"));
     if (m_resultsTable->rowCount() == 0)
         return;
-    const ResultsData results = m_resultsTable->snapshot();
+    const ResultsData results = shownResults();
     std::unique_ptr<Spreadsheet> sheet;
     const bool made = steps(102, [&] {
         if (m_services.makeSpreadsheet)
@@ -143,5 +150,10 @@ void MainWindow::ListView2_KeyDown(QKeyEvent* event)
         return;
     const QModelIndexList selected = ListView2->selectionModel()->selectedRows();
     if (!selected.isEmpty())
-        m_resultsTable->removeRowAt(selected.first().row());
+        m_resultsTable->removeRowAt(m_resultsView->mapToSource(selected.first()).row());
+}
+
+ResultsData MainWindow::shownResults() const
+{
+    return m_resultsView->shown(m_resultsTable->contents());
 }

@@ -31,6 +31,13 @@ void QtPrompts::notify(const QString& text)
     box.exec();
 }
 
+void QtPrompts::notify(const QString& text, const QString& details)
+{
+    QMessageBox box(QMessageBox::NoIcon, kTitle, messageForDisplay(text), QMessageBox::Ok, m_owner);
+    box.setDetailedText(details);
+    box.exec();
+}
+
 void QtPrompts::warn(const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, title, messageForDisplay(text), QMessageBox::Ok, m_owner);

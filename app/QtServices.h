@@ -13,6 +13,7 @@ public:
     void setOwner(QWidget* owner) { m_owner = owner; }
 
     void notify(const QString& text) override;
+    void notify(const QString& text, const QString& details) override;
     void warn(const QString& title, const QString& text) override;
     bool askYesNo(const QString& text) override;
     std::optional<QString> askText(

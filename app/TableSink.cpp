@@ -24,13 +24,24 @@ QString closingNotice(const RunEnd& end, const std::vector<UnreadFile>& unread)
     return notice;
 }
 
+QStringList failureLines(const FileRecord& record, const QString& label)
+{
+    QStringList lines;
+    if (!record.unread.isEmpty())
+        lines.append(record.unread);
+    for (const FailedStep& failure : record.failures)
+        lines.append(
+            QStringLiteral("%1 (%2, line %3)").arg(failure.message, label).arg(failure.step));
+    return lines;
+}
+
 TableSink::TableSink(ResultsTable& table, Pointer& pointer, Prompts& prompts, const QString& label,
     std::function<void(int done, int files)> progress)
     : m_table(table)
     , m_pointer(pointer)
     , m_prompts(prompts)
-    , m_report(showReports(prompts, label))
-    , m_steps(m_report)
+    , m_label(label)
+    , m_steps(prompts, label)
     , m_progress(std::move(progress))
 { }
 
@@ -44,6 +55,7 @@ void TableSink::begin(const QStringList& headers, int files)
     m_files = files;
     m_done = 0;
     m_unread.clear();
+    m_details.clear();
     m_steps(102, [&] { m_pointer.setKind(PointerKind::Busy); });
     m_table.setHeaders(headers);
     m_steps(138, [&] { m_table.removeAllRows(); });
@@ -54,11 +66,12 @@ void TableSink::begin(const QStringList& headers, int files)
 
 bool TableSink::take(FileRecord record)
 {
-    for (const FailedStep& failure : record.failures)
-        m_report(failure);
+    const QStringList failed = failureLines(record, m_label);
     if (!record.unread.isEmpty())
         m_unread.push_back({ record.path(), record.unread });
-    m_table.appendRow(std::move(record.cells), record.unread);
+    if (!failed.isEmpty())
+        m_details.append(record.path() + QStringLiteral(": ") + failed.join(QStringLiteral("; ")));
+    m_table.appendRow(std::move(record.cells), failed.join(QLatin1Char('\n')));
     ++m_done;
     m_steps(330, [&] { m_progress(m_done, m_files); });
     return true;
@@ -70,6 +83,11 @@ void TableSink::end(const RunEnd& end)
     m_steps(336, [&] { m_pointer.setKind(PointerKind::Default); });
     m_table.setLocked(false);
     m_steps(340, [&] { m_table.tickAll(); });
-    if (!m_silent)
-        m_prompts.notify(closingNotice(end, m_unread));
+    if (m_silent)
+        return;
+    const QString notice = closingNotice(end, m_unread);
+    if (m_details.isEmpty())
+        m_prompts.notify(notice);
+    else
+        m_prompts.notify(notice, m_details.join(QLatin1Char('\n')));
 }

@@ -24,10 +24,15 @@ struct UnreadFile
 // reasons.
 QString closingNotice(const RunEnd& end, const std::vector<UnreadFile>& unread);
 
+// What failed for a file, one line each: why it could not be read, then each failed step as the
+// error report names it ("message (Form1.PushButton3_Click, line 320)").
+QStringList failureLines(const FileRecord& record, const QString& label);
+
 // The window's sink: a run's records become the rows of the results table as they come. The
 // table's columns and rows are replaced when the run begins, and it refuses to lose rows until
-// the run ends; each file's failed steps are shown as the handler's reports; the progress follows
-// the files done. At the end every row is ticked and the closing notice is shown.
+// the run ends; the progress follows the files done. What failed for a file never stops the run
+// with a box: its row is marked (the note of every cell) and the closing notice, shown when every
+// row is ticked at the end, holds every failed file in its details.
 class TableSink : public RecordSink
 {
 public:
@@ -48,11 +53,12 @@ private:
     ResultsTable& m_table;
     Pointer& m_pointer;
     Prompts& m_prompts;
-    Steps::Sink m_report;
+    QString m_label;
     Steps m_steps;
     std::function<void(int, int)> m_progress;
     int m_files = 0;
     int m_done = 0;
     std::vector<UnreadFile> m_unread;
+    QStringList m_details; // every failed file with what failed
     bool m_silent = false;
 };

@@ -13,6 +13,8 @@ public:
 
     // A plain notice: OK only, no icon, the application's title.
     virtual void notify(const QString& text) = 0;
+    // A plain notice with a "Show Details..." part holding a longer text.
+    virtual void notify(const QString& text, const QString& details) = 0;
     // A warning box with an OK button and the given title.
     virtual void warn(const QString& title, const QString& text) = 0;
     // A Yes/No question without icon, the application's title. True means Yes.

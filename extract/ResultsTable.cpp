@@ -54,8 +54,8 @@ void ResultsTable::setNote(int row, const QString& note)
     if (row < 0 || row >= m_data.rowCount())
         return;
     m_notes[size_t(row)] = note;
-    const QModelIndex filename = index(row, 0);
-    Q_EMIT dataChanged(filename, filename, { Qt::ToolTipRole });
+    Q_EMIT dataChanged(index(row, 0), index(row, std::max(0, m_data.columnCount() - 1)),
+        { Qt::ToolTipRole, NoteRole });
 }
 
 void ResultsTable::setSubItem(int row, int index, const QString& value)
@@ -119,7 +119,9 @@ QVariant ResultsTable::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_data.rowCount())
         return {};
-    if (role == Qt::ToolTipRole && index.column() == 0) {
+    if (role == NoteRole)
+        return m_notes.at(size_t(index.row()));
+    if (role == Qt::ToolTipRole) {
         const QString& note = m_notes.at(size_t(index.row()));
         if (!note.isEmpty())
             return note;

@@ -17,6 +17,9 @@ class ResultsTable : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
+    // The row's note, empty for none, in any column.
+    static constexpr int NoteRole = Qt::UserRole + 1;
+
     const ResultsData& contents() const { return m_data; }
     ResultsData snapshot() const { return m_data; }
 
@@ -37,7 +40,7 @@ public:
     // Sets sub-item `index` (1 for the second column, ...) of a row.
     void setSubItem(int row, int index, const QString& value);
     void setTicked(int row, bool ticked);
-    // Why a row's file could not be read: the tool tip of its "Filename" cell.
+    // What failed for a row's file: the tool tip of each of its cells (NoteRole).
     void setNote(int row, const QString& note);
     void tickAll();
     // Refused (false) while the table is locked.

@@ -38,6 +38,7 @@ class QuietPrompts : public Prompts
 {
 public:
     void notify(const QString&) override { }
+    void notify(const QString&, const QString&) override { }
     void warn(const QString&, const QString&) override { }
     bool askYesNo(const QString&) override { return false; }
     std::optional<QString> askText(const QString&, const QString&, const QString&) override

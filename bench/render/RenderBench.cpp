@@ -27,6 +27,7 @@ class SilentPrompts : public Prompts
 {
 public:
     void notify(const QString&) override { }
+    void notify(const QString&, const QString&) override { }
     void warn(const QString&, const QString& text) override
     {
         std::fprintf(stderr, "%s\n", qPrintable(text));

@@ -98,12 +98,22 @@ protected:
         const int index = results().subItemIndexOf(header);
         return index > 0 ? results().cell(row, index) : QStringLiteral("<not shown>");
     }
+    // The failed steps the last run's notice holds in its details, as "path: message @line".
     QStringList errorLines() const
     {
         QStringList lines;
-        for (const QString& error : prompts.errors())
-            lines.append(error.section("\r\n", 0, 0) + " @"
-                + error.section(" at line ", 1).section('\r', 0, 0));
+        const std::vector<Question> notices = prompts.asked("notify");
+        if (notices.empty())
+            return lines;
+        const QString label = QStringLiteral(" (Form1.PushButton3_Click, line ");
+        for (const QString& file : notices.back().details.split('\n', Qt::SkipEmptyParts)) {
+            const QString path = file.section(": ", 0, 0);
+            for (const QString& part : file.section(": ", 1).split("; ")) {
+                if (part.contains(label))
+                    lines.append(path + ": " + part.section(label, 0, 0) + " @"
+                        + part.section(label, 1).chopped(1));
+            }
+        }
         return lines;
     }
 };
@@ -318,8 +328,13 @@ TEST_F(Extracting, FilesThatCouldNotBeReadAreNamedWithTheirReasons)
         = [&](int row) { return table.data(table.index(row, 0), Qt::ToolTipRole).toString(); };
     EXPECT_EQ(tip(0), good); // a file that was read shows its path
     EXPECT_EQ(tip(1), "the document needs a password");
-    EXPECT_EQ(tip(2), "not a PDF file");
-    EXPECT_EQ(tip(3), "cannot open: No such file or directory");
+    // Every cell of a failed row says what failed, the steps as the report names them.
+    EXPECT_EQ(tip(2),
+        "not a PDF file\nThe file's first 1024 bytes hold no PDF header "
+        "(Form1.PushButton3_Click, line 328)");
+    EXPECT_EQ(table.data(table.index(3, 2), Qt::ToolTipRole).toString(),
+        "cannot open: No such file or directory\nNo such file or directory "
+        "(Form1.PushButton3_Click, line 320)");
 
     // The header the version is read from fails for two files; each report names its file.
     EXPECT_EQ(errorLines(),
@@ -348,7 +363,8 @@ TEST_F(Extracting, FilesThatCouldNotBeReadAreNamedWithTheirReasons)
     EXPECT_EQ(file.readAll(), renderFileLayout(expected));
     window->PushButton2_Click();
     EXPECT_EQ(desktop.clipboard, renderClipboardLayout(expected));
-    EXPECT_EQ(prompts.errors().size(), 2);
+    // No box stopped the run for a file.
+    EXPECT_TRUE(prompts.errors().isEmpty());
 }
 
 TEST_F(Extracting, VersionIsTheHeaderTextUpToTheLineEnd)
@@ -363,8 +379,8 @@ TEST_F(Extracting, VersionIsTheHeaderTextUpToTheLineEnd)
     EXPECT_EQ(cell(1, "PDF Version"), "PDF-1.4");
     EXPECT_EQ(cell(2, "PDF Version"), "PDF-1.5");
     EXPECT_EQ(cell(3, "PDF Version"), "");
-    ASSERT_EQ(prompts.errors().size(), 1);
-    EXPECT_TRUE(prompts.errors().front().contains("at line 328"));
+    ASSERT_EQ(errorLines().size(), 1);
+    EXPECT_TRUE(errorLines().front().endsWith("@328"));
 }
 
 TEST_F(Extracting, CommandsDuringTheRunCannotDisturbIt)

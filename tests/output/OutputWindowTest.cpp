@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
@@ -133,18 +136,19 @@ TEST_F(OutputWindowTest, FailedSaveIsReportedAndThePointerRestored)
     EXPECT_EQ(window->kind(), PointerKind::Default);
 }
 
-TEST_F(OutputWindowTest, CopyPutsTheClipboardLayoutThereAndAlwaysSaysSo)
+TEST_F(OutputWindowTest, CopyPutsTheClipboardLayoutThereOrSaysThereIsNothingToCopy)
 {
     makeWindow();
     desktop.clipboard = QStringLiteral("before");
     window->PushButton2->click();
     EXPECT_EQ(desktop.clipboard, QStringLiteral("before"));
-    EXPECT_EQ(prompts.notices(), QStringList { kCopied });
+    const QString nothing = QStringLiteral("There are no results to copy.");
+    EXPECT_EQ(prompts.notices(), QStringList { nothing });
 
     fill({ { "/a.pdf", "Report  " }, { "/docs/b.pdf", "" } });
     window->PushButton2_Click();
     EXPECT_EQ(desktop.clipboard, QStringLiteral("/a.pdf     \tReport\r\n/docs/b.pdf\t\r\n"));
-    EXPECT_EQ(prompts.notices(), (QStringList { kCopied, kCopied }));
+    EXPECT_EQ(prompts.notices(), (QStringList { nothing, kCopied }));
     ASSERT_EQ(prompts.asked().back().kind, "notify");
 }
 
@@ -358,4 +362,52 @@ TEST_F(OutputWindowTest, ANewRunDuringAnExportDoesNotDisturbIt)
     EXPECT_EQ(sheetLog.calls.size(), 1 + 2 + 3000 * 2 + 2);
     EXPECT_EQ(sheetLog.cells.at({ 3001, 2 }), "Title 2999");
     EXPECT_TRUE(prompts.asked().empty());
+}
+
+// Clicking a result column's header sorts by what the column holds (numbers, dates, text in the
+// locale's order, empty cells last), a second click reverses, a third brings the list's order
+// back; the outputs take the rows in the order shown. A row whose file failed carries a mark.
+TEST_F(OutputWindowTest, HeaderClicksSortByWhatTheColumnHoldsAndTheOutputsFollow)
+{
+    makeWindow();
+    results().setHeaders({ "Filename", "Number Of Pages", "Date Modified", "Title" });
+    const auto date = [](int day) {
+        return QLocale().toString(
+            QDateTime(QDate(2024, 1, day), QTime(10, 0)), QLocale::ShortFormat);
+    };
+    results().appendRow({ "/a.pdf", "10", date(3), "beta" }, QString());
+    results().appendRow({ "/b.pdf", "9", date(12), "Alpha" }, QStringLiteral("not a PDF file"));
+    results().appendRow({ "/c.pdf", "", date(1), "alpha 2" }, QString());
+    results().tickAll();
+    const auto copiedOrder = [&] {
+        window->PushButton2_Click();
+        QStringList paths;
+        for (const QString& line :
+            desktop.clipboard.value_or(QString()).split("\r\n", Qt::SkipEmptyParts))
+            paths.append(line.section('\t', 0, 0).trimmed());
+        return paths.join(' ');
+    };
+    QHeaderView* header = window->ListView2->header();
+    const struct
+    {
+        int column;
+        const char* ascending;
+        const char* descending;
+    } cases[] = {
+        { 1, "/b.pdf /a.pdf /c.pdf", "/a.pdf /b.pdf /c.pdf" },
+        { 2, "/c.pdf /a.pdf /b.pdf", "/b.pdf /a.pdf /c.pdf" },
+        { 3, "/b.pdf /c.pdf /a.pdf", "/a.pdf /c.pdf /b.pdf" },
+    };
+    for (const auto& sorted : cases) {
+        Q_EMIT header->sectionClicked(sorted.column);
+        EXPECT_EQ(copiedOrder(), sorted.ascending) << sorted.column;
+        Q_EMIT header->sectionClicked(sorted.column);
+        EXPECT_EQ(copiedOrder(), sorted.descending) << sorted.column;
+        Q_EMIT header->sectionClicked(sorted.column);
+        EXPECT_EQ(copiedOrder(), "/a.pdf /b.pdf /c.pdf") << sorted.column;
+    }
+    const QAbstractItemModel* shown = window->ListView2->model();
+    EXPECT_FALSE(shown->data(shown->index(0, 0), Qt::DecorationRole).isValid());
+    EXPECT_TRUE(shown->data(shown->index(1, 0), Qt::DecorationRole).isValid());
+    EXPECT_EQ(shown->data(shown->index(1, 3), Qt::ToolTipRole).toString(), "not a PDF file");
 }

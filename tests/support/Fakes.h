@@ -26,6 +26,7 @@ struct Question
     QString title;
     QString text;
     QString defaultText;
+    QString details {}; // of a notice
 };
 
 class ScriptedPrompts : public Prompts
@@ -69,7 +70,11 @@ public:
 
     void notify(const QString& text) override
     {
-        record({ QStringLiteral("notify"), {}, text, {} });
+        record({ QStringLiteral("notify"), {}, text, {}, {} });
+    }
+    void notify(const QString& text, const QString& details) override
+    {
+        record({ QStringLiteral("notify"), {}, text, {}, details });
     }
     void warn(const QString& title, const QString& text) override
     {

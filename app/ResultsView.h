@@ -1,0 +1,36 @@
+#pragma once
+
+#include "extract/ResultsData.h"
+
+#include <QCollator>
+#include <QIcon>
+#include <QSortFilterProxyModel>
+
+class QHeaderView;
+
+// The results as the window shows them: sorted by the column whose header was clicked last
+// (numbers as numbers, dates as dates, other text in the locale's order; a second click reverses
+// the order, a third brings the list's order back), each row whose file failed marked with a
+// warning sign. The outputs take the rows in the order shown.
+class ResultsView : public QSortFilterProxyModel
+{
+    Q_OBJECT
+
+public:
+    explicit ResultsView(QObject* parent = nullptr);
+
+    // Sorts as the user clicks this header's sections.
+    void followClicks(QHeaderView* header);
+
+    // The table's data with its rows in the order shown.
+    ResultsData shown(const ResultsData& data) const;
+
+    QVariant data(const QModelIndex& index, int role) const override;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    QIcon m_warning;
+    QCollator m_collator;
+};
