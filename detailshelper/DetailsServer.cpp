@@ -6,6 +6,7 @@
 #include "dumptool/DumpError.h"
 #include "extract/DetailsProtocol.h"
 #include "extract/PdfDocumentInfo.h"
+#include "extract/ToolProcess.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <exception>
 #include <new>
 #include <string>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -36,6 +39,39 @@ bool readLine(std::FILE* in, QByteArray& line, bool& tooLong)
     return c != EOF || !line.isEmpty();
 }
 
+// Set when an allocation is refused during a request, whoever catches the refusal: a reader that
+// recovers from it (a parser that then finds no document) still read the file under its memory
+// limit, not as it is.
+bool g_refused = false;
+
+void refuseAllocation()
+{
+    g_refused = true;
+    throw std::bad_alloc();
+}
+
+std::uint64_t dataLimit()
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_DATA, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 0;
+    return std::uint64_t(limit.rlim_cur);
+}
+
+// A value is cut at its bound, never inside a pair of surrogates. The dump has its own bound.
+void cutValues(QHash<QString, QString>& values)
+{
+    for (auto value = values.begin(); value != values.end(); ++value) {
+        if (value.key() == DetailsProtocol::Dump
+            || value->size() <= DetailsProtocol::kMaxValueChars)
+            continue;
+        qsizetype keep = DetailsProtocol::kMaxValueChars;
+        if (value->at(keep - 1).isHighSurrogate())
+            --keep;
+        value->truncate(keep);
+    }
+}
+
 bool hasAny(const QStringList& fields, std::initializer_list<QString> names)
 {
     for (const QString& name : names)
@@ -55,8 +91,12 @@ std::optional<OpenDocument> readDump(const QString& path, QHash<QString, QString
     try {
         document = openForSummary(input, std::nullopt);
         const std::string dump = formatDump(summarizeDocument(input, *document));
-        values.insert(Dump, QString::fromLatin1(dump.data(), qsizetype(dump.size())));
-        return document;
+        if (dump.size() <= size_t(kMaxDumpBytes)) {
+            values.insert(Dump, QString::fromLatin1(dump.data(), qsizetype(dump.size())));
+            return document;
+        }
+        message = "pdftk: " + input + ": the dump is over " + std::to_string(kMaxDumpBytes >> 20)
+            + " MiB";
     } catch (const DumpError& error) {
         message = std::string("pdftk: ") + error.what();
         code = error.code();
@@ -76,6 +116,7 @@ int serveDetails(std::FILE* in, std::FILE* out, const FieldReader& read)
 {
     QByteArray line;
     bool tooLong = false;
+    std::set_new_handler(refuseAllocation);
     while (readLine(in, line, tooLong)) {
         DetailsProtocol::Answer answer;
         const std::optional<DetailsProtocol::Request> request
@@ -84,12 +125,20 @@ int serveDetails(std::FILE* in, std::FILE* out, const FieldReader& read)
             answer.message = QStringLiteral("not a request");
         } else {
             answer.id = request->id;
+            g_refused = false;
             try {
                 answer.values = read(request->path, request->fields);
                 answer.ok = true;
             } catch (const std::exception& e) {
                 answer.message = QString::fromUtf8(e.what());
             }
+            if (g_refused) {
+                answer.ok = false;
+                answer.outOfMemory = true;
+                answer.values.clear();
+                answer.message = outOfMemoryReason(dataLimit());
+            }
+            cutValues(answer.values);
         }
         const QByteArray text = DetailsProtocol::answerLine(answer);
         if (std::fwrite(text.constData(), 1, size_t(text.size()), out) != size_t(text.size())

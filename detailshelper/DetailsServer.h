@@ -14,10 +14,12 @@ using FieldReader
 
 // The file details helper's loop: answers each request line of `in` on `out` (see
 // DetailsProtocol), flushing each answer, until `in` ends. A line that is no request is answered
-// as failed with the number 0. Returns the program's exit status.
+// as failed with the number 0. A request during which an allocation was refused fails as out of
+// memory under the helper's limit, whatever the reader made of it; the values of an answer are
+// cut at DetailsProtocol::kMaxValueChars. Returns the program's exit status.
 int serveDetails(std::FILE* in, std::FILE* out, const FieldReader& read);
 
 // The fields the helper knows, read in one request: title, author, subject and keywords
 // (readDocumentInfo), and what our dump program would give for the file: Dump, or DumpExit and
-// DumpMessage.
+// DumpMessage (also for a dump longer than DetailsProtocol::kMaxDumpBytes).
 QHash<QString, QString> readDocumentFields(const QString& path, const QStringList& fields);

@@ -9,11 +9,14 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 namespace
 {
 constexpr qint64 kQuickWaitMs = 5;
-}
+constexpr int kStartWaitMs = 1000;
+} // namespace
 
 QString detailsHelperProgram(const QString& programFolder)
 {
@@ -23,7 +26,11 @@ QString detailsHelperProgram(const QString& programFolder)
 DetailsHelper::DetailsHelper(QString program, ProcessLimits limits)
     : m_program(std::move(program))
     , m_limits(limits)
-{ }
+{
+    m_clock.start();
+    m_deadline.setSingleShot(true);
+    QObject::connect(&m_deadline, &QTimer::timeout, [this] { checkDeadline(); });
+}
 
 DetailsHelper::~DetailsHelper()
 {
@@ -34,6 +41,9 @@ void DetailsHelper::stop()
 {
     m_sent.clear();
     m_answers.clear();
+    m_partial.clear();
+    m_partialTooLong = false;
+    m_deadline.stop();
     if (!m_helper)
         return;
     // Told to go by the end of its input; killed with its group if it does not.
@@ -66,6 +76,8 @@ void DetailsHelper::send(const QString& path, const QStringList& fields)
 {
     if (m_sent.empty() && (!m_helper || !m_helper->isRunning())) {
         m_answers.clear();
+        m_partial.clear();
+        m_partialTooLong = false;
         m_helper = std::make_unique<ToolProcess>(m_limits);
         QProcess& process = m_helper->process();
         process.setStandardErrorFile(QProcess::nullDevice());
@@ -73,13 +85,17 @@ void DetailsHelper::send(const QString& path, const QStringList& fields)
         m_helper->start(m_program, {}, false);
     }
     const Sent sent { m_nextId++, path, fields };
-    if (m_sent.empty())
-        m_helper->startDeadline();
+    const bool idle = unanswered() == 0;
     m_sent.push_back(sent);
+    if (idle)
+        startNext();
     if (m_helper->isRunning()) {
         QProcess& process = m_helper->process();
         process.write(DetailsProtocol::requestLine({ sent.id, fields, path }));
-        // Handed over now rather than when events next run.
+        // Handed over now rather than when events next run; a program just started takes it
+        // once it runs.
+        if (process.state() == QProcess::Starting)
+            process.waitForStarted(kStartWaitMs);
         process.waitForBytesWritten(0);
     }
 }
@@ -91,16 +107,75 @@ size_t DetailsHelper::pending()
     return m_sent.size() - std::min(m_sent.size(), m_answers.size());
 }
 
+void DetailsHelper::startNext()
+{
+    m_busySince = m_clock.elapsed();
+    if (unanswered() > 0 && m_limits.timeoutMs > 0)
+        m_deadline.start(int(std::min<qint64>(m_limits.timeoutMs, INT_MAX)));
+    else
+        m_deadline.stop();
+}
+
+// The time limit has run out for the request under way, as far as events tell: what the helper
+// has written meanwhile is taken first, and only a request that is still unanswered at its
+// limit ends the helper.
+void DetailsHelper::checkDeadline()
+{
+    if (!m_helper || !m_helper->isRunning() || unanswered() == 0)
+        return;
+    // Nothing seen yet of the program's start either, when events were held off since.
+    QProcess& process = m_helper->process();
+    if (process.state() == QProcess::Starting)
+        process.waitForStarted(0);
+    process.waitForReadyRead(0);
+    takeOutput();
+    if (unanswered() == 0)
+        return;
+    // A request still on its way was held up here: the helper's time starts when it gets it.
+    if (process.bytesToWrite() > 0) {
+        process.waitForBytesWritten(0);
+        startNext();
+        return;
+    }
+    const qint64 left = m_busySince + m_limits.timeoutMs - m_clock.elapsed();
+    if (left > 0)
+        m_deadline.start(int(std::min<qint64>(left, INT_MAX)));
+    else
+        m_helper->timeOut();
+}
+
 // Keeps each answer as it comes; the time limit then counts for the next request, if any.
 void DetailsHelper::takeOutput()
 {
     QProcess& process = m_helper->process();
-    while (process.canReadLine())
-        m_answers.push_back(process.readLine());
-    if (m_answers.size() >= m_sent.size())
-        m_helper->stopDeadline();
-    else
-        m_helper->startDeadline();
+    constexpr qint64 kPiece = 1 << 20;
+    while (process.isOpen() && process.bytesAvailable() > 0)
+        takeBytes(process.read(std::min(process.bytesAvailable(), kPiece)));
+}
+
+// Line ends are looked for in the new bytes only, so an answer costs its length, however many
+// pieces it comes in.
+void DetailsHelper::takeBytes(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty()) {
+        const qsizetype end = bytes.indexOf('\n');
+        const QByteArrayView piece = end < 0 ? bytes : bytes.first(end);
+        if (!m_partialTooLong) {
+            if (m_partial.size() + piece.size() > DetailsProtocol::kMaxAnswerBytes) {
+                m_partialTooLong = true;
+                m_partial = QByteArray();
+            } else {
+                m_partial.append(piece);
+            }
+        }
+        if (end < 0)
+            return;
+        bytes = bytes.sliced(end + 1);
+        const qint64 now = m_clock.elapsed();
+        m_answers.push_back({ std::exchange(m_partial, QByteArray()),
+            std::exchange(m_partialTooLong, false), now - m_busySince });
+        startNext();
+    }
 }
 
 QHash<QString, QString> DetailsHelper::answer()
@@ -113,6 +188,10 @@ QHash<QString, QString> DetailsHelper::answer()
     quick.start();
     while (m_answers.empty() && helper.isRunning() && quick.elapsed() < kQuickWaitMs)
         process.waitForReadyRead(int(kQuickWaitMs - quick.elapsed()) + 1);
+    // The limit is judged by the timer, which runs only with events.
+    if (m_answers.empty() && helper.isRunning() && unanswered() > 0
+        && m_clock.elapsed() - m_busySince >= m_limits.timeoutMs && m_limits.timeoutMs > 0)
+        checkDeadline();
     if (m_answers.empty() && helper.isRunning()) {
         QEventLoop loop;
         QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
@@ -129,8 +208,15 @@ QHash<QString, QString> DetailsHelper::answer()
     std::optional<DetailsProtocol::Answer> answer;
     const bool answered = !m_answers.empty();
     if (answered) {
-        answer = DetailsProtocol::parseAnswer(m_answers.front());
+        const Received received = std::move(m_answers.front());
         m_answers.pop_front();
+        m_lastRequestMs = received.tookMs;
+        if (received.tooLong)
+            throw Failure(QStringLiteral("the file details program's answer was over %1 MiB")
+                              .arg(DetailsProtocol::kMaxAnswerBytes >> 20));
+        answer = DetailsProtocol::parseAnswer(received.line);
+    } else {
+        m_lastRequestMs = m_clock.elapsed() - m_busySince;
     }
     if (!answer || answer->id != sent.id) {
         // This request's failure; the requests sent after it go to a fresh helper.
@@ -141,11 +227,16 @@ QHash<QString, QString> DetailsHelper::answer()
         const std::deque<Sent> rest = std::move(m_sent);
         m_sent.clear();
         m_answers.clear();
+        m_partial.clear();
+        m_partialTooLong = false;
+        m_deadline.stop();
         m_helper.reset();
         for (const Sent& again : rest)
             send(again.path, again.fields);
         throw Failure(failure);
     }
+    if (!answer->ok && answer->outOfMemory)
+        throw HelperOutOfMemory(answer->message);
     if (!answer->ok)
         throw Failure(answer->message);
     return answer->values;
@@ -165,6 +256,7 @@ QString DetailsHelper::failureOf(const ToolProcess& helper) const
         return QStringLiteral("the file details program could not be started");
     case ToolResult::Ending::Exited:
         return QStringLiteral("the file details program ended with status %1").arg(ending.exitCode);
+    case ToolResult::Ending::OutOfMemory:
     case ToolResult::Ending::Failed:
         break;
     }

@@ -1,14 +1,25 @@
 #pragma once
 
+#include "core/Failure.h"
 #include "extract/PdfDocumentInfo.h"
 #include "extract/ToolProcess.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
+
+// A request the helper gave up on at its memory limit; the message says so, with the limit.
+class HelperOutOfMemory : public Failure
+{
+public:
+    using Failure::Failure;
+};
 
 // The file details helper beside the executable ("folioscope-details").
 QString detailsHelperProgram(const QString& programFolder);
@@ -17,8 +28,11 @@ QString detailsHelperProgram(const QString& programFolder);
 // parsed in the program itself: whatever a file does to the reader (take for ever, exhaust
 // memory, crash it) costs only that file's details. One helper serves file after file (see
 // DetailsProtocol); each request runs under the time limit, the helper's data under the memory
-// limit, in its own process group. A helper that overruns a limit or dies is killed with its
-// group, the request fails, and a fresh helper is started for the next one.
+// limit, in its own process group. A helper that overruns a limit, dies or stops answering is
+// killed with its group, the request fails, and the requests sent after it go to a fresh helper.
+//
+// The helper's answers are taken as they come, each byte looked at once, and an answer longer
+// than DetailsProtocol::kMaxAnswerBytes fails its request without being kept.
 //
 // Waits in a local event loop, like WaitForTool: window events are delivered meanwhile.
 //
@@ -36,7 +50,8 @@ public:
     // The values of the named fields the helper has for the file; a field without a value is
     // absent. Throws Failure when the helper could not answer: "the file details program was
     // stopped after 30 s", "… ended by signal 11", "… could not be started", or the helper's own
-    // message. Answers to requests sent ahead for other files are dropped.
+    // message; HelperOutOfMemory for a request that ran into the memory limit. Answers to
+    // requests sent ahead for other files are dropped.
     QHash<QString, QString> read(const QString& path, const QStringList& fields);
 
     // Sends the request now, without waiting for its answer.
@@ -50,6 +65,8 @@ public:
     // The requests sent that the helper has not answered yet, as far as can be seen without
     // waiting.
     size_t pending();
+    // How long the helper worked on the request last received, answered or not, in milliseconds.
+    qint64 lastRequestMs() const { return m_lastRequestMs; }
 
     // Title, author, subject and keywords of the file, read by the helper; a DocumentReader for
     // LocalFileDetails.
@@ -66,8 +83,19 @@ private:
         QString path;
         QStringList fields;
     };
+    struct Received
+    {
+        QByteArray line; // without its end
+        bool tooLong = false;
+        qint64 tookMs = 0;
+    };
 
     void takeOutput();
+    void takeBytes(QByteArrayView bytes);
+    // The helper begins the next request now, if it has one; the time limit counts for it.
+    void startNext();
+    void checkDeadline();
+    size_t unanswered() const { return m_sent.size() - std::min(m_sent.size(), m_answers.size()); }
     // The answer to the oldest request sent; throws Failure as read() does.
     QHash<QString, QString> answer();
     QString failureOf(const ToolProcess& helper) const;
@@ -77,5 +105,12 @@ private:
     std::unique_ptr<ToolProcess> m_helper;
     quint64 m_nextId = 1;
     std::deque<Sent> m_sent; // not yet taken by read(), oldest first
-    std::deque<QByteArray> m_answers; // lines received, oldest first
+    std::deque<Received> m_answers; // answers received, oldest first
+    QByteArray m_partial; // the answer being received
+    bool m_partialTooLong = false;
+    // When the helper began the oldest request it has not answered, on m_clock.
+    QElapsedTimer m_clock;
+    qint64 m_busySince = 0;
+    QTimer m_deadline;
+    qint64 m_lastRequestMs = 0;
 };

@@ -69,7 +69,8 @@ QByteArray answerLine(const Answer& answer)
 {
     QByteArray line = QByteArray::number(answer.id);
     if (!answer.ok)
-        return line + " failed " + encodedText(answer.message) + '\n';
+        return line + (answer.outOfMemory ? " memory " : " failed ") + encodedText(answer.message)
+            + '\n';
     line += " ok";
     for (auto value = answer.values.cbegin(); value != answer.values.cend(); ++value)
         line += ' ' + encodedText(value.key()) + '=' + encodedText(value.value());
@@ -86,10 +87,11 @@ std::optional<Answer> parseAnswer(QByteArray line)
         return std::nullopt;
     Answer answer;
     answer.id = *id;
-    if (parts.at(1) == "failed") {
+    if (parts.at(1) == "failed" || parts.at(1) == "memory") {
         if (parts.size() != 3)
             return std::nullopt;
         answer.message = decodedText(parts.at(2));
+        answer.outOfMemory = parts.at(1) == "memory";
         return answer;
     }
     if (parts.at(1) != "ok")

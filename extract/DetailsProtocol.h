@@ -14,6 +14,7 @@
 //     request:  ID FIELD,FIELD,... PATH
 //     answer:   ID ok FIELD=VALUE FIELD=VALUE ...
 //               ID failed MESSAGE
+//               ID memory MESSAGE      (the helper ran into its memory limit)
 //
 // ID is a decimal number that the answer repeats. A request names the fields it wants; the
 // helper answers those it has a value for and leaves out the rest (a field it does not know, a
@@ -34,6 +35,13 @@ inline const QString Dump = QStringLiteral("Dump");
 inline const QString DumpExit = QStringLiteral("DumpExit");
 inline const QString DumpMessage = QStringLiteral("DumpMessage");
 
+// What one file may bring: a value is cut at kMaxValueChars characters, a dump longer than
+// kMaxDumpBytes is not given, and an answer line longer than kMaxAnswerBytes (room for a whole
+// dump and cut values, however they are encoded) is not taken.
+inline constexpr qsizetype kMaxValueChars = qsizetype(1) << 20;
+inline constexpr qsizetype kMaxDumpBytes = qsizetype(16) << 20;
+inline constexpr qsizetype kMaxAnswerBytes = qsizetype(128) << 20;
+
 struct Request
 {
     quint64 id = 0;
@@ -47,6 +55,8 @@ struct Answer
     bool ok = false;
     QHash<QString, QString> values; // when ok
     QString message; // when not
+    // When not ok: the request ran into the helper's memory limit, whatever the reader said.
+    bool outOfMemory = false;
 };
 
 QByteArray requestLine(const Request& request);

@@ -49,13 +49,9 @@ ToolResult HelperToolRunner::run(const ToolRequest& request)
     }
     // Not the file foreseen: drop what was under way and read this one as asked.
     cancelAhead();
-    Job job { position, request.path, 0, false, {}, {} };
+    Job job { position, request.path, 0, false, {}, {}, 0, false };
     m_helpers.front()->send(request.path, { DetailsProtocol::Dump });
-    try {
-        job.values = m_helpers.front()->receive();
-    } catch (const std::exception& e) {
-        job.failure = describeFailure(e);
-    }
+    takeAnswer(job);
     m_cursor.next = position + 1;
     startAhead();
     return finish(job, request);
@@ -89,7 +85,7 @@ void HelperToolRunner::startAhead()
         if (m_beforeRead)
             m_beforeRead(path);
         m_helpers.at(helper)->send(path, requestedFields());
-        m_jobs.push_back(Job { m_cursor.next, path, helper, false, {}, {} });
+        m_jobs.push_back(Job { m_cursor.next, path, helper, false, {}, {}, 0, false });
         ++m_cursor.next;
     }
 }
@@ -102,13 +98,23 @@ void HelperToolRunner::cancelAhead()
     m_jobs.clear();
 }
 
-void HelperToolRunner::receive(Job& job)
+void HelperToolRunner::takeAnswer(Job& job)
 {
+    DetailsHelper& helper = *m_helpers.at(job.helper);
     try {
-        job.values = m_helpers.at(job.helper)->receive();
+        job.values = helper.receive();
+    } catch (const HelperOutOfMemory& e) {
+        job.failure = describeFailure(e);
+        job.outOfMemory = true;
     } catch (const std::exception& e) {
         job.failure = describeFailure(e);
     }
+    job.spentMs = helper.lastRequestMs();
+}
+
+void HelperToolRunner::receive(Job& job)
+{
+    takeAnswer(job);
     job.received = true;
     if (m_afterRead)
         m_afterRead(Reading { job.path, job.values, job.failure });
@@ -117,9 +123,12 @@ void HelperToolRunner::receive(Job& job)
 ToolResult HelperToolRunner::finish(const Job& job, const ToolRequest& request)
 {
     using namespace DetailsProtocol;
+    // The same reading would run into the same memory limit.
+    if (job.outOfMemory)
+        return { ToolResult::Ending::OutOfMemory, 1, job.failure };
     // The file's failure reads as the program's own.
     if (!job.failure.isEmpty())
-        return m_toolProgram.run(request);
+        return m_toolProgram.run(request, false, job.spentMs);
     if (job.values.contains(Dump)) {
         ToolResult read;
         read.dump = job.values.value(Dump).toLatin1();
@@ -129,9 +138,9 @@ ToolResult HelperToolRunner::finish(const Job& job, const ToolRequest& request)
     ToolResult result;
     result.exitCode = job.values.value(DumpExit).toInt(&known);
     if (!known)
-        return m_toolProgram.run(request);
+        return m_toolProgram.run(request, false, job.spentMs);
     if (needsPassword(result) && !request.password.isEmpty())
-        return m_toolProgram.run(request, true);
+        return m_toolProgram.run(request, true, job.spentMs);
     result.message = job.values.value(DumpMessage).split(QLatin1Char('\n')).constFirst().trimmed();
     return result;
 }

@@ -27,7 +27,8 @@
 // The dump program itself runs for a file only where the helper cannot serve: a document that
 // asks for a password when the run has one (offered only then, see DumpProgram), and
 // a file whose helper failed (stopped at the time limit, crashed), so that the file's failure
-// reads as the program's own.
+// reads as the program's own. The program then has what the helper left of the file's time
+// limit: none for a file whose helper was stopped at the limit.
 class HelperToolRunner : public ToolRunner
 {
 public:
@@ -62,10 +63,14 @@ private:
         bool received = false;
         QHash<QString, QString> values;
         QString failure;
+        // Of the file's time limit, used by the helper on it.
+        qint64 spentMs = 0;
+        bool outOfMemory = false;
     };
 
     void startAhead();
     void cancelAhead();
+    void takeAnswer(Job& job);
     void receive(Job& job);
     ToolResult finish(const Job& job, const ToolRequest& request);
 

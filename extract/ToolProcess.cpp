@@ -188,16 +188,26 @@ QString ProcessLimits::timeoutText() const
     return QStringLiteral("%1 s").arg(double(timeoutMs) / 1000.0);
 }
 
+QString outOfMemoryReason(std::uint64_t dataBytes)
+{
+    if (dataBytes == 0)
+        return QStringLiteral("out of memory");
+    const char* units[] = { "bytes", "KiB", "MiB", "GiB", "TiB" };
+    int unit = 0;
+    double amount = double(dataBytes);
+    while (amount >= 1024 && unit < 4) {
+        amount /= 1024;
+        ++unit;
+    }
+    return QStringLiteral("out of memory (limit %1 %2)")
+        .arg(QString::number(amount, 'g', 4), QLatin1String(units[unit]));
+}
+
 ToolProcess::ToolProcess(ProcessLimits limits)
     : m_limits(limits)
 {
     m_deadline.setSingleShot(true);
-    QObject::connect(&m_deadline, &QTimer::timeout, [this] {
-        if (!isRunning())
-            return;
-        m_timedOut = true;
-        killGroup();
-    });
+    QObject::connect(&m_deadline, &QTimer::timeout, [this] { timeOut(); });
 }
 
 ToolProcess::~ToolProcess()
@@ -211,6 +221,13 @@ void ToolProcess::start(const QString& program, const QStringList& arguments, bo
     m_refused = g_startsHeld.load();
     if (m_refused)
         return;
+    const qint64 allowedMs = m_limits.timeoutMs - m_spentMs;
+    if (timed && m_limits.timeoutMs > 0 && allowedMs <= 0) {
+        // The file's time is used up: this program would be stopped before it read anything.
+        m_timedOut = true;
+        return;
+    }
+    m_clock.start();
 #ifdef Q_OS_LINUX
     // The signals that clean up wait until the new group is known, so none is left behind.
     const sigset_t cleanupSignals = terminationSignals();
@@ -241,24 +258,26 @@ void ToolProcess::start(const QString& program, const QStringList& arguments, bo
 #else
     m_process.start(program, arguments);
 #endif
-    if (timed)
-        startDeadline();
+    if (timed && m_limits.timeoutMs > 0)
+        m_deadline.start(int(std::min<qint64>(allowedMs, INT_MAX)));
 }
 
-void ToolProcess::startDeadline()
+void ToolProcess::timeOut()
 {
-    if (m_limits.timeoutMs > 0)
-        m_deadline.start(int(std::min<qint64>(m_limits.timeoutMs, INT_MAX)));
+    if (!isRunning())
+        return;
+    m_timedOut = true;
+    killGroup();
 }
 
-void ToolProcess::stopDeadline()
+qint64 ToolProcess::elapsedMs() const
 {
-    m_deadline.stop();
+    return m_clock.isValid() ? m_clock.elapsed() : 0;
 }
 
 void ToolProcess::stop()
 {
-    stopDeadline();
+    m_deadline.stop();
     if (isRunning()) {
         killGroup();
         m_process.waitForFinished();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,10 @@ struct ProcessLimits
     QString timeoutText() const;
 };
 
+// Why a program that ran into its memory limit read nothing: "out of memory (limit 1 GiB)";
+// "out of memory" when there was no limit. The same words whichever program it was.
+QString outOfMemoryReason(std::uint64_t dataBytes);
+
 // The default for ToolTimeout and --timeout.
 inline constexpr double kDefaultTimeoutSeconds = 30;
 
@@ -47,11 +52,18 @@ public:
     const QProcess& process() const { return m_process; }
     const ProcessLimits& limits() const { return m_limits; }
 
-    // Starts the program; the time limit counts from here unless `timed` is false.
+    // Starts the program; the time limit counts from here unless `timed` is false. A program
+    // that serves one request after another keeps the time of each itself and ends it with
+    // timeOut().
     void start(const QString& program, const QStringList& arguments, bool timed = true);
-    // (Re)starts the time limit, for a program that serves one request after another.
-    void startDeadline();
-    void stopDeadline();
+    // Of the time limit, `spentMs` was already used on the same file elsewhere: this program gets
+    // the rest. With none left, start() starts nothing and the program counts as timed out. Set
+    // before start().
+    void spendBeforeStart(qint64 spentMs) { m_spentMs = spentMs; }
+    // Kills the process group as a program that overran its time.
+    void timeOut();
+    // Milliseconds since start().
+    qint64 elapsedMs() const;
     // Kills the process group and waits until the program has ended.
     void stop();
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
@@ -66,6 +78,8 @@ private:
     ProcessLimits m_limits;
     QProcess m_process;
     QTimer m_deadline;
+    QElapsedTimer m_clock;
+    qint64 m_spentMs = 0;
     qint64 m_group = 0;
     bool m_timedOut = false;
     bool m_refused = false;

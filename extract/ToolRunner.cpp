@@ -2,11 +2,14 @@
 
 #include "core/TempFolder.h"
 #include "dumptool/DumpError.h"
+#include "extract/DetailsProtocol.h"
 #include "extract/ToolCommand.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+
+#include <csignal>
 
 QString toolFailureReason(const ToolResult& result)
 {
@@ -30,6 +33,8 @@ QString toolFailureReason(const ToolResult& result)
             : result.message;
     case ToolResult::Ending::Failed:
         return result.message.isEmpty() ? QStringLiteral("the dump was lost") : result.message;
+    case ToolResult::Ending::OutOfMemory:
+        return result.message;
     case ToolResult::Ending::Exited:
         break;
     }
@@ -82,12 +87,12 @@ ToolResult DumpProgram::finish(
         DeleteFileQuietly(dumpPath);
         result = WaitForTool(
             *StartTool(m_program, toolArguments(request.path, request.password, dumpPath),
-                toolInput(request.password), m_limits));
+                toolInput(request.password), m_limits, m_spentMs + started.elapsedMs()));
     }
     return take(std::move(result), dumpPath);
 }
 
-ToolResult DumpProgram::run(const ToolRequest& request, bool passwordFirst)
+ToolResult DumpProgram::run(const ToolRequest& request, bool passwordFirst, qint64 spentMs)
 {
     QString failure;
     const QString dump = dumpPath(-1, failure);
@@ -97,10 +102,15 @@ ToolResult DumpProgram::run(const ToolRequest& request, bool passwordFirst)
     if (passwordFirst && !request.password.isEmpty()) {
         ToolResult result
             = WaitForTool(*StartTool(m_program, toolArguments(request.path, request.password, dump),
-                toolInput(request.password), m_limits));
+                toolInput(request.password), m_limits, spentMs));
         return take(std::move(result), dump);
     }
-    return finish(*start(request.path, dump), dump, request);
+    m_spentMs = spentMs;
+    std::unique_ptr<ToolProcess> started
+        = StartTool(m_program, toolArguments(request.path, QString(), dump), {}, m_limits, spentMs);
+    ToolResult result = finish(*started, dump, request);
+    m_spentMs = 0;
+    return result;
 }
 
 // Reads the dump the program left, if any, and removes it: the next file never finds it.
@@ -110,6 +120,11 @@ ToolResult DumpProgram::take(ToolResult result, const QString& dumpPath)
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly)) {
             result = { ToolResult::Ending::Failed, result.exitCode, file.errorString() };
+        } else if (file.size() > DetailsProtocol::kMaxDumpBytes) {
+            result = {
+                ToolResult::Ending::Failed, result.exitCode,
+                QStringLiteral("the dump is over %1 MiB").arg(DetailsProtocol::kMaxDumpBytes >> 20)
+            };
         } else {
             result.dump = file.readAll();
             if (file.error() != QFileDevice::NoError) {
@@ -130,9 +145,10 @@ int RunAndWait(const QString& program, const QStringList& arguments, ProcessLimi
 }
 
 std::unique_ptr<ToolProcess> StartTool(const QString& program, const QStringList& arguments,
-    const QByteArray& input, ProcessLimits limits)
+    const QByteArray& input, ProcessLimits limits, qint64 spentMs)
 {
     auto tool = std::make_unique<ToolProcess>(limits);
+    tool->spendBeforeStart(spentMs);
     // A program that asks for a password on its console would otherwise wait for ever.
     if (input.isEmpty())
         tool->process().setStandardInputFile(QProcess::nullDevice());
@@ -156,9 +172,23 @@ ToolResult WaitForTool(ToolProcess& tool)
             loop.exec();
     }
     tool.stop();
-    ToolResult result = EndingOf(tool);
     const QByteArray errors = process.readAllStandardError().trimmed();
-    result.message = QString::fromUtf8(errors.split('\n').constFirst()).trimmed();
+    const qsizetype end = errors.indexOf('\n');
+    return EndingWithMessage(
+        tool, QString::fromUtf8(end < 0 ? errors : errors.first(end)).trimmed());
+}
+
+ToolResult EndingWithMessage(const ToolProcess& tool, const QString& message)
+{
+    ToolResult result = EndingOf(tool);
+    result.message = message;
+    const bool saysSo = message.endsWith(QStringLiteral("out of memory"))
+        || (result.ending == ToolResult::Ending::Crashed && result.signalNumber == SIGABRT
+            && message.contains(QStringLiteral("std::bad_alloc")));
+    if (saysSo && result.ending != ToolResult::Ending::TimedOut && !result.succeeded()) {
+        result.ending = ToolResult::Ending::OutOfMemory;
+        result.message = outOfMemoryReason(tool.limits().dataBytes);
+    }
     return result;
 }
 

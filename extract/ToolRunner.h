@@ -29,6 +29,8 @@ struct ToolResult
         Failed,
         // The time limit ran out and the program was killed.
         TimedOut,
+        // The program ran into its memory limit and gave up; the message says which limit.
+        OutOfMemory,
     };
     Ending ending = Ending::Exited;
     // The exit code; for a program that could not be started, the code RunAndWait gives.
@@ -46,8 +48,9 @@ struct ToolResult
 };
 
 // Why a run that did not succeed read nothing: a program stopped by its time limit or ended by a
-// signal says so, with its own message, if any, in brackets; otherwise the program's own message
-// when it gave one, else what is known of its end.
+// signal says so, with its own message, if any, in brackets; one that ran out of memory says that
+// and its limit, whatever it said; otherwise the program's own message when it gave one, else what
+// is known of its end.
 QString toolFailureReason(const ToolResult& result);
 
 // Reads the metadata dump of one file. Tests and benchmarks pass their own.
@@ -82,10 +85,13 @@ public:
     // The program started for a file without its password, writing to `dumpPath`.
     std::unique_ptr<ToolProcess> start(const QString& path, const QString& dumpPath);
     // Waits for a program from start(), runs it again with the request's password when the
-    // document asks for one, and takes its dump.
+    // document asks for one, and takes its dump; a dump longer than
+    // DetailsProtocol::kMaxDumpBytes is not read. Both runs share the file's time limit.
     ToolResult finish(ToolProcess& started, const QString& dumpPath, const ToolRequest& request);
     // start() and finish() for one file; with `passwordFirst`, the password is offered at once.
-    ToolResult run(const ToolRequest& request, bool passwordFirst = false);
+    // `spentMs` of the file's time limit were already used on it elsewhere: its runs here share
+    // the rest.
+    ToolResult run(const ToolRequest& request, bool passwordFirst = false, qint64 spentMs = 0);
 
 private:
     ToolResult take(ToolResult result, const QString& dumpPath);
@@ -94,6 +100,7 @@ private:
     ProcessLimits m_limits;
     std::unique_ptr<GuardedTemporaryDir> m_folder;
     QString m_folderFailure;
+    qint64 m_spentMs = 0; // of the file under way, before its first run here
 };
 
 // True when the dump program says that the document needs a password it was not given.
@@ -112,14 +119,19 @@ int RunAndWait(const QString& program, const QStringList& arguments, ProcessLimi
 // RunAndWait in two halves, for callers that start several programs before waiting: the program
 // started as RunAndWait starts it, its standard error kept, and the wait for it. Given `input`,
 // the program reads it on its standard input, which is closed after it. Whatever the program
-// started in its group is killed once it has ended.
+// started in its group is killed once it has ended. `spentMs` of the time limit were already
+// used on the same file (see ToolProcess::spendBeforeStart).
 std::unique_ptr<ToolProcess> StartTool(const QString& program, const QStringList& arguments,
-    const QByteArray& input = {}, ProcessLimits limits = {});
+    const QByteArray& input = {}, ProcessLimits limits = {}, qint64 spentMs = 0);
 ToolResult WaitForTool(ToolProcess& tool);
 
 // How a process ended, for a ToolResult: exited, crashed (with the signal), timed out or not
 // started.
 ToolResult EndingOf(const ToolProcess& tool);
+// The ending with the program's first line on standard error: a program that ends saying it is
+// out of memory, or by std::terminate for a refused allocation, ran out of memory under its
+// limit.
+ToolResult EndingWithMessage(const ToolProcess& tool, const QString& message);
 
 // Deletes the file; every failure is ignored.
 void DeleteFileQuietly(const QString& path);

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -96,10 +97,16 @@ public:
     }
     void endLine() { std::memcpy(space(2), "\r\n", 2); }
 
+    // A write the system refuses fails with the system's reason (a saved file's device does not
+    // always keep it), any other with the device's.
     void flush()
     {
-        if (m_used > 0 && m_device.write(m_buffer.constData(), m_used) != m_used)
-            throw Failure(m_device.errorString());
+        errno = 0;
+        if (m_used > 0 && m_device.write(m_buffer.constData(), m_used) != m_used) {
+            const int error = errno;
+            throw Failure(
+                error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : m_device.errorString());
+        }
         m_used = 0;
     }
 

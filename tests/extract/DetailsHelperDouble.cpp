@@ -4,6 +4,10 @@
 // - "sleep": sleeps for an hour;
 // - "signal N": ends by signal N;
 // - "fail TEXT": fails with TEXT;
+// - "alloc": takes memory until none is given, then fails as a parser that recovers from that
+//   would: "unable to find /Root dictionary";
+// - "title N": answers a title of N Mi characters U+0080;
+// - "raw N": first writes N MiB of bytes with no line end to its standard output;
 // - anything else: answers that line as the title, and the file name as the author.
 #include "core/Failure.h"
 #include "detailshelper/DetailsServer.h"
@@ -14,8 +18,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fstream>
+#include <memory>
+#include <new>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -38,7 +46,28 @@ int main(int, char** argv)
         }
         if (line.startsWith("fail "))
             throw Failure(QString::fromUtf8(line.mid(5)));
+        if (line == "alloc") {
+            std::vector<std::unique_ptr<char[]>> blocks;
+            try {
+                for (;;) {
+                    blocks.emplace_back(new char[1 << 24]);
+                    std::memset(blocks.back().get(), 1, 1 << 24);
+                }
+            } catch (const std::bad_alloc&) {
+                blocks.clear();
+                throw Failure("unable to find /Root dictionary");
+            }
+        }
+        if (line.startsWith("raw ")) {
+            const QByteArray mebibyte(1 << 20, 'x');
+            for (int i = line.mid(4).toInt(); i > 0; --i)
+                std::fwrite(mebibyte.constData(), 1, size_t(mebibyte.size()), stdout);
+        }
         QHash<QString, QString> values;
+        if (line.startsWith("title ")) {
+            values.insert(DetailsProtocol::Title, QString(line.mid(6).toInt() << 20, QChar(0x80)));
+            return values;
+        }
         if (fields.contains(DetailsProtocol::Title))
             values.insert(DetailsProtocol::Title, QString::fromUtf8(line));
         if (fields.contains(DetailsProtocol::Author))

@@ -139,8 +139,9 @@ TEST(HelperRunnerLimits, AFileThatHangsCostsOnlyItsOwnDetails)
         ProcessLimits::withTimeoutSeconds(0.5));
     for (const QString& path : paths) {
         const ToolResult result = runner.run({ path, QString() });
-        EXPECT_TRUE(result.succeeded()) << path.toStdString();
-        EXPECT_EQ(result.dump.value_or("<none>"), "NumberOfPages: 1\n");
+        // The first file's time was used up by its helper: it is not read again.
+        EXPECT_EQ(result.succeeded(), path != paths.at(0)) << path.toStdString();
+        EXPECT_EQ(result.dump.has_value(), path != paths.at(0));
     }
     EXPECT_EQ(
         readings.value(paths.at(0)).failure, "the file details program was stopped after 0.5 s");

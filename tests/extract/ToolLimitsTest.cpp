@@ -5,6 +5,7 @@
 #include "extract/DetailsHelper.h"
 #include "extract/DetailsProtocol.h"
 #include "extract/ExtractionRun.h"
+#include "extract/HelperToolRunner.h"
 #include "extract/LocalFileDetails.h"
 #include "extract/PropertyCatalogue.h"
 #include "extract/ReadAheadToolRunner.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -122,34 +124,6 @@ TEST_F(ToolLimits, WhatAProgramLeavesRunningIsKilledWhenItEnds)
     EXPECT_TRUE(allGone(pids));
 }
 
-TEST_F(ToolLimits, AProgramEndedByASignalIsReportedWithTheSignal)
-{
-    for (const int number : { SIGSEGV, SIGABRT, SIGKILL }) {
-        const ToolResult result = runTool(input("crash.pdf", "signal", QByteArray::number(number)));
-        EXPECT_EQ(result.ending, ToolResult::Ending::Crashed) << number;
-        EXPECT_EQ(result.signalNumber, number);
-        EXPECT_TRUE(toolFailureReason(result).startsWith(
-            QStringLiteral("the metadata program ended by signal %1").arg(number)))
-            << toolFailureReason(result).toStdString();
-    }
-}
-
-TEST_F(ToolLimits, AProgramThatTakesMemoryWithoutEndIsStoppedByTheMemoryLimit)
-{
-    if (ProcessLimits::defaultDataBytes() == 0)
-        GTEST_SKIP() << "no memory limit in a build with AddressSanitizer";
-    ProcessLimits limits;
-    limits.dataBytes = 256 << 20;
-    limits.timeoutMs = 0;
-    const ToolResult result = runTool(input("greedy.pdf", "alloc"), limits);
-    EXPECT_FALSE(result.succeeded());
-    // Refused memory, the program ends by std::terminate.
-    EXPECT_EQ(result.ending, ToolResult::Ending::Crashed);
-    EXPECT_EQ(result.signalNumber, SIGABRT);
-    EXPECT_TRUE(toolFailureReason(result).contains("bad_alloc"))
-        << toolFailureReason(result).toStdString();
-}
-
 TEST_F(ToolLimits, NoTimeLimitMeansTheRunWaitsAsLongAsTheProgramTakes)
 {
     writeBytes(dir.filePath("sleep-ms"), "700");
@@ -177,21 +151,6 @@ TEST_F(ToolLimits, AProgramStartedAheadIsHeldToItsOwnLimitAndTheRunGoesOn)
     EXPECT_TRUE(allGone(loggedPids(dir.filePath("pids.log"))));
 }
 
-TEST(ToolFailureReason, TimedOutAndSignalledProgramsSaySoBeforeTheirOwnWords)
-{
-    ToolResult timedOut;
-    timedOut.ending = ToolResult::Ending::TimedOut;
-    timedOut.limit = "30 s";
-    EXPECT_EQ(toolFailureReason(timedOut), "the metadata program was stopped after 30 s");
-    ToolResult crashed;
-    crashed.ending = ToolResult::Ending::Crashed;
-    crashed.signalNumber = 11;
-    EXPECT_EQ(toolFailureReason(crashed), "the metadata program ended by signal 11");
-    crashed.message = "Segmentation fault";
-    EXPECT_EQ(
-        toolFailureReason(crashed), "the metadata program ended by signal 11 (Segmentation fault)");
-}
-
 // The file details helper, with its stand-in.
 class HelperLimits : public ::testing::Test
 {
@@ -207,6 +166,13 @@ protected:
         return dir.filePath(name);
     }
     int starts() const { return int(loggedPids(dir.filePath("starts.log")).size()); }
+    static void waitForAnswers(DetailsHelper& helper)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (helper.pending() > 0 && clock.elapsed() < 5000)
+            QThread::msleep(10);
+    }
     QString failureOf(DetailsHelper& helper, const QString& path)
     {
         try {
@@ -253,6 +219,101 @@ TEST_F(HelperLimits, AHelperThatOverrunsItsTimeOrDiesCostsOnlyThatFile)
     const QList<qint64> pids = loggedPids(dir.filePath("starts.log"));
     helper.stop();
     EXPECT_TRUE(allGone(pids));
+}
+
+// However a program ends, the file's reason says what happened, the same for the dump program
+// and the file details helper: its limit, its signal, or the parser's own words.
+TEST_F(HelperLimits, EveryEndingGivesItsReason)
+{
+    if (ProcessLimits::defaultDataBytes() == 0)
+        GTEST_SKIP() << "no memory limit in a build with AddressSanitizer";
+    ProcessLimits limits = halfSecond();
+    limits.dataBytes = 256 << 20;
+    const QString tool = dir.filePath("pdftk");
+    ASSERT_TRUE(QFile::copy(TOOL_DOUBLE, tool));
+    struct Ending
+    {
+        const char* helperLine; // the helper stand-in's behaviour
+        const char* toolFile; // the dump program stand-in's, a file beside the input
+        QByteArray toolText;
+        QString toolReason;
+        QString helperReason;
+    };
+    const Ending endings[] = {
+        { "alloc", "alloc", "", "out of memory (limit 256 MiB)", "out of memory (limit 256 MiB)" },
+        { "signal 11", "signal", "11", "the metadata program ended by signal 11",
+            "the file details program ended by signal 11" },
+        { "sleep", "sleep", "", "the metadata program was stopped after 0.5 s",
+            "the file details program was stopped after 0.5 s" },
+        { "fail unable to find /Root dictionary", "exit", "unable to find /Root dictionary",
+            "unable to find /Root dictionary", "unable to find /Root dictionary" },
+    };
+    DetailsHelper helper(program, limits);
+    for (const Ending& ending : endings) {
+        const QString path = file("file.pdf", ending.helperLine);
+        for (const char* other : { "alloc", "signal", "sleep", "exit" })
+            QFile::remove(path + "." + other);
+        writeBytes(path + "." + ending.toolFile, ending.toolText);
+        EXPECT_EQ(
+            toolFailureReason(DumpProgram(tool, limits).run({ path, {} })), ending.toolReason);
+        EXPECT_EQ(failureOf(helper, path), ending.helperReason);
+    }
+}
+
+// Each request has the time limit from when the helper starts on it, however many were sent
+// before it and whether or not their answers were taken; one the helper never finishes (slow,
+// stopped) ends the helper, and the requests behind it go to a fresh one.
+TEST_F(HelperLimits, EveryRequestIsHeldToItsOwnLimit)
+{
+    const QString a = file("a.pdf", "A"), b = file("b.pdf", "B"), slow = file("slow.pdf", "sleep");
+    // Sent while earlier answers are waiting to be taken.
+    {
+        DetailsHelper helper(program, halfSecond());
+        helper.readDocumentInfoAhead(a);
+        helper.readDocumentInfoAhead(b);
+        waitForAnswers(helper);
+        helper.readDocumentInfoAhead(slow);
+        helper.readDocumentInfoAhead(a);
+        EXPECT_EQ(helper.readDocumentInfo(a).title, "A");
+        EXPECT_EQ(helper.readDocumentInfo(b).title, "B");
+        EXPECT_EQ(failureOf(helper, slow), "the file details program was stopped after 0.5 s");
+        EXPECT_EQ(helper.readDocumentInfo(a).title, "A");
+    }
+    // A helper stopped by a signal before it starts on a request sent while an answer waits.
+    {
+        DetailsHelper helper(program, halfSecond());
+        helper.readDocumentInfoAhead(a);
+        waitForAnswers(helper);
+        const qint64 stopped = loggedPids(dir.filePath("starts.log")).constLast();
+        ::kill(pid_t(stopped), SIGSTOP);
+        helper.readDocumentInfoAhead(b);
+        helper.readDocumentInfoAhead(a);
+        EXPECT_EQ(helper.readDocumentInfo(a).title, "A");
+        EXPECT_EQ(failureOf(helper, b), "the file details program was stopped after 0.5 s");
+        EXPECT_EQ(helper.readDocumentInfo(a).title, "A");
+        EXPECT_TRUE(allGone({ stopped }));
+    }
+    // A program that was busy elsewhere for longer than the limit finds the answer, not a
+    // helper stopped for a time it did not take.
+    {
+        DetailsHelper helper(program, halfSecond());
+        helper.readDocumentInfoAhead(a);
+        QThread::msleep(1200);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(helper.readDocumentInfo(a).title, "A");
+    }
+}
+
+// What one file may bring into the program is bounded: a value is cut, an answer beyond its
+// bound fails that file only.
+TEST_F(HelperLimits, WhatAFileBringsIsBounded)
+{
+    DetailsHelper helper(program, ProcessLimits::withTimeoutSeconds(60));
+    EXPECT_EQ(helper.readDocumentInfo(file("long.pdf", "title 3")).title,
+        QString(DetailsProtocol::kMaxValueChars, QChar(0x80)));
+    EXPECT_EQ(failureOf(helper, file("flood.pdf", "raw 130")),
+        "the file details program's answer was over 128 MiB");
+    EXPECT_EQ(helper.readDocumentInfo(file("a.pdf", "A")).title, "A");
 }
 
 TEST_F(HelperLimits, RequestsSentAheadAreAnsweredInTurnAndFailuresStayWithTheirFiles)
@@ -352,4 +413,20 @@ TEST_F(HelperLimits, TheRunReportsAFailedFileAtTheDetailsStepAndGoesOn)
     EXPECT_EQ(failed.front().path, paths.at(1));
     EXPECT_EQ(failed.front().source, "file details");
     EXPECT_EQ(failed.front().message, "the file details program was stopped after 0.5 s");
+}
+
+// A file whose helper ran into its memory limit fails as such; the same reading is not tried
+// again by the dump program.
+TEST_F(HelperLimits, AFileOutOfMemoryInItsHelperIsNotReadAgain)
+{
+    if (ProcessLimits::defaultDataBytes() == 0)
+        GTEST_SKIP() << "no memory limit in a build with AddressSanitizer";
+    const QString tool = dir.filePath("pdftk");
+    ASSERT_TRUE(QFile::copy(TOOL_DOUBLE, tool));
+    const QString path = file("greedy.pdf", "alloc");
+    ProcessLimits limits = halfSecond();
+    limits.dataBytes = 256 << 20;
+    HelperToolRunner runner(program, tool, { path }, 1, {}, {}, limits);
+    EXPECT_EQ(toolFailureReason(runner.run({ path, {} })), "out of memory (limit 256 MiB)");
+    EXPECT_FALSE(QFile::exists(dir.filePath("calls.log")));
 }
