@@ -173,6 +173,10 @@ std::optional<QStringList> BatchJob::gatherInputs()
         m_exitCode = 2;
         return std::nullopt;
     }
+    if (paths.isEmpty())
+        printLine(m_err,
+            QStringLiteral("folioscope: no file to read (folders are searched for *.%1)")
+                .arg(options.extensions.join(QStringLiteral(", *."))));
     const QString clash = outputClash(options, paths);
     if (!clash.isEmpty()) {
         printUsageError(m_err, clash);

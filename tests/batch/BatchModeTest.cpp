@@ -279,6 +279,12 @@ TEST_F(BatchMode, EveryFileReadMeansExitZero)
     EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
     EXPECT_TRUE(batch.err.isEmpty());
     EXPECT_EQ(QString::fromUtf8(batch.out).count(QStringLiteral("\r\n")), 4);
+
+    // A run that finds nothing to read says so, once.
+    const BatchResult none = runFolioscope(
+        { "--batch", "--extension", "ps", "--extension", "eps", tree + QStringLiteral("/sub") });
+    EXPECT_EQ(none.exitCode, 0);
+    EXPECT_EQ(none.err, "folioscope: no file to read (folders are searched for *.ps, *.eps)\n");
 }
 
 TEST_F(BatchMode, AccessTimesAreTheOnesFromBeforeTheRunReadTheFiles)
