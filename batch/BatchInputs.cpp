@@ -1,15 +1,19 @@
 #include "batch/BatchInputs.h"
 
+#include "core/ErrorReport.h"
 #include "core/EventPump.h"
 #include "core/Failure.h"
 #include "inputs/AddFolder.h"
+#include "inputs/WildcardPattern.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -53,21 +57,44 @@ void readPathList(
 // walked. Throws Failure when the list file cannot be read.
 QStringList collectInputs(const BatchOptions& options, const SkipReport& skipped)
 {
-    const QString pattern = options.extension == QLatin1String("*")
+    // One walk of each folder for every extension: the folder's files matching any of them, in
+    // the walk's order.
+    const bool everyFile = options.extensions.contains(QStringLiteral("*"));
+    std::vector<WildcardPattern> patterns;
+    for (const QString& extension : options.extensions)
+        patterns.emplace_back(QStringLiteral("*.") + extension);
+    const QString pattern = everyFile || patterns.size() != 1
         ? QStringLiteral("*.*")
-        : QStringLiteral("*.") + options.extension;
+        : QStringLiteral("*.") + options.extensions.constFirst();
     QStringList paths;
     EventPump pump = EventPump::never();
+    const auto wanted = [&](const QString& file) {
+        if (everyFile || patterns.size() == 1)
+            return true;
+        const QString name = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
+        return std::any_of(patterns.begin(), patterns.end(),
+            [&](const WildcardPattern& p) { return p.matches(name); });
+    };
     const auto take = [&](const QString& path) {
         if (QFileInfo(path).isDir())
             addFolderTree(
-                path, pattern, [&](const QString& file) { paths.append(file); }, pump, skipped);
+                path, pattern,
+                [&](const QString& file) {
+                    if (wanted(file))
+                        paths.append(file);
+                },
+                pump, skipped);
         else
             paths.append(path);
     };
     for (const QString& path : options.paths)
         take(path);
-    if (!options.filesFrom.isEmpty())
-        readPathList(options.filesFrom, options.nulSeparated, take);
+    for (const QString& list : options.filesFrom) {
+        try {
+            readPathList(list, options.nulSeparated, take);
+        } catch (const Failure& e) {
+            throw ListFileFailure(list, describeFailure(e));
+        }
+    }
     return paths;
 }

@@ -1,13 +1,29 @@
 #pragma once
 
 #include "batch/BatchOptions.h"
+#include "core/Failure.h"
 #include "inputs/DirectoryReader.h"
 
 #include <QStringList>
 
-// The files a batch run reads: the paths of the command line, then those of the list file
-// (--files-from), folders walked for the files of the chosen extension.
+// The files a batch run reads: the paths of the command line, then those of the list files
+// (--files-from), folders walked for the files of the chosen extensions.
 
-// The files to read: the paths of the command line, then those of the list file; folders are
-// walked. Throws Failure when the list file cannot be read.
+// The files to read: the paths of the command line, then those of the list files in turn; folders
+// are walked for the files of any of the extensions. Throws Failure when a list file cannot be
+// read, naming it.
+// A list file of --files-from that could not be read.
+class ListFileFailure : public Failure
+{
+public:
+    ListFileFailure(const QString& list, const QString& message)
+        : Failure(message)
+        , m_list(list)
+    { }
+    const QString& list() const { return m_list; }
+
+private:
+    QString m_list;
+};
+
 QStringList collectInputs(const BatchOptions& options, const SkipReport& skipped);

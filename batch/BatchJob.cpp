@@ -12,12 +12,14 @@
 #include "extract/ToolProcess.h"
 #include "output/ResultsText.h"
 #include "output/RowFormats.h"
+#include "output/XlsxSpreadsheet.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
 
 #include <algorithm>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -86,6 +88,11 @@ void BatchJob::runBatch()
 {
     // Ended by a signal, the run takes its programs and private folders with it.
     installTerminationCleanup();
+#ifdef Q_OS_UNIX
+    // A reader that goes away (`| head -1`) makes a write fail, which ends the run quietly,
+    // rather than a signal that kills it.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     const std::optional<QString> password = readPassword();
     if (!password)
         return;
@@ -99,22 +106,28 @@ void BatchJob::runBatch()
     // tsv, csv and jsonl: each row is written when its file is done and kept no longer, so
     // memory does not grow with the rows.
     std::optional<RowStream> rows;
-    if (options.format != BatchFormat::Text && !openRowStream(rows, columns))
+    if (options.format != BatchFormat::Text && !openRowStream(rows))
         return;
     RowStream* const streamed = rows ? &*rows : nullptr;
     FailureLines failureLines(m_err, *paths);
     ProgressLine progress(m_err, int(paths->size()));
-    BatchSink sink(failureLines, progress, streamed, rowFormatOf(options.format));
+    BatchSink sink(failureLines, progress, streamed, rowFormatOf(options.format),
+        options.xlsxFile.isEmpty() ? BatchSink::Keep::Texts : BatchSink::Keep::Values,
+        options.utc ? TimeStyle::Utc : TimeStyle::Local);
     ExtractionRun run({ *paths, columns,
         [&](const FailedStep& failure) {
             progress.clear();
             failureLines.print(failure);
         },
         [&password](const QString&) { return *password; }, reader.details(), reader.tool(), sink });
-    if (!paths->isEmpty())
-        run.run();
+    run.run();
+    progress.clear();
     if (failureLines.any())
         m_exitCode = 1;
+    if (sink.needingPassword() > 0)
+        m_exitCode = 3;
+    if (sink.runEnd().stopped)
+        m_exitCode = 4;
     writeResults(sink.collected(), streamed);
 }
 
@@ -124,7 +137,10 @@ std::optional<QString> BatchJob::readPassword()
     if (path.isEmpty())
         return QString();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const bool opened = path == QLatin1String("-")
+        ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)
+        : file.open(QIODevice::ReadOnly);
+    if (!opened) {
         printLine(m_err, QStringLiteral("folioscope: %1: %2").arg(path, file.errorString()));
         m_exitCode = 2;
         return std::nullopt;
@@ -151,12 +167,16 @@ std::optional<QStringList> BatchJob::gatherInputs()
                 m_err, failureLine(skipped.path, QStringLiteral("folder walk"), skipped.reason));
             m_exitCode = 1;
         });
-    } catch (const std::exception& e) {
-        printLine(m_err,
-            failureLine(options.filesFrom, QStringLiteral("list of files"), describeFailure(e)));
+    } catch (const ListFileFailure& e) {
+        printLine(
+            m_err, failureLine(e.list(), QStringLiteral("list of files"), describeFailure(e)));
         m_exitCode = 2;
         return std::nullopt;
     }
+    if (paths.isEmpty())
+        printLine(m_err,
+            QStringLiteral("folioscope: no file to read (folders are searched for *.%1)")
+                .arg(options.extensions.join(QStringLiteral(", *."))));
     const QString clash = outputClash(options, paths);
     if (!clash.isEmpty()) {
         printUsageError(m_err, clash);
@@ -166,44 +186,58 @@ std::optional<QStringList> BatchJob::gatherInputs()
     return paths;
 }
 
-bool BatchJob::openRowStream(std::optional<RowStream>& rows, const ChosenColumns& columns)
+bool BatchJob::openRowStream(std::optional<RowStream>& rows)
 {
-    const BatchOptions& options = m_line.batch;
+    const QString& output = m_line.batch.outputFile;
     try {
-        rows.emplace(m_out, options.outputFile);
+        rows.emplace(m_out, output == QLatin1String("-") ? QString() : output);
     } catch (const std::exception& e) {
-        printLine(m_err,
-            failureLine(
-                options.outputFile, QStringLiteral("writing the results"), describeFailure(e)));
-        m_exitCode = 1;
+        printLine(
+            m_err, failureLine(output, QStringLiteral("writing the results"), describeFailure(e)));
+        m_exitCode = 4;
         return false;
     }
-    Steps steps;
-    rows->write(renderHeaderLine(rowFormatOf(options.format), columns.headers(steps)));
     return true;
 }
 
 void BatchJob::writeResults(const ResultsData& data, RowStream* rows)
 {
     const BatchOptions& options = m_line.batch;
+    const bool toStandardOutput = options.xlsxFile.isEmpty()
+        && (options.outputFile.isEmpty() || options.outputFile == QLatin1String("-"));
+    const QString target = !options.xlsxFile.isEmpty() ? options.xlsxFile : options.outputFile;
     try {
         if (rows) {
             rows->close();
         } else if (!options.xlsxFile.isEmpty()) {
-            writeWorkbook(data, options.xlsxFile);
-        } else if (!options.outputFile.isEmpty()) {
+            const int cut = writeWorkbook(data,
+                options.xlsxFile == QLatin1String("-") ? QStringLiteral("/dev/stdout")
+                                                       : options.xlsxFile);
+            if (cut > 0)
+                printLine(m_err,
+                    failureLine(target, QStringLiteral("workbook"),
+                        QStringLiteral("%1 values longer than a cell holds (%2 characters) were "
+                                       "cut")
+                            .arg(cut)
+                            .arg(XlsxSpreadsheet::kCellLimit)));
+        } else if (!toStandardOutput) {
             WriteResultsFile(data, options.outputFile, EventPump::never());
         } else {
             try {
                 writeTextLayout(data, m_out);
             } catch (const std::exception& e) {
+                if (readerGone(m_out))
+                    throw ClosedPipe();
                 throw Failure(QStringLiteral("standard output: %1").arg(describeFailure(e)));
             }
         }
+    } catch (const ClosedPipe&) {
+        // What reads the results has all it wanted.
+        m_exitCode = 4;
     } catch (const std::exception& e) {
-        const QString target = !options.xlsxFile.isEmpty() ? options.xlsxFile : options.outputFile;
-        printLine(
-            m_err, failureLine(target, QStringLiteral("writing the results"), describeFailure(e)));
-        m_exitCode = 1;
+        printLine(m_err,
+            failureLine(toStandardOutput ? QString() : target,
+                QStringLiteral("writing the results"), describeFailure(e)));
+        m_exitCode = 4;
     }
 }

@@ -36,8 +36,8 @@ public:
 
     // Does what the arguments ask: the batch run, the help, the version or the usage error.
     void run();
-    // 0 when every file was read, 1 when some were not or the results could not be written, 2 for
-    // a usage error.
+    // 0 when every file was read, 1 when some were not, 2 for a usage error, 3 when some need a
+    // password the run lacks, 4 when the results could not all be written.
     int exitCode() const { return m_exitCode; }
 
 private:
@@ -52,9 +52,9 @@ private:
     // The files to read, folders walked; what the walk leaves out is said at once. Nothing when
     // the list file cannot be read or the output file is one of the files the run reads.
     std::optional<QStringList> gatherInputs();
-    // For tsv, csv and jsonl: opens where the rows go and writes the header line. False when the
-    // output file cannot be opened.
-    bool openRowStream(std::optional<RowStream>& rows, const ChosenColumns& columns);
+    // For tsv, csv and jsonl: opens where the rows go. False when the output file cannot be
+    // opened.
+    bool openRowStream(std::optional<RowStream>& rows);
     // Ends the row stream, or writes the text layout or the workbook.
     void writeResults(const ResultsData& data, RowStream* rows);
 

@@ -1,16 +1,27 @@
 #include "batch/BatchOptions.h"
 
 #include "extract/PropertyCatalogue.h"
+#include "extract/ToolProcess.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+
+const BatchFormatName kBatchFormats[4] = {
+    { "text", BatchFormat::Text, "aligned columns, CR LF (the default); written at the end" },
+    { "tsv", BatchFormat::Tsv, "Tab-separated, \\t \\n \\r \\\\ escaped, an Error column, LF" },
+    { "csv", BatchFormat::Csv, "comma-separated as RFC 4180, an Error column, CR LF" },
+    { "jsonl", BatchFormat::Jsonl, "one JSON object per file, typed values, LF" },
+};
 
 namespace
 {
@@ -42,19 +53,6 @@ std::optional<QStringList> propertiesFromList(const QString& list, QString& unkn
     return ordered;
 }
 
-std::optional<BatchFormat> formatNamed(const QString& name)
-{
-    if (name == QLatin1String("text"))
-        return BatchFormat::Text;
-    if (name == QLatin1String("tsv"))
-        return BatchFormat::Tsv;
-    if (name == QLatin1String("csv"))
-        return BatchFormat::Csv;
-    if (name == QLatin1String("jsonl"))
-        return BatchFormat::Jsonl;
-    return std::nullopt;
-}
-
 // What tells one file from another: device and inode (the canonical path where there are none);
 // empty when the file does not exist.
 QString fileIdentity(const QString& path)
@@ -70,6 +68,188 @@ QString fileIdentity(const QString& path)
 #endif
 }
 
+QString formatNames()
+{
+    QStringList names;
+    for (const BatchFormatName& format : kBatchFormats)
+        names.append(QString::fromLatin1(format.name));
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+QString formatsHelp()
+{
+    QString help = QStringLiteral("how to write the results:");
+    for (const BatchFormatName& format : kBatchFormats)
+        help += QStringLiteral("\n%1: %2")
+                    .arg(QString::fromLatin1(format.name), QString::fromLatin1(format.help));
+    return help;
+}
+
+// "pdf", ".pdf" and "*.pdf" all mean pdf; "*" and "*.*" every file.
+QString cleanExtension(QString extension)
+{
+    extension = extension.trimmed();
+    if (extension == QLatin1String("*.*"))
+        return QStringLiteral("*");
+    if (extension.size() > 1 && extension.startsWith(QLatin1Char('*')))
+        extension.remove(0, 1);
+    if (extension.startsWith(QLatin1Char('.')))
+        extension.remove(0, 1);
+    return extension;
+}
+
+// One option of the command line: how it is written, what --help says of it and what it does.
+struct OptionSpec
+{
+    QString name; // the long name, without "--"
+    QChar shortName; // null for none
+    QString valueName; // empty for a switch
+    QString help; // lines for --help
+    // Stores the option's value; returns the usage error, empty when there is none.
+    std::function<QString(BatchOptions& options, const QString& value)> apply;
+    // Help and Version end the parsing at once; every other option is Batch.
+    CommandLine::Action action = CommandLine::Action::Batch;
+};
+
+QString keep(QString& target, const QString& value, const QString& error)
+{
+    if (value.isEmpty())
+        return error;
+    target = value;
+    return {};
+}
+
+// The options, in the order --help shows them.
+const std::vector<OptionSpec>& optionTable()
+{
+    static const std::vector<OptionSpec> table {
+        { QStringLiteral("batch"), {}, {},
+            QStringLiteral("run without a window; every option below needs it"),
+            [](BatchOptions&, const QString&) { return QString(); } },
+        { QStringLiteral("extension"), {}, QStringLiteral("EXT"),
+            QStringLiteral("take the files with this extension from folders (pdf, .pdf or *.pdf;\n"
+                           "* for all files; default pdf); may be given again"),
+            [](BatchOptions& options, const QString& value) {
+                const QString extension = cleanExtension(value);
+                if (extension.isEmpty())
+                    return QStringLiteral("--extension needs an extension");
+                options.extensions.append(extension);
+                return QString();
+            } },
+        { QStringLiteral("properties"), {}, QStringLiteral("LIST"),
+            QStringLiteral("comma-separated column headers, for example\n"
+                           "\"Title,Author,Number Of Pages\" (default: all)"),
+            [](BatchOptions& options, const QString& value) {
+                QString unknown;
+                const std::optional<QStringList> properties = propertiesFromList(value, unknown);
+                if (!properties)
+                    return QStringLiteral("unknown property \"%1\"").arg(unknown);
+                options.properties = *properties;
+                return QString();
+            } },
+        { QStringLiteral("format"), {}, QStringLiteral("FORMAT"), formatsHelp(),
+            [](BatchOptions& options, const QString& value) {
+                for (const BatchFormatName& format : kBatchFormats) {
+                    if (value == QLatin1String(format.name)) {
+                        options.format = format.format;
+                        return QString();
+                    }
+                }
+                return QStringLiteral("unknown format \"%1\" (%2)").arg(value, formatNames());
+            } },
+        { QStringLiteral("output"), QLatin1Char('o'), QStringLiteral("FILE"),
+            QStringLiteral("write the results to FILE (- for standard output, the default)"),
+            [](BatchOptions& options, const QString& value) {
+                return keep(options.outputFile, value, QStringLiteral("-o needs a file name"));
+            } },
+        { QStringLiteral("xlsx"), {}, QStringLiteral("FILE"),
+            QStringLiteral("write a spreadsheet workbook instead of text"),
+            [](BatchOptions& options, const QString& value) {
+                return keep(options.xlsxFile, value, QStringLiteral("--xlsx needs a file name"));
+            } },
+        { QStringLiteral("password-file"), {}, QStringLiteral("FILE"),
+            QStringLiteral("try the first line of FILE (- for standard input) for files\n"
+                           "that need a password"),
+            [](BatchOptions& options, const QString& value) {
+                return keep(options.passwordFile, value,
+                    QStringLiteral("--password-file needs a file name or -"));
+            } },
+        { QStringLiteral("timeout"), {}, QStringLiteral("SECONDS"),
+            QStringLiteral("stop reading a file after SECONDS (default %1; 0 for no limit)")
+                .arg(kDefaultTimeoutSeconds),
+            [](BatchOptions& options, const QString& value) {
+                bool ok = false;
+                const double seconds = value.trimmed().toDouble(&ok);
+                if (!ok || !std::isfinite(seconds) || seconds < 0)
+                    return QStringLiteral("--timeout needs a number of seconds (0 for none)");
+                options.timeoutSeconds = seconds;
+                return QString();
+            } },
+        { QStringLiteral("jobs"), QLatin1Char('j'), QStringLiteral("N"),
+            QStringLiteral("read N files at once (default: the number of cores)"),
+            [](BatchOptions& options, const QString& value) {
+                bool ok = false;
+                const int jobs = value.trimmed().toInt(&ok);
+                if (!ok || jobs < 1)
+                    return QStringLiteral("--jobs needs a number of files, 1 or more");
+                options.jobs = jobs;
+                return QString();
+            } },
+        { QStringLiteral("files-from"), {}, QStringLiteral("FILE"),
+            QStringLiteral("also read the paths in FILE (- for standard input), one a line;\n"
+                           "may be given again"),
+            [](BatchOptions& options, const QString& value) {
+                if (value.isEmpty())
+                    return QStringLiteral("--files-from needs a file name or -");
+                options.filesFrom.append(value);
+                return QString();
+            } },
+        { QStringLiteral("null"), QLatin1Char('0'), {},
+            QStringLiteral("the paths of --files-from are separated by NUL characters"),
+            [](BatchOptions& options, const QString&) {
+                options.nulSeparated = true;
+                return QString();
+            } },
+        { QStringLiteral("utc"), {}, {},
+            QStringLiteral("write times in UTC (\"Z\") rather than local time with its offset"),
+            [](BatchOptions& options, const QString&) {
+                options.utc = true;
+                return QString();
+            } },
+        { QStringLiteral("help"), QLatin1Char('h'), {}, QStringLiteral("show this help"), {},
+            CommandLine::Action::Help },
+        { QStringLiteral("version"), {}, {}, QStringLiteral("show the version"), {},
+            CommandLine::Action::Version },
+    };
+    return table;
+}
+
+const OptionSpec* longOption(const QString& name)
+{
+    for (const OptionSpec& option : optionTable())
+        if (option.name == name)
+            return &option;
+    return nullptr;
+}
+
+const OptionSpec* shortOption(QChar name)
+{
+    for (const OptionSpec& option : optionTable())
+        if (!option.shortName.isNull() && option.shortName == name)
+            return &option;
+    return nullptr;
+}
+
+// True when the argument is one of our options (or a bundle of our short ones), not one of Qt's.
+bool isOurs(const QString& argument)
+{
+    if (argument.startsWith(QLatin1String("--")))
+        return longOption(argument.mid(2).section(QLatin1Char('='), 0, 0)) != nullptr;
+    return argument.size() > 1 && argument.startsWith(QLatin1Char('-'))
+        && shortOption(argument.at(1)) != nullptr;
+}
+
 CommandLine usageError(const QString& message)
 {
     CommandLine result;
@@ -82,100 +262,104 @@ CommandLine usageError(const QString& message)
 CommandLine parseCommandLine(const QStringList& arguments)
 {
     CommandLine result;
-    // Without --batch (or --help, --version) the window starts, and Qt takes its own options
-    // such as -platform or -style.
-    const QStringList ours { QStringLiteral("--batch"), QStringLiteral("--help"),
-        QStringLiteral("-h"), QStringLiteral("--version") };
-    if (std::none_of(
-            arguments.begin(), arguments.end(), [&](const QString& a) { return ours.contains(a); }))
+    // Without an option of ours the window starts, and Qt takes its own options such as
+    // -platform or -style.
+    const qsizetype end = arguments.indexOf(QStringLiteral("--"));
+    const QStringList leading = end < 0 ? arguments : arguments.mid(0, end);
+    if (std::none_of(leading.begin(), leading.end(), isOurs))
         return result;
     result.batch.properties = allProperties();
     bool batch = false;
+    bool extensionsGiven = false;
+    QString batchOnly; // the first option given that only the batch mode takes
     bool onlyPaths = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
-        const auto value = [&](QString& target) {
-            if (i + 1 >= arguments.size())
-                return false;
-            target = arguments.at(++i);
-            return true;
-        };
         if (onlyPaths || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
             result.batch.paths.append(argument);
-        } else if (argument == QLatin1String("--")) {
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
             onlyPaths = true;
-        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            result.action = CommandLine::Action::Help;
-            return result;
-        } else if (argument == QLatin1String("--version")) {
-            result.action = CommandLine::Action::Version;
-            return result;
-        } else if (argument == QLatin1String("--batch")) {
-            batch = true;
-        } else if (argument == QLatin1String("--extension")) {
-            if (!value(result.batch.extension) || result.batch.extension.isEmpty())
-                return usageError(QStringLiteral("--extension needs an extension"));
-        } else if (argument == QLatin1String("--properties")) {
-            QString list;
-            if (!value(list))
-                return usageError(QStringLiteral("--properties needs a list of column headers"));
-            QString unknown;
-            const std::optional<QStringList> properties = propertiesFromList(list, unknown);
-            if (!properties)
-                return usageError(QStringLiteral("unknown property \"%1\"").arg(unknown));
-            result.batch.properties = *properties;
-        } else if (argument == QLatin1String("-o") || argument == QLatin1String("--output")) {
-            if (!value(result.batch.outputFile) || result.batch.outputFile.isEmpty())
-                return usageError(QStringLiteral("%1 needs a file name").arg(argument));
-        } else if (argument == QLatin1String("--xlsx")) {
-            if (!value(result.batch.xlsxFile) || result.batch.xlsxFile.isEmpty())
-                return usageError(QStringLiteral("--xlsx needs a file name"));
-        } else if (argument == QLatin1String("--password-file")) {
-            if (!value(result.batch.passwordFile) || result.batch.passwordFile.isEmpty())
-                return usageError(QStringLiteral("--password-file needs a file name"));
-        } else if (argument == QLatin1String("--timeout")) {
-            QString seconds;
-            bool ok = false;
-            const double number = value(seconds) ? seconds.trimmed().toDouble(&ok) : 0;
-            if (!ok || !std::isfinite(number) || number < 0)
-                return usageError(
-                    QStringLiteral("--timeout needs a number of seconds (0 for none)"));
-            result.batch.timeoutSeconds = number;
-        } else if (argument == QLatin1String("--jobs") || argument == QLatin1String("-j")) {
-            QString count;
-            bool ok = false;
-            const int number = value(count) ? count.trimmed().toInt(&ok) : 0;
-            if (!ok || number < 1)
-                return usageError(QStringLiteral("--jobs needs a number of files, 1 or more"));
-            result.batch.jobs = number;
-        } else if (argument == QLatin1String("--format")) {
-            QString name;
-            if (!value(name))
-                return usageError(QStringLiteral("--format needs text, tsv, csv or jsonl"));
-            const std::optional<BatchFormat> format = formatNamed(name);
-            if (!format)
-                return usageError(
-                    QStringLiteral("unknown format \"%1\" (text, tsv, csv or jsonl)").arg(name));
-            result.batch.format = *format;
-        } else if (argument == QLatin1String("--files-from")) {
-            if (!value(result.batch.filesFrom) || result.batch.filesFrom.isEmpty())
-                return usageError(QStringLiteral("--files-from needs a file name or -"));
-        } else if (argument == QLatin1String("-0") || argument == QLatin1String("--null")) {
-            result.batch.nulSeparated = true;
+            continue;
+        }
+        // The options of this argument, each with its value; a short option that takes a value
+        // takes the rest of the argument, or the next argument.
+        std::vector<std::pair<const OptionSpec*, QString>> given;
+        if (argument.startsWith(QLatin1String("--"))) {
+            const qsizetype equals = argument.indexOf(QLatin1Char('='));
+            const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);
+            const OptionSpec* option = longOption(name);
+            if (!option)
+                return usageError(QStringLiteral("unknown option --%1").arg(name));
+            QString value;
+            if (option->valueName.isEmpty()) {
+                if (equals >= 0)
+                    return usageError(QStringLiteral("--%1 takes no value").arg(name));
+            } else if (equals >= 0) {
+                value = argument.mid(equals + 1);
+            } else if (i + 1 < arguments.size()) {
+                value = arguments.at(++i);
+            } else {
+                return usageError(QStringLiteral("--%1 needs %2").arg(name, option->valueName));
+            }
+            given.emplace_back(option, value);
         } else {
-            return usageError(QStringLiteral("unknown option %1").arg(argument));
+            for (qsizetype j = 1; j < argument.size(); ++j) {
+                const OptionSpec* option = shortOption(argument.at(j));
+                if (!option)
+                    return usageError(QStringLiteral("unknown option -%1").arg(argument.at(j)));
+                if (option->valueName.isEmpty()) {
+                    given.emplace_back(option, QString());
+                    continue;
+                }
+                QString value = argument.mid(j + 1);
+                if (value.isEmpty()) {
+                    if (i + 1 >= arguments.size())
+                        return usageError(QStringLiteral("-%1 needs %2")
+                                              .arg(argument.at(j))
+                                              .arg(option->valueName));
+                    value = arguments.at(++i);
+                }
+                given.emplace_back(option, value);
+                break;
+            }
+        }
+        for (const auto& [option, value] : given) {
+            if (option->action != CommandLine::Action::Batch) {
+                result.action = option->action;
+                return result;
+            }
+            if (option->name == QLatin1String("batch"))
+                batch = true;
+            else if (batchOnly.isEmpty())
+                batchOnly = QStringLiteral("--") + option->name;
+            // The first --extension replaces the default; more add to it.
+            if (option->name == QLatin1String("extension") && !extensionsGiven) {
+                extensionsGiven = true;
+                result.batch.extensions.clear();
+            }
+            const QString error = option->apply(result.batch, value);
+            if (!error.isEmpty())
+                return usageError(error);
         }
     }
     if (!batch)
-        return usageError(QStringLiteral("the options and paths need --batch"));
-    if (result.batch.paths.isEmpty() && result.batch.filesFrom.isEmpty())
+        return usageError(
+            QStringLiteral("%1 is an option of the batch mode: use --batch").arg(batchOnly));
+    const BatchOptions& options = result.batch;
+    if (options.paths.isEmpty() && options.filesFrom.isEmpty())
         return usageError(QStringLiteral("no file or folder given"));
-    if (result.batch.nulSeparated && result.batch.filesFrom.isEmpty())
+    if (options.nulSeparated && options.filesFrom.isEmpty())
         return usageError(QStringLiteral("-0 needs --files-from"));
-    if (!result.batch.xlsxFile.isEmpty() && result.batch.format != BatchFormat::Text)
+    if (!options.xlsxFile.isEmpty() && options.format != BatchFormat::Text)
         return usageError(QStringLiteral("--format and --xlsx cannot be used together"));
-    if (!result.batch.outputFile.isEmpty() && !result.batch.xlsxFile.isEmpty())
+    if (!options.outputFile.isEmpty() && !options.xlsxFile.isEmpty())
         return usageError(QStringLiteral("-o and --xlsx cannot be used together"));
+    const qsizetype readers = options.filesFrom.count(QStringLiteral("-"))
+        + (options.passwordFile == QLatin1String("-") ? 1 : 0);
+    if (readers > 1)
+        return usageError(QStringLiteral("standard input (-) can be read only once"));
     result.action = CommandLine::Action::Batch;
     return result;
 }
@@ -200,39 +384,45 @@ QString outputClash(const BatchOptions& options, const QStringList& inputs)
 
 QString usageText()
 {
-    return QStringLiteral(
-        "Usage: folioscope                       start the window\n"
+    QString text = QStringLiteral(
+        "Usage: folioscope [FILE|FOLDER]...           start the window\n"
         "       folioscope --batch [options] PATH...\n"
         "\n"
         "Reads the document properties of PDF files and writes them as aligned, tab-separated\n"
         "text (the layout of \"4. Save Results As Text File\") or in a format for other tools.\n"
         "PATHs are files, taken as they are, or folders, searched with all their subfolders.\n"
         "\n"
-        "Options:\n"
-        "  --extension EXT       files to take from folders (default pdf; * for all files)\n"
-        "  --properties LIST     comma-separated column headers, for example\n"
-        "                        \"Title,Author,Number Of Pages\" (default: all eleven)\n"
-        "  --format FORMAT       text (default): aligned columns, CR LF;\n"
-        "                        tsv: Tab-separated, one line per file, LF;\n"
-        "                        csv: comma-separated as RFC 4180, CR LF;\n"
-        "                        jsonl: one JSON object per file, with \"error\" when it\n"
-        "                        could not be read, LF.\n"
-        "                        tsv, csv and jsonl are written file by file as each is done\n"
-        "  -o, --output FILE     write the results to FILE instead of standard output\n"
-        "  --xlsx FILE           write a spreadsheet workbook instead of text\n"
-        "  --password-file FILE  try the first line of FILE for files that need a password\n"
-        "  --timeout SECONDS     stop reading a file after SECONDS (default 30; 0 for no limit)\n"
-        "  -j, --jobs N          read N files at once (default: the number of cores)\n"
-        "  --files-from FILE     also read the paths in FILE (- for standard input), one a line\n"
-        "  -0, --null            the paths in --files-from are separated by NUL characters\n"
-        "  --help                show this help\n"
-        "  --version             show the version\n"
+        "Options:\n");
+    const qsizetype helpColumn = 26;
+    for (const OptionSpec& option : optionTable()) {
+        QString left = QStringLiteral("  ");
+        if (!option.shortName.isNull())
+            left += QStringLiteral("-%1, ").arg(option.shortName);
+        left += QStringLiteral("--") + option.name;
+        if (!option.valueName.isEmpty())
+            left += QLatin1Char(' ') + option.valueName;
+        const QStringList lines = option.help.split(QLatin1Char('\n'));
+        for (qsizetype l = 0; l < lines.size(); ++l) {
+            if (l == 0 && left.size() < helpColumn)
+                text += left.leftJustified(helpColumn, QLatin1Char(' '));
+            else if (l == 0)
+                text += left + QLatin1Char('\n') + QString(helpColumn, QLatin1Char(' '));
+            else
+                text += QString(helpColumn, QLatin1Char(' '));
+            text += lines.at(l) + QLatin1Char('\n');
+        }
+    }
+    text += QStringLiteral("\nProperties (--properties, in this order): %1.\n")
+                .arg(allProperties().join(QStringLiteral(", ")));
+    text += QStringLiteral(
         "\n"
-        "Properties: PDF Version, Producer, Creator, Title, Author, Subject, Keywords,\n"
-        "Number Of Pages, Date Modified, Date Created, Date Accessed.\n"
-        "\n"
-        "Exit status: 0 when every file was read, 1 when some were not (their rows are still\n"
-        "written), 2 for usage errors.\n");
+        "Exit status:\n"
+        "  0  every file was read\n"
+        "  1  some files could not be read (each has its row and its error)\n"
+        "  2  the command line was wrong\n"
+        "  3  some files need a password that the run does not have\n"
+        "  4  the results could not all be written (a full disk, a closed output)\n");
+    return text;
 }
 
 QString versionText()

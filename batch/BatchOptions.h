@@ -1,5 +1,7 @@
 #pragma once
 
+#include "extract/ToolProcess.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,25 +15,38 @@ enum class BatchFormat
     Jsonl,
 };
 
+// The formats of --format, by name: the one list that parsing, --help and the messages read.
+struct BatchFormatName
+{
+    const char* name;
+    BatchFormat format;
+    const char* help;
+};
+extern const BatchFormatName kBatchFormats[4];
+
 // What `folioscope --batch` was asked to do.
 struct BatchOptions
 {
     QStringList paths;
-    QString extension = QStringLiteral("pdf");
+    // The extensions of the files taken from folders, without dot ("pdf"); "*" for every file.
+    QStringList extensions { QStringLiteral("pdf") };
     // Column headers from the property catalogue, in catalogue order.
     QStringList properties;
-    QString outputFile; // empty: standard output
+    QString outputFile; // empty or "-": standard output
     QString xlsxFile; // set: write a workbook instead of text
-    QString passwordFile; // set: its first line is tried for every file that needs a password
+    // Set: its first line ("-": of standard input) is tried for every file that needs a password.
+    QString passwordFile;
     // Seconds the dump program and the file details helper may take per file; 0 for no limit.
-    double timeoutSeconds = 30;
+    double timeoutSeconds = kDefaultTimeoutSeconds;
     // Files read at once (helpers, or dump programs); 0 for the number of cores.
     int jobs = 0;
     BatchFormat format = BatchFormat::Text;
-    // Set: more paths are read from this file ("-": standard input), one a line, or separated by
+    // More paths are read from these files ("-": standard input), one a line, or separated by
     // NUL characters when nulSeparated; they follow the paths of the command line.
-    QString filesFrom;
+    QStringList filesFrom;
     bool nulSeparated = false;
+    // Times in UTC ("Z") in the machine formats, rather than local time with its offset.
+    bool utc = false;
 };
 
 struct CommandLine
@@ -49,7 +64,10 @@ struct CommandLine
     QString error; // for UsageError
 };
 
-// Reads the program's arguments (without the program name).
+// Reads the program's arguments (without the program name), GNU style: "--name value",
+// "--name=value", "-j4", "-j 4", short options bundled ("-0j4"), "--" before paths that begin
+// with "-", and options anywhere among the paths. Without any option of ours the window starts
+// (Qt takes its own, such as -platform); batch options without --batch are a usage error.
 CommandLine parseCommandLine(const QStringList& arguments);
 
 // The usage error when the output file (-o or --xlsx) is one of the files the run reads: one of
@@ -57,5 +75,6 @@ CommandLine parseCommandLine(const QStringList& arguments);
 // when it is none of them (or does not exist yet).
 QString outputClash(const BatchOptions& options, const QStringList& inputs);
 
+// The --help text, from the table of options.
 QString usageText();
 QString versionText();

@@ -6,7 +6,6 @@
 #include "core/Failure.h"
 #include "core/SaveTarget.h"
 #include "core/TempFolder.h"
-#include "output/ResultsExport.h"
 #include "output/ResultsText.h"
 #include "output/XlsxSpreadsheet.h"
 
@@ -19,6 +18,7 @@
 #include <filesystem>
 
 #ifdef Q_OS_UNIX
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -56,6 +56,7 @@ bool RowStream::write(const QByteArray& bytes)
         return false;
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_stream) != size_t(bytes.size())
         || std::fflush(m_stream) != 0) {
+        m_closedPipe = errno == EPIPE;
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         // Said as the text layout says it: the file is named where it is written to, standard
         // output here.
@@ -71,8 +72,22 @@ void RowStream::close()
         if (std::fclose(m_stream) != 0 && m_failure.isEmpty())
             m_failure = QString::fromLocal8Bit(std::strerror(errno));
     }
+    if (m_closedPipe)
+        throw ClosedPipe();
     if (!m_failure.isEmpty())
         throw Failure(m_failure);
+}
+
+bool readerGone(std::FILE* stream)
+{
+#ifdef Q_OS_UNIX
+    // The write end of a pipe whose reader has gone polls as an error.
+    pollfd end { fileno(stream), POLLOUT, 0 };
+    return ::poll(&end, 1, 0) == 1 && (end.revents & POLLERR) != 0;
+#else
+    Q_UNUSED(stream);
+    return false;
+#endif
 }
 
 ProgressLine::ProgressLine(std::FILE* stream, int total)
@@ -116,32 +131,50 @@ void ProgressLine::fileDone()
     m_shown = true;
 }
 
-BatchSink::BatchSink(
-    FailureLines& failures, ProgressLine& progress, RowStream* rows, RowFormat format)
+BatchSink::BatchSink(FailureLines& failures, ProgressLine& progress, RowStream* rows,
+    RowFormat format, Keep keep, TimeStyle times)
     : m_failures(failures)
     , m_progress(progress)
     , m_rows(rows)
     , m_format(format)
+    , m_keep(rows ? Keep::Nothing : keep)
+    , m_times(times)
 { }
 
 void BatchSink::begin(const QStringList& headers, int files)
 {
-    m_kept.headers = headers;
-    if (!m_rows)
+    m_machine.emplace(headers, m_times);
+    m_kept.headers = m_keep == Keep::Values ? m_machine->headers() : headers;
+    if (m_keep != Keep::Nothing)
         m_kept.rows.reserve(size_t(files));
+    if (m_rows)
+        m_rows->write(m_machine->headerLine(m_format));
 }
 
 bool BatchSink::take(FileRecord record)
 {
     if (!record.failures.empty() || !record.unread.isEmpty()) {
+        ++m_failed;
         m_progress.clear();
         m_failures.print(record);
     }
+    if (record.needsPassword)
+        ++m_needingPassword;
     m_progress.fileDone();
-    if (m_rows)
-        return m_rows->write(
-            renderRowLine(m_format, m_kept.headers, record.cells, fileErrors(record)));
-    m_kept.rows.push_back({ std::move(record.cells), true });
+    switch (m_keep) {
+    case Keep::Nothing:
+        return m_rows->write(m_machine->rowLine(m_format, record, fileErrors(record)));
+    case Keep::Texts:
+        m_kept.rows.push_back({ std::move(record.cells), true });
+        break;
+    case Keep::Values: {
+        QStringList texts;
+        for (const Field& field : m_machine->fields(record, fileErrors(record)))
+            texts.append(field.text);
+        m_kept.rows.push_back({ std::move(texts), true });
+        break;
+    }
+    }
     return true;
 }
 
@@ -174,7 +207,7 @@ void copyInPlace(const QString& workbook, const QString& target)
 }
 } // namespace
 
-void writeWorkbook(const ResultsData& data, const QString& path)
+int writeWorkbook(const ResultsData& data, const QString& path)
 {
     // The workbook is made beside the file it replaces, so that it is renamed within one file
     // system; one copied into a device is made in the private temporary folder.
@@ -183,15 +216,20 @@ void writeWorkbook(const ResultsData& data, const QString& path)
         = target.inPlace ? privateTempFolder() : QFileInfo(target.path).absolutePath();
     NoDesktop desktop;
     XlsxSpreadsheet sheet(desktop, folder);
-    Steps steps;
-    if (!exportResults(data, sheet, steps, EventPump::never())) {
-        if (steps.failed().empty())
-            throw Failure(QStringLiteral("the workbook could not be written"));
-        throw Failure(steps.failed().front().message);
-    }
+    // Every value as it was read: unlike the window's export, nothing is taken out of it.
+    int cut = 0;
+    sheet.addWorkbook();
+    for (int column = 0; column < data.columnCount(); ++column)
+        sheet.setCellText(1, column + 1, data.headers.at(column));
+    for (int row = 0; row < data.rowCount(); ++row)
+        for (int column = 0; column < data.columnCount(); ++column)
+            if (!sheet.setCellText(row + 2, column + 1, data.cell(row, column)))
+                ++cut;
+    sheet.fitColumns();
+    sheet.makeVisible();
     if (target.inPlace) {
         copyInPlace(sheet.path(), target.path);
-        return;
+        return cut;
     }
     // A workbook that replaces a file keeps that file's permissions.
     const QFileInfo replaced(target.path);
@@ -204,4 +242,5 @@ void writeWorkbook(const ResultsData& data, const QString& path)
         QFile::remove(sheet.path());
         throw Failure(QString::fromStdString(error.message()));
     }
+    return cut;
 }

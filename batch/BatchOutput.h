@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <cstdio>
+#include <exception>
+#include <optional>
 
 // What a batch run writes besides its failure lines: the streamed tsv, csv and jsonl rows, the
 // progress line on a terminal, and at the end the aligned text layout or the workbook.
@@ -28,14 +30,26 @@ public:
 
     // Writes and flushes; after the first failure nothing more is written. False on failure.
     bool write(const QByteArray& bytes);
-    // Ends the stream. Throws Failure when a write failed.
+    // Ends the stream. Throws Failure when a write failed, ClosedPipe when what reads the rows
+    // has gone.
     void close();
 
 private:
     std::FILE* m_stream;
     bool m_owned = false;
+    bool m_closedPipe = false;
     QString m_failure;
 };
+
+// Thrown when the results went to a pipe whose reader has gone (`| head -1`): the run stops
+// without a word, as other tools of a pipeline do.
+struct ClosedPipe : std::exception
+{
+    const char* what() const noexcept override { return "the reader of the pipe has gone"; }
+};
+
+// True when the stream is a pipe that nothing reads any more.
+bool readerGone(std::FILE* stream);
 
 // Shows files done, speed and time left on a terminal, at most ten times a second.
 class ProgressLine
@@ -64,28 +78,49 @@ private:
 class BatchSink : public RecordSink
 {
 public:
-    // Without `rows`, the rows are kept (collected()).
-    BatchSink(FailureLines& failures, ProgressLine& progress, RowStream* rows, RowFormat format);
+    enum class Keep
+    {
+        Nothing, // the rows are streamed
+        Texts, // the cells as the window shows them, for the text layout
+        Values, // the machine formats' fields as text, "Error" last, for the workbook
+    };
+
+    // With `rows`, the rows are streamed in `format`, the header line first; otherwise kept as
+    // `keep` says (collected()).
+    BatchSink(FailureLines& failures, ProgressLine& progress, RowStream* rows, RowFormat format,
+        Keep keep, TimeStyle times);
 
     void begin(const QStringList& headers, int files) override;
     // False when the row could not be written: rows that can go nowhere (a full disk, a closed
     // pipe) are not worth the reading.
     bool take(FileRecord record) override;
-    void end(const RunEnd&) override { }
+    void end(const RunEnd& end) override { m_end = end; }
 
     // The kept rows, every one ticked.
     const ResultsData& collected() const { return m_kept; }
+    const RunEnd& runEnd() const { return m_end; }
+    // The files that could not be read (wholly or in part), and those that need a password.
+    int failed() const { return m_failed; }
+    int needingPassword() const { return m_needingPassword; }
 
 private:
     FailureLines& m_failures;
     ProgressLine& m_progress;
     RowStream* m_rows;
     RowFormat m_format;
+    Keep m_keep;
+    TimeStyle m_times;
+    std::optional<MachineRows> m_machine;
     ResultsData m_kept;
+    RunEnd m_end;
+    int m_failed = 0;
+    int m_needingPassword = 0;
 };
 
 // Writes the aligned layout to a stream as it is rendered. Throws Failure.
 void writeTextLayout(const ResultsData& data, std::FILE* stream);
 
-// Writes the workbook beside its final name and moves it there. Throws Failure.
-void writeWorkbook(const ResultsData& data, const QString& path);
+// Writes the rows, exactly as kept, into a workbook beside its final name and moves it there: every
+// cell text, the header row first. Returns the number of values cut to what a cell holds. Throws
+// Failure.
+int writeWorkbook(const ResultsData& data, const QString& path);

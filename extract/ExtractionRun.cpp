@@ -9,6 +9,8 @@
 #include "extract/ToolProcess.h"
 #include "extract/ToolRunner.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 // A folder's listing, made once per run: a folder of many files costs one listing, not one per
@@ -35,6 +37,45 @@ QString ownWords(const QString& message, const QString& path)
     if (at > 0 && !message.left(at).contains(QLatin1Char(' ')))
         return message.mid(at + 2 + named.size());
     return message;
+}
+
+// The dump's text with its references to control characters ("&#9;", "&#0;": the characters the
+// dump program writes as references) made the characters again. Any other "&#" stays as it is.
+QString resolveReferences(const QString& text)
+{
+    if (!text.contains(QLatin1String("&#")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size()
+            && text.at(i + 1) == QLatin1Char('#')) {
+            // At most five digits, then ";".
+            qsizetype end = i + 2;
+            while (end < text.size() && end < i + 7 && text.at(end) >= QLatin1Char('0')
+                && text.at(end) <= QLatin1Char('9'))
+                ++end;
+            const uint code = QStringView(text).mid(i + 2, end - i - 2).toUInt();
+            if (end > i + 2 && end < text.size() && text.at(end) == QLatin1Char(';')
+                && (code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028
+                    || code == 0x2029)) {
+                out += QChar(char16_t(code));
+                i = end;
+                continue;
+            }
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
+// The property whose time itself is in this file details column, or null.
+const Property* propertyTimedBy(const QString& column)
+{
+    for (const Property& property : kPropertyCatalogue)
+        if (property.timeDetail && column == QLatin1String(property.timeDetail))
+            return &property;
+    return nullptr;
 }
 
 // True when the property takes a value from any of the sources.
@@ -93,6 +134,8 @@ FileRecord ExtractionRun::extractFile(int position, const QString& path)
     record.position = position;
     record.cells = QStringList(m_headers.size());
     record.cells[0] = path;
+    record.values = QVariantList(m_headers.size());
+    record.values[0] = path;
     Steps steps;
     steps.setPath(path);
     steps.setSource(kReadingDetails);
@@ -151,9 +194,13 @@ void ExtractionRun::copyFileDetails(
         for (int j = 0; j < std::min(columns, int(FileDetails::kColumns)); ++j) {
             if (details.at(j).isEmpty())
                 continue;
-            const Property* property = propertyWithHeader(listing.columnNames.at(j));
+            const QString& column = listing.columnNames.at(j);
+            const Property* property = propertyWithHeader(column);
             if (property && fedBy(*property, FromFileSystem | FromDetails))
-                setCell(record, listing.columnNames.at(j), details.at(j));
+                setCell(record, column, details.at(j));
+            else if (const Property* timed = propertyTimedBy(column))
+                setValue(record, timed->headerText(),
+                    QDateTime::fromString(details.at(j), Qt::ISODateWithMs));
         }
     }
 }
@@ -170,9 +217,10 @@ void ExtractionRun::runTool(FileRecord& record, Steps& steps)
     ToolResult result;
     if (!steps(258, [&] { result = m_setup.tool.run({ path, password }); }))
         return;
-    if (!result.succeeded())
+    if (!result.succeeded()) {
         record.unread = ownWords(toolFailureReason(result), path);
-    else if (!result.dump)
+        record.needsPassword = needsPassword(result);
+    } else if (!result.dump)
         record.unread = QStringLiteral("the metadata program wrote no dump");
     if (result.dump)
         copyDumpValues(record, steps, *result.dump);
@@ -187,7 +235,7 @@ void ExtractionRun::copyDumpValues(FileRecord& record, Steps& steps, const QByte
             if (!value.value)
                 throw Failure(
                     QStringLiteral("The dump ends without a value for \"%1\"").arg(value.header));
-            setCell(record, value.header, *value.value);
+            setCell(record, value.header, *value.value, resolveReferences(*value.value));
         });
     }
 }
@@ -202,9 +250,19 @@ void ExtractionRun::readVersion(FileRecord& record, Steps& steps)
     }
 }
 
-void ExtractionRun::setCell(FileRecord& record, const QString& header, const QString& value) const
+void ExtractionRun::setCell(FileRecord& record, const QString& header, const QString& text,
+    std::optional<QString> value) const
 {
     const qsizetype index = m_headers.indexOf(header);
-    if (index > 0)
-        record.cells[index] = value;
+    if (index <= 0)
+        return;
+    record.cells[index] = text;
+    record.values[index] = value ? *value : text;
+}
+
+void ExtractionRun::setValue(FileRecord& record, const QString& header, const QVariant& value) const
+{
+    const qsizetype index = m_headers.indexOf(header);
+    if (index > 0 && !record.cells.at(index).isEmpty())
+        record.values[index] = value;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 
 class ColumnSource;
 class FileDetails;
@@ -65,9 +66,12 @@ private:
     void runTool(FileRecord& record, Steps& steps);
     void copyDumpValues(FileRecord& record, Steps& steps, const QByteArray& dump);
     void readVersion(FileRecord& record, Steps& steps);
-    // Writes a value into the record's cell of the column with that header; nothing when the
-    // column is not shown.
-    void setCell(FileRecord& record, const QString& header, const QString& value) const;
+    // Writes a text into the record's cell of the column with that header, and its value (the
+    // text itself unless given); nothing when the column is not shown.
+    void setCell(FileRecord& record, const QString& header, const QString& text,
+        std::optional<QString> value = std::nullopt) const;
+    // Puts the value itself beside a cell a source filled (a file date's time).
+    void setValue(FileRecord& record, const QString& header, const QVariant& value) const;
 
     ExtractionSetup m_setup;
     QStringList m_headers;

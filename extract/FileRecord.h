@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <vector>
 
@@ -14,11 +15,17 @@ struct FileRecord
     // "Filename" first (the path as listed), then one cell per chosen property, in the order of
     // the run's headers; a cell no source filled is empty.
     QStringList cells;
+    // The same cells as the values read, for outputs that keep them exact: null where no source
+    // gave a value; otherwise the text as read (the dump program's references to control
+    // characters, such as "&#9;", resolved), and for a file date the QDateTime itself.
+    QVariantList values;
     // The file's failed steps, in the order they failed; each names the file and what was being
     // done.
     std::vector<FailedStep> failures;
     // Why the metadata dump program could not read the file; empty when it could.
     QString unread;
+    // The dump program could not read the file because it needs a password the run lacks.
+    bool needsPassword = false;
 
     const QString& path() const { return cells.constFirst(); }
 };

@@ -24,6 +24,10 @@ enum Column
     Author = 7,
     Subject = 8,
     Keywords = 9,
+    // The three dates again as the times themselves, for outputs that keep them exact.
+    ModifiedTime = 10,
+    CreatedTime = 11,
+    AccessedTime = 12,
 };
 
 QString systemMessage(int error)
@@ -34,6 +38,10 @@ QString systemMessage(int error)
 QString shortDate(const QDateTime& time)
 {
     return time.isValid() ? QLocale().toString(time, QLocale::ShortFormat) : QString();
+}
+QString exactTime(const QDateTime& time)
+{
+    return time.isValid() ? time.toUTC().toString(Qt::ISODateWithMs) : QString();
 }
 } // namespace
 
@@ -51,6 +59,9 @@ QStringList localDetailColumns()
         names[Author] = QStringLiteral("Author");
         names[Subject] = QStringLiteral("Subject");
         names[Keywords] = QStringLiteral("Keywords");
+        names[ModifiedTime] = QStringLiteral("Date Modified (UTC)");
+        names[CreatedTime] = QStringLiteral("Date Created (UTC)");
+        names[AccessedTime] = QStringLiteral("Date Accessed (UTC)");
         return names;
     }();
     return shared;
@@ -94,9 +105,15 @@ QStringList LocalFileDetails::detailsOf(const QString& folder, const QString& it
         return details;
     if (info.isFile())
         details[Size] = QLocale().formattedDataSize(info.size());
-    details[Modified] = shortDate(info.lastModified());
-    details[Created] = shortDate(info.birthTime());
-    details[Accessed] = shortDate(info.lastRead());
+    const QDateTime modified = info.lastModified();
+    const QDateTime created = info.birthTime();
+    const QDateTime accessed = info.lastRead();
+    details[Modified] = shortDate(modified);
+    details[Created] = shortDate(created);
+    details[Accessed] = shortDate(accessed);
+    details[ModifiedTime] = exactTime(modified);
+    details[CreatedTime] = exactTime(created);
+    details[AccessedTime] = exactTime(accessed);
     if (info.isFile()) {
         const DocumentInfo document = m_reader(info.filePath());
         details[Title] = document.title;

@@ -15,8 +15,10 @@ using DocumentReader = std::function<DocumentInfo(const QString& path)>;
 // before the reader touches the file.
 //
 // Columns: 0 "Name", 1 "Size", 3 "Date Modified", 4 "Date Created", 5 "Date Accessed", 6 "Title",
-// 7 "Author", 8 "Subject", 9 "Keywords"; the others are nameless. Dates are in the locale's short
-// date-and-time format; "Date Created" is the birth time where the file system keeps one.
+// 7 "Author", 8 "Subject", 9 "Keywords", 10 to 12 "Date Modified (UTC)", "Date Created (UTC)",
+// "Date Accessed (UTC)"; the others are nameless. Dates are in the locale's short date-and-time
+// format, and again as ISO 8601 UTC with milliseconds in columns 10 to 12 (the names the property
+// catalogue gives as timeDetail); "Date Created" is the birth time where the file system keeps one.
 class LocalFileDetails : public FileDetails
 {
 public:

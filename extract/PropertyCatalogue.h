@@ -20,6 +20,19 @@ enum Source : unsigned
     FromHeader = 1u << 3,
 };
 
+// What a property's value is, for the outputs that keep values typed (the batch mode's jsonl, csv,
+// tsv and workbook); the window and the text layout show every value as the text it was read as.
+enum class ValueKind
+{
+    Text,
+    // The "%PDF-x.y" header's text; its typed value is the version number "x.y".
+    Version,
+    // A whole number, such as the number of pages.
+    Count,
+    // A point in time; the run carries the time itself beside the cell's locale text.
+    Time,
+};
+
 // How a dump line gives a property's value.
 enum class DumpLine
 {
@@ -40,6 +53,12 @@ struct Property
     const char* key; // "Column1" to "Column11"
     const char* header;
     const char* caption;
+    // The stable key of the batch mode's jsonl objects, snake_case.
+    const char* jsonKey;
+    ValueKind kind;
+    // For a Time property: the file details column that holds the time itself, as ISO 8601 UTC
+    // text with milliseconds (the column of the header holds the locale's text).
+    const char* timeDetail;
     unsigned sources;
     DumpLine dumpLine = DumpLine::None;
     const char* dumpKey = nullptr;
@@ -53,26 +72,32 @@ struct Property
 // The properties, in the order of their columns. The only list of them: the chooser, the
 // results columns, every output's header and the batch mode's --properties read it.
 inline constexpr std::array<Property, 11> kPropertyCatalogue { {
-    { 1, "Column1", "PDF Version", "PDF Version", FromHeader },
-    { 2, "Column2", "Producer", "Producer", FromDump, DumpLine::KeyThenValue, "InfoKey: Producer",
-        286 },
-    { 3, "Column3", "Creator", "Creator", FromDump, DumpLine::KeyThenValue, "InfoKey: Creator",
-        278 },
-    { 4, "Column4", "Title", "Title", FromDetails | FromDump, DumpLine::KeyThenValue,
-        "InfoKey: Title", 294 },
-    { 5, "Column5", "Author", "Author", FromDetails | FromDump, DumpLine::KeyThenValue,
-        "InfoKey: Author", 302 },
-    { 6, "Column6", "Subject", "Subject", FromDetails },
-    { 7, "Column7", "Keywords", "Keywords", FromDetails },
-    { 8, "Column8", "Number Of Pages", "Number of Pages", FromDump, DumpLine::KeyAndValue,
-        "NumberOfPages:", 310 },
-    { 9, "Column9", "Date Modified", "Date Modified", FromFileSystem },
-    { 10, "Column10", "Date Created", "Date Created", FromFileSystem },
-    { 11, "Column11", "Date Accessed", "Date Accessed", FromFileSystem },
+    { 1, "Column1", "PDF Version", "PDF Version", "pdf_version", ValueKind::Version, nullptr,
+        FromHeader },
+    { 2, "Column2", "Producer", "Producer", "producer", ValueKind::Text, nullptr, FromDump,
+        DumpLine::KeyThenValue, "InfoKey: Producer", 286 },
+    { 3, "Column3", "Creator", "Creator", "creator", ValueKind::Text, nullptr, FromDump,
+        DumpLine::KeyThenValue, "InfoKey: Creator", 278 },
+    { 4, "Column4", "Title", "Title", "title", ValueKind::Text, nullptr, FromDetails | FromDump,
+        DumpLine::KeyThenValue, "InfoKey: Title", 294 },
+    { 5, "Column5", "Author", "Author", "author", ValueKind::Text, nullptr, FromDetails | FromDump,
+        DumpLine::KeyThenValue, "InfoKey: Author", 302 },
+    { 6, "Column6", "Subject", "Subject", "subject", ValueKind::Text, nullptr, FromDetails },
+    { 7, "Column7", "Keywords", "Keywords", "keywords", ValueKind::Text, nullptr, FromDetails },
+    { 8, "Column8", "Number Of Pages", "Number of Pages", "pages", ValueKind::Count, nullptr,
+        FromDump, DumpLine::KeyAndValue, "NumberOfPages:", 310 },
+    { 9, "Column9", "Date Modified", "Date Modified", "file_modified", ValueKind::Time,
+        "Date Modified (UTC)", FromFileSystem },
+    { 10, "Column10", "Date Created", "Date Created", "file_created", ValueKind::Time,
+        "Date Created (UTC)", FromFileSystem },
+    { 11, "Column11", "Date Accessed", "Date Accessed", "file_accessed", ValueKind::Time,
+        "Date Accessed (UTC)", FromFileSystem },
 } };
 
 // The fixed first column: the file's full path as listed.
 inline const QString kFilenameHeader = QStringLiteral("Filename");
+// Its jsonl key.
+inline constexpr const char* kFilenameJsonKey = "path";
 
 // The catalogue entry with this header (exact text), or null.
 const Property* propertyWithHeader(const QString& header);

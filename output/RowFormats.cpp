@@ -1,14 +1,12 @@
 #include "output/RowFormats.h"
 
-#include "output/ResultsText.h"
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <cstdlib>
 
 namespace
 {
-QStringView cellAt(const QStringList& cells, int c)
-{
-    return c < cells.size() ? QStringView(cells.at(c)) : QStringView();
-}
-
 void appendCodePoint(QByteArray& out, char32_t code)
 {
     if (code < 0x80) {
@@ -46,45 +44,107 @@ void appendUtf8(QByteArray& out, QStringView text)
     }
 }
 
-QByteArray tsvLine(const QStringList& cells, int columns)
+void appendTsvField(QByteArray& out, const QString& text)
 {
-    QByteArray line;
-    for (int c = 0; c < columns; ++c) {
-        if (c > 0)
-            line += '\t';
-        appendUtf8(line, escapeControlCharacters(cellAt(cells, c)));
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\':
+            escaped += QLatin1String("\\\\");
+            break;
+        case u'\t':
+            escaped += QLatin1String("\\t");
+            break;
+        case u'\n':
+            escaped += QLatin1String("\\n");
+            break;
+        case u'\r':
+            escaped += QLatin1String("\\r");
+            break;
+        default:
+            escaped += c;
+        }
     }
-    line += '\n';
-    return line;
+    appendUtf8(out, escaped);
 }
 
 bool needsQuotes(QStringView field)
 {
     for (const QChar c : field) {
         const char16_t u = c.unicode();
-        if (u == u',' || u == u'"' || u == u'\r' || u == u'\n')
+        if (u == u',' || u == u'"' || u < 0x20 || u == 0x7F)
             return true;
     }
     return false;
 }
 
-QByteArray csvLine(const QStringList& cells, int columns)
+void appendCsvField(QByteArray& out, const QString& text)
+{
+    if (!needsQuotes(text)) {
+        appendUtf8(out, text);
+        return;
+    }
+    out += '"';
+    appendUtf8(out, QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")));
+    out += '"';
+}
+
+QByteArray separatedLine(RowFormat format, const std::vector<Field>& fields)
 {
     QByteArray line;
-    for (int c = 0; c < columns; ++c) {
-        if (c > 0)
-            line += ',';
-        const QStringView field = cellAt(cells, c);
-        if (!needsQuotes(field)) {
-            appendUtf8(line, field);
-            continue;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (format == RowFormat::Tsv) {
+            if (i > 0)
+                line += '\t';
+            appendTsvField(line, fields[i].text);
+        } else {
+            if (i > 0)
+                line += ',';
+            appendCsvField(line, fields[i].text);
         }
-        line += '"';
-        appendUtf8(line, field.toString().replace(QLatin1Char('"'), QLatin1String("\"\"")));
-        line += '"';
     }
-    line += "\r\n";
+    line += format == RowFormat::Tsv ? "\n" : "\r\n";
     return line;
+}
+
+// The version number of a "PDF-x.y" header text.
+Field versionField(const QString& header)
+{
+    static const QRegularExpression version(
+        QStringLiteral("^PDF-([0-9]+\\.[0-9]+)"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = version.match(header);
+    if (!match.hasMatch())
+        return {};
+    return { Field::Kind::Text, match.captured(1) };
+}
+
+Field countField(const QString& text)
+{
+    bool ok = false;
+    const qlonglong count = text.toLongLong(&ok);
+    if (!ok || count < 0 || text.trimmed() != text || text.startsWith(QLatin1Char('+')))
+        return {};
+    return { Field::Kind::Number, QString::number(count) };
+}
+
+Field valueField(ValueKind kind, const QVariant& value, TimeStyle times)
+{
+    if (!value.isValid())
+        return {};
+    switch (kind) {
+    case ValueKind::Text:
+        return { Field::Kind::Text, value.toString() };
+    case ValueKind::Version:
+        return versionField(value.toString());
+    case ValueKind::Count:
+        return countField(value.toString());
+    case ValueKind::Time:
+        if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
+            return { Field::Kind::Text, machineTime(value.toDateTime(), times) };
+        return {};
+    }
+    return {};
 }
 
 void appendJsonString(QByteArray& out, QStringView text)
@@ -138,52 +198,92 @@ void appendJsonString(QByteArray& out, QStringView text)
     out += '"';
 }
 
-QByteArray jsonLine(
-    const QStringList& headers, const QStringList& cells, int columns, const QString& error)
+} // namespace
+
+QString machineTime(const QDateTime& time, TimeStyle style)
 {
+    const QString format = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss");
+    if (style == TimeStyle::Utc)
+        return time.toUTC().toString(format) + QLatin1Char('Z');
+    const QDateTime local = time.toLocalTime();
+    const int offset = local.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return local.toString(format) + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        + QStringLiteral("%1:%2")
+              .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+              .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+MachineRows::MachineRows(const QStringList& headers, TimeStyle times)
+    : m_times(times)
+{
+    for (qsizetype c = 0; c < headers.size(); ++c) {
+        const Property* property = c == 0 ? nullptr : propertyWithHeader(headers.at(c));
+        if (property)
+            m_columns.push_back(
+                { headers.at(c), QString::fromLatin1(property->jsonKey), property->kind });
+        else
+            m_columns.push_back({ headers.at(c),
+                c == 0 ? QString::fromLatin1(kFilenameJsonKey) : headers.at(c), ValueKind::Text });
+    }
+}
+
+QStringList MachineRows::headers() const
+{
+    QStringList texts;
+    for (const Column& column : m_columns)
+        texts.append(column.header);
+    texts.append(QStringLiteral("Error"));
+    return texts;
+}
+
+std::vector<Field> MachineRows::fields(const FileRecord& record, const QString& error) const
+{
+    std::vector<Field> fields;
+    fields.reserve(m_columns.size() + 1);
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        const QVariant value
+            = qsizetype(c) < record.values.size() ? record.values.at(qsizetype(c)) : QVariant();
+        fields.push_back(valueField(m_columns[c].kind, value, m_times));
+    }
+    fields.push_back(error.isEmpty() ? Field() : Field { Field::Kind::Text, error });
+    return fields;
+}
+
+QByteArray MachineRows::headerLine(RowFormat format) const
+{
+    if (format == RowFormat::Jsonl)
+        return QByteArray();
+    std::vector<Field> fields;
+    for (const QString& header : headers())
+        fields.push_back({ Field::Kind::Text, header });
+    return separatedLine(format, fields);
+}
+
+QByteArray MachineRows::rowLine(
+    RowFormat format, const FileRecord& record, const QString& error) const
+{
+    const std::vector<Field> values = fields(record, error);
+    if (format != RowFormat::Jsonl)
+        return separatedLine(format, values);
     QByteArray line = "{";
-    for (int c = 0; c < columns; ++c) {
+    for (size_t c = 0; c < values.size(); ++c) {
         if (c > 0)
             line += ',';
-        appendJsonString(line, headers.at(c));
+        appendJsonString(line, c < m_columns.size() ? m_columns[c].key : QStringLiteral("error"));
         line += ':';
-        appendJsonString(line, cellAt(cells, c));
-    }
-    if (!error.isEmpty()) {
-        if (columns > 0)
-            line += ',';
-        line += "\"error\":";
-        appendJsonString(line, error);
+        switch (values[c].kind) {
+        case Field::Kind::None:
+            line += "null";
+            break;
+        case Field::Kind::Number:
+            line += values[c].text.toLatin1();
+            break;
+        case Field::Kind::Text:
+            appendJsonString(line, values[c].text);
+            break;
+        }
     }
     line += "}\n";
     return line;
-}
-} // namespace
-
-QByteArray renderHeaderLine(RowFormat format, const QStringList& headers)
-{
-    switch (format) {
-    case RowFormat::Tsv:
-        return tsvLine(headers, int(headers.size()));
-    case RowFormat::Csv:
-        return csvLine(headers, int(headers.size()));
-    case RowFormat::Jsonl:
-        break;
-    }
-    return QByteArray();
-}
-
-QByteArray renderRowLine(
-    RowFormat format, const QStringList& headers, const QStringList& cells, const QString& error)
-{
-    const int columns = int(headers.size());
-    switch (format) {
-    case RowFormat::Tsv:
-        return tsvLine(cells, columns);
-    case RowFormat::Csv:
-        return csvLine(cells, columns);
-    case RowFormat::Jsonl:
-        break;
-    }
-    return jsonLine(headers, cells, columns, error);
 }

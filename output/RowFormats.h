@@ -1,26 +1,41 @@
 #pragma once
 
+#include "extract/FileRecord.h"
+#include "extract/PropertyCatalogue.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-// Row-by-row renderings of the results for scripts and other tools. Each function renders one
-// complete line, UTF-8 without a byte-order mark, so a caller can write every row as soon as its
-// file is done and keep nothing of it afterwards. A row may hold fewer cells than there are
-// headers: the missing cells are empty.
+#include <vector>
+
+// Row-by-row renderings of the results for scripts and other tools, from the values a run read
+// (FileRecord::values), not from the texts the window shows. Each function renders one complete
+// line, UTF-8 without a byte-order mark, so a caller can write every row as soon as its file is
+// done and keep nothing of it afterwards. Text that is not valid Unicode (an unpaired UTF-16
+// surrogate) is written as U+FFFD.
 //
-// Tab-separated (tsv): one line per row, fields joined by one Tab, no padding; control
-// characters written as "&#9;", "&#10;", "&#13;"... as the text layouts do, so every row is one
-// line; lines end in LF, which line-oriented tools (cut, awk, sort) take without a stray CR.
+// Every format has the path first, then the chosen properties, then the error (what failed; none
+// when the file was read). Each value is typed by its property (see ValueKind):
+//   text       exactly as read, control characters included;
+//   version    the version number of the "%PDF-x.y" header ("1.4"); none without one;
+//   count      a number ("12"); none when the dump gave no whole number;
+//   time       ISO 8601 with seconds and the offset from UTC, "2026-12-08T12:47:24+05:30" in
+//              local time, or "2026-12-08T07:17:24Z" in UTC; the same in every locale.
+// A value no source gave is none.
 //
-// Comma-separated (csv, RFC 4180): a field is quoted when it holds a comma, a double quote, CR
-// or LF, and its double quotes are doubled; the values are otherwise written exactly as read;
-// lines end in CR LF.
+// Tab-separated (tsv): the display headers and "Error", then one line per file, fields joined by
+// one Tab; Tab, LF, CR and backslash inside a field written as "\t", "\n", "\r" and "\\", so a
+// field never holds a Tab or a line break; none is an empty field; lines end in LF.
 //
-// JSON Lines (jsonl): one object per row, its keys the column headers ("Filename" for the path),
-// every value a string, and "error" when the file could not be read. Everything a JSON parser
-// must not see raw is escaped; an unpaired UTF-16 surrogate becomes U+FFFD, so every line is
-// valid JSON in valid UTF-8. Lines end in LF.
+// Comma-separated (csv, RFC 4180): the display headers and "Error", then one line per file; a field
+// that holds a comma, a double quote or a control character (Tab, CR, LF...) is quoted, its double
+// quotes doubled; none is an empty field; lines end in CR LF.
+//
+// JSON Lines (jsonl): one object per file, no header line, its keys the catalogue's jsonKey
+// ("path" for the path, "error" for the error): text as a string (every character JSON forbids
+// raw escaped, U+0000 as "\u0000"), a count as a number, none as null; "error" is on every line.
+// Lines end in LF.
 enum class RowFormat
 {
     Tsv,
@@ -28,9 +43,54 @@ enum class RowFormat
     Jsonl,
 };
 
-// The line before the first row: the headers for tsv and csv, nothing for jsonl.
-QByteArray renderHeaderLine(RowFormat format, const QStringList& headers);
+// How the machine formats write a time.
+enum class TimeStyle
+{
+    Local, // local time with its offset from UTC, "+05:30"
+    Utc, // UTC, with "Z"
+};
 
-// One row's line. `error` (empty for none) is written by jsonl only.
-QByteArray renderRowLine(RowFormat format, const QStringList& headers, const QStringList& cells,
-    const QString& error = QString());
+// One field of a row as the machine formats see it.
+struct Field
+{
+    enum class Kind
+    {
+        None,
+        Number, // `text` holds its decimal digits
+        Text,
+    };
+    Kind kind = Kind::None;
+    QString text;
+
+    bool operator==(const Field& other) const { return kind == other.kind && text == other.text; }
+};
+
+// The rows of one run in the machine formats.
+class MachineRows
+{
+public:
+    // `headers`: the run's column headers, "Filename" first.
+    MachineRows(const QStringList& headers, TimeStyle times);
+
+    // The display headers, "Error" last: the header line of tsv and csv, and of a workbook.
+    QStringList headers() const;
+    // The fields of a file's row: path, chosen properties, error (`error` empty: none).
+    std::vector<Field> fields(const FileRecord& record, const QString& error) const;
+
+    // The line before the first row: the headers for tsv and csv, nothing for jsonl.
+    QByteArray headerLine(RowFormat format) const;
+    QByteArray rowLine(RowFormat format, const FileRecord& record, const QString& error) const;
+
+private:
+    struct Column
+    {
+        QString header;
+        QString key;
+        ValueKind kind;
+    };
+    std::vector<Column> m_columns; // the path first, then the properties
+    TimeStyle m_times;
+};
+
+// A time as the machine formats write it.
+QString machineTime(const QDateTime& time, TimeStyle style);

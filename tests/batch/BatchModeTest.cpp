@@ -130,7 +130,7 @@ TEST_F(BatchMode, WritesWhatTheWindowSavesForTheSameFolder)
     // The first run reads every file once, so access times settle before the comparison.
     runFolioscope({ QStringLiteral("--batch"), tree });
     const BatchResult batch = runFolioscope({ QStringLiteral("--batch"), tree });
-    EXPECT_EQ(batch.exitCode, 1);
+    EXPECT_EQ(batch.exitCode, 3); // locked.pdf needs a password
     EXPECT_TRUE(batch.err.contains(tree + QStringLiteral("/broken.pdf: metadata dump: ")));
     EXPECT_TRUE(batch.err.contains(tree + QStringLiteral("/locked.pdf: metadata dump: ")));
     EXPECT_FALSE(batch.err.contains(QStringLiteral("a.pdf:")));
@@ -181,7 +181,8 @@ TEST_F(BatchMode, OurHelpersAndAnotherDumpProgramReportTheSameFailuresAtAnyNumbe
     for (const auto& [password, lockedFailure] : cases) {
         const QStringList arguments = common + password + files;
         const BatchResult ours = runFolioscope(arguments);
-        EXPECT_EQ(ours.exitCode, 1);
+        // Files that need a password outweigh those that cannot be read at all.
+        EXPECT_EQ(ours.exitCode, lockedFailure ? 3 : 1);
         EXPECT_TRUE(ours.err.contains(
             tree + QStringLiteral("/broken.pdf: metadata dump: not a PDF file\n")))
             << ours.err.toStdString();
@@ -236,13 +237,13 @@ TEST_F(BatchMode, OutputFileAndWorkbook)
     const QStringList base { QStringLiteral("--batch"), QStringLiteral("--extension"),
         QStringLiteral("*"), tree };
     const BatchResult toStdout = runFolioscope(base);
-    EXPECT_EQ(toStdout.exitCode, 1);
+    EXPECT_EQ(toStdout.exitCode, 3);
     EXPECT_TRUE(QString::fromUtf8(toStdout.out).contains(QStringLiteral("notes.txt")));
 
     const QString output = temp.filePath(QStringLiteral("out.txt"));
     writeBytes(output, "an older file");
     const BatchResult toFile = runFolioscope(QStringList { QStringLiteral("-o"), output } + base);
-    EXPECT_EQ(toFile.exitCode, 1);
+    EXPECT_EQ(toFile.exitCode, 3);
     EXPECT_TRUE(toFile.out.isEmpty());
     EXPECT_EQ(readAll(output).size(), toStdout.out.size());
     EXPECT_TRUE(readAll(output).startsWith("Filename"));
@@ -250,7 +251,7 @@ TEST_F(BatchMode, OutputFileAndWorkbook)
     const QString workbook = temp.filePath(QStringLiteral("out.xlsx"));
     const BatchResult toWorkbook
         = runFolioscope(QStringList { QStringLiteral("--xlsx"), workbook } + base);
-    EXPECT_EQ(toWorkbook.exitCode, 1);
+    EXPECT_EQ(toWorkbook.exitCode, 3);
     EXPECT_TRUE(readAll(workbook).startsWith("PK"));
     EXPECT_EQ(QDir(temp.path()).entryList({ QStringLiteral("*.xlsx") }).size(), 1);
 }
@@ -278,6 +279,12 @@ TEST_F(BatchMode, EveryFileReadMeansExitZero)
     EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
     EXPECT_TRUE(batch.err.isEmpty());
     EXPECT_EQ(QString::fromUtf8(batch.out).count(QStringLiteral("\r\n")), 4);
+
+    // A run that finds nothing to read says so, once.
+    const BatchResult none = runFolioscope(
+        { "--batch", "--extension", "ps", "--extension", "eps", tree + QStringLiteral("/sub") });
+    EXPECT_EQ(none.exitCode, 0);
+    EXPECT_EQ(none.err, "folioscope: no file to read (folders are searched for *.ps, *.eps)\n");
 }
 
 TEST_F(BatchMode, AccessTimesAreTheOnesFromBeforeTheRunReadTheFiles)
@@ -463,7 +470,7 @@ TEST_F(BatchLimits, RowsThatCanGoNowhereEndTheRun)
                             QStringLiteral("jsonl"), QStringLiteral("--jobs"), QStringLiteral("1") }
                 + files,
             toFull);
-    EXPECT_EQ(batch.exitCode, 1);
+    EXPECT_EQ(batch.exitCode, 4);
     EXPECT_EQ(batch.err,
         QStringLiteral("folioscope: writing the results: standard output: No space left on "
                        "device\n"));
@@ -594,7 +601,7 @@ TEST_F(BatchFailureLines, ComeFileByFileInListOrderInEveryFormat)
         QStringLiteral("metadata dump: d is damaged; file details: nothing to read"),
         QStringLiteral("file details: no title here"), {} };
     for (size_t i = 0; i < objects.size(); ++i) {
-        EXPECT_EQ(objects[i].value("Filename").toString(), files.at(qsizetype(i)));
+        EXPECT_EQ(objects[i].value("path").toString(), files.at(qsizetype(i)));
         EXPECT_EQ(objects[i].value("error").toString(), errors[i]) << i;
     }
 }
@@ -636,71 +643,73 @@ TEST_F(BatchFailureLines, AStoppedRunKeepsTheLinesOfTheFilesItFinished)
     }
 }
 
-TEST_F(BatchMode, TsvCsvAndJsonlCarryTheRowsOfTheTextLayout)
+TEST_F(BatchMode, MachineFormatsCarryTheValuesAsReadWhateverTheLocaleAndZone)
 {
+    const QString b = tree + QStringLiteral("/sub/b.PDF");
+    const QString broken = tree + QStringLiteral("/broken.pdf");
+    const QDateTime modified(QDate(2026, 12, 8), QTime(7, 17, 24), Qt::UTC);
+    {
+        QFile file(b);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
     const QStringList base { QStringLiteral("--batch"), QStringLiteral("--properties"),
-        kStableProperties, tree };
+        kStableProperties + QStringLiteral(",Date Modified"), b, broken };
+    BatchProcess india;
+    india.environment = [](QProcessEnvironment& environment) {
+        environment.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Kolkata"));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    };
+
+    // The text layout shows what the window shows.
     const BatchResult text = runFolioscope(base);
-    ASSERT_EQ(text.exitCode, 1);
-    QList<QByteArray> textLines = lines(text.out);
-    ASSERT_EQ(textLines.size(), 7); // header, five files, the closing empty line
-    textLines.removeLast();
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_TRUE(text.out.contains("Tab&#9;here")) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains("\tPDF-1."));
 
-    // tsv: the text layout's fields without their padding, LF line ends, nothing else.
-    const BatchResult tsv = runFolioscope(QStringList { "--format", "tsv" } + base);
-    EXPECT_EQ(tsv.exitCode, 1);
-    EXPECT_EQ(tsv.err, text.err);
-    EXPECT_FALSE(tsv.out.contains('\r'));
-    const QList<QByteArray> tsvLines = lines(tsv.out);
-    ASSERT_EQ(tsvLines.size(), textLines.size());
-    for (qsizetype i = 0; i < tsvLines.size(); ++i) {
-        QList<QByteArray> fields = textLines.at(i).split('\t');
-        fields.removeLast(); // the text layout ends every cell with a Tab
-        for (QByteArray& field : fields)
-            field = field.trimmed();
-        EXPECT_EQ(tsvLines.at(i).split('\t'), fields) << tsvLines.at(i).toStdString();
+    // jsonl: typed values under stable keys, the times with their offset; "error" on every line.
+    for (const auto& [zone, time] : { std::pair { QStringList(), "2026-12-08T12:47:24+05:30" },
+             std::pair { QStringList { "--utc" }, "2026-12-08T07:17:24Z" } }) {
+        const BatchResult jsonl
+            = runFolioscope(QStringList { "--format", "jsonl" } + zone + base, india);
+        EXPECT_EQ(jsonl.exitCode, 1);
+        const std::vector<QJsonObject> objects = jsonObjects(jsonl.out);
+        ASSERT_EQ(objects.size(), 2u);
+        const QJsonObject& read = objects[0];
+        EXPECT_EQ(read.keys(),
+            (QStringList { "author", "error", "file_modified", "pages", "path", "pdf_version",
+                "subject", "title" }));
+        EXPECT_EQ(read.value("path").toString(), b);
+        EXPECT_EQ(read.value("title").toString(), "Tab\there");
+        EXPECT_EQ(read.value("subject").toString(), "two\nlines");
+        EXPECT_TRUE(read.value("author").isNull());
+        EXPECT_TRUE(read.value("pages").isDouble());
+        EXPECT_TRUE(read.value("pdf_version").toString().startsWith("1."));
+        EXPECT_EQ(read.value("file_modified").toString(), time);
+        EXPECT_TRUE(read.value("error").isNull());
+        const QJsonObject& unread = objects[1];
+        EXPECT_TRUE(unread.value("pages").isNull());
+        EXPECT_TRUE(unread.value("pdf_version").isNull());
+        EXPECT_TRUE(unread.value("error").toString().startsWith("metadata dump: "));
     }
-    EXPECT_TRUE(tsv.out.contains("\tTab&#9;here\t"));
 
-    // csv: quoted where needed, the line break inside the value kept.
-    const BatchResult csv = runFolioscope(QStringList { "--format", "csv" } + base);
-    EXPECT_EQ(csv.exitCode, 1);
-    EXPECT_TRUE(
-        csv.out.startsWith("Filename,PDF Version,Title,Author,Subject,Number Of Pages\r\n"));
-    EXPECT_TRUE(csv.out.contains(",Tab&#9;here,,\"two\nlines\",0\r\n"));
-    EXPECT_TRUE(csv.out.contains("/sub/deeper/odd 'name' \"\"q\"\".pdf\""));
-
-    // jsonl: one object per file, in the same order, with the reason for the unread ones.
-    const BatchResult jsonl = runFolioscope(QStringList { "--format", "jsonl" } + base);
-    EXPECT_EQ(jsonl.exitCode, 1);
-    const std::vector<QJsonObject> objects = jsonObjects(jsonl.out);
-    ASSERT_EQ(objects.size(), size_t(textLines.size() - 1));
-    for (size_t i = 0; i < objects.size(); ++i) {
-        const QJsonObject& object = objects[i];
-        const QString path = object.value("Filename").toString();
-        EXPECT_TRUE(textLines.at(qsizetype(i) + 1).startsWith(path.toUtf8()));
-        const bool unread = path.endsWith("broken.pdf") || path.endsWith("locked.pdf");
-        EXPECT_EQ(object.contains("error"), unread) << path.toStdString();
-        EXPECT_EQ(object.size(), 6 + (unread ? 1 : 0));
-        if (unread) {
-            EXPECT_TRUE(object.value("error").toString().startsWith("metadata dump: "));
-        }
-        if (path.endsWith("/sub/b.PDF")) {
-            // The values as the window holds them: the dump program writes control characters
-            // as references, the file details keep them.
-            EXPECT_EQ(object.value("Title").toString(), "Tab&#9;here");
-            EXPECT_EQ(object.value("Subject").toString(), "two\nlines");
-            EXPECT_EQ(object.value("Number Of Pages").toString(), "0");
-        }
-    }
+    // tsv and csv: the display headers and the error last, the same values.
+    const BatchResult tsv = runFolioscope(QStringList { "--format", "tsv", "--utc" } + base);
+    EXPECT_TRUE(tsv.out.startsWith("Filename\tPDF Version\tTitle\tAuthor\tSubject\tNumber Of "
+                                   "Pages\tDate Modified\tError\n"));
+    EXPECT_TRUE(tsv.out.contains("\tTab\\there\t\ttwo\\nlines\t")) << tsv.out.toStdString();
+    EXPECT_TRUE(tsv.out.contains("\t2026-12-08T07:17:24Z\t\n"));
+    const BatchResult csv = runFolioscope(QStringList { "--format=csv", "--utc" } + base);
+    EXPECT_TRUE(csv.out.contains(",\"Tab\there\",,\"two\nlines\",")) << csv.out.toStdString();
+    EXPECT_TRUE(csv.out.contains(",2026-12-08T07:17:24Z,\r\n"));
 
     // -o takes every format.
-    const QString output = temp.filePath(QStringLiteral("out.jsonl"));
+    const QString output = temp.filePath(QStringLiteral("out.csv"));
     const BatchResult toFile
-        = runFolioscope(QStringList { "--format", "jsonl", "-o", output } + base);
+        = runFolioscope(QStringList { "--format=csv", "--utc", "-o", output } + base);
     EXPECT_EQ(toFile.exitCode, 1);
     EXPECT_TRUE(toFile.out.isEmpty());
-    EXPECT_EQ(readAll(output), jsonl.out);
+    EXPECT_EQ(readAll(output), csv.out);
 }
 
 TEST_F(BatchMode, PathsFromAListFileOrStandardInput)
@@ -735,7 +744,7 @@ TEST_F(BatchMode, PathsFromAListFileOrStandardInput)
     EXPECT_EQ(nul.exitCode, 0) << nul.err.toStdString();
     const QList<QByteArray> nulLines = lines(nul.out);
     ASSERT_EQ(nulLines.size(), 3);
-    EXPECT_TRUE(nulLines.at(2).startsWith((tree + "/line&#10;break.pdf\t").toUtf8()));
+    EXPECT_TRUE(nulLines.at(2).startsWith((tree + "/line\\nbreak.pdf\t").toUtf8()));
     EXPECT_TRUE(nulLines.at(2).contains("\tBroken name\t"));
 
     const BatchResult missing = runFolioscope(
@@ -766,7 +775,7 @@ TEST_F(BatchMode, AStoppedStreamedRunKeepsTheRowsItWrote)
     // Only whole lines: each row is written in one piece and flushed.
     ASSERT_TRUE(written.endsWith('\n'));
     for (const QJsonObject& object : jsonObjects(written))
-        EXPECT_EQ(object.value("Title").toString(), "Alpha");
+        EXPECT_EQ(object.value("title").toString(), "Alpha");
 }
 
 // The README's recipe for many machines, on this one: GNU parallel hands shards of the list to

@@ -271,7 +271,7 @@ TEST_F(BatchOddInputs, FullTempFolderDoesNotStopOurOwnReading)
     EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
     for (int i = 0; i < files.size(); ++i) {
         const QStringList cells = rowOf(batch, files.at(i)).split(QLatin1Char('\t'));
-        ASSERT_EQ(cells.size(), 3) << batch.out.toStdString();
+        ASSERT_EQ(cells.size(), 4) << batch.out.toStdString(); // the error last
         EXPECT_EQ(cells.at(1), QStringLiteral("ABC").at(i));
         EXPECT_TRUE(cells.at(2).contains(QStringLiteral("2001"))) << cells.at(2).toStdString();
     }
@@ -360,7 +360,7 @@ TEST_F(BatchOddInputs, WriteFailuresGiveTheirRealCause)
     BatchProcess toFull;
     toFull.outputFile = QStringLiteral("/dev/full");
     const BatchResult toStdout = runFolioscope(kDatedRun + QStringList { input }, toFull);
-    EXPECT_EQ(toStdout.exitCode, 1);
+    EXPECT_EQ(toStdout.exitCode, 4);
     EXPECT_TRUE(toStdout.err.contains(QStringLiteral("No space left on device")))
         << toStdout.err.toStdString();
 
@@ -378,7 +378,7 @@ TEST_F(BatchOddInputs, WriteFailuresGiveTheirRealCause)
     for (const QString& option : { QStringLiteral("-o"), QStringLiteral("--xlsx") }) {
         const QString target = full + QStringLiteral("/results");
         const BatchResult batch = runFolioscope(kDatedRun + QStringList { option, target, input });
-        EXPECT_EQ(batch.exitCode, 1) << option.toStdString();
+        EXPECT_EQ(batch.exitCode, 4) << option.toStdString();
         EXPECT_TRUE(batch.err.contains(target + QStringLiteral(": writing the results: ")));
         EXPECT_TRUE(batch.err.contains(QStringLiteral("No space left on device")))
             << batch.err.toStdString();

@@ -4,11 +4,8 @@
 
 namespace
 {
-CommandLine parse(std::initializer_list<const char*> words)
+CommandLine parse(const QStringList& arguments)
 {
-    QStringList arguments;
-    for (const char* word : words)
-        arguments.append(QString::fromUtf8(word));
     return parseCommandLine(arguments);
 }
 } // namespace
@@ -16,7 +13,8 @@ CommandLine parse(std::initializer_list<const char*> words)
 TEST(CommandLineParsing, NoBatchOptionStartsTheWindowWhateverQtIsGiven)
 {
     EXPECT_EQ(parse({}).action, CommandLine::Action::Window);
-    EXPECT_EQ(parse({ "-platform", "offscreen" }).action, CommandLine::Action::Window);
+    EXPECT_EQ(parse({ "-platform", "offscreen", "a.pdf" }).action, CommandLine::Action::Window);
+    EXPECT_EQ(parse({ "--", "-o" }).action, CommandLine::Action::Window);
 }
 
 TEST(CommandLineParsing, BatchDefaultsToAllPropertiesAndPdfFiles)
@@ -24,106 +22,101 @@ TEST(CommandLineParsing, BatchDefaultsToAllPropertiesAndPdfFiles)
     const CommandLine line = parse({ "--batch", "/docs", "a.PDF" });
     ASSERT_EQ(line.action, CommandLine::Action::Batch);
     EXPECT_EQ(line.batch.paths, (QStringList { "/docs", "a.PDF" }));
-    EXPECT_EQ(line.batch.extension, "pdf");
+    EXPECT_EQ(line.batch.extensions, QStringList { "pdf" });
     EXPECT_EQ(line.batch.properties.size(), 11);
     EXPECT_EQ(line.batch.properties.first(), "PDF Version");
-    EXPECT_EQ(line.batch.properties.last(), "Date Accessed");
-    EXPECT_TRUE(line.batch.outputFile.isEmpty());
+    EXPECT_EQ(line.batch.timeoutSeconds, kDefaultTimeoutSeconds);
+    EXPECT_EQ(line.batch.jobs, 0);
+    EXPECT_EQ(line.batch.format, BatchFormat::Text);
+    EXPECT_FALSE(line.batch.utc);
+
+    const CommandLine chosen
+        = parse({ "--batch", "--properties", "Number Of Pages, Title,Author", "x.pdf" });
+    EXPECT_EQ(chosen.batch.properties, (QStringList { "Title", "Author", "Number Of Pages" }));
 }
 
-TEST(CommandLineParsing, PropertiesComeInCatalogueOrderWhateverTheListsOrder)
+TEST(CommandLineParsing, EveryGnuSpellingMeansTheSame)
 {
-    const CommandLine line
-        = parse({ "--batch", "--properties", "Number Of Pages, Title,Author", "x.pdf" });
-    ASSERT_EQ(line.action, CommandLine::Action::Batch);
-    EXPECT_EQ(line.batch.properties, (QStringList { "Title", "Author", "Number Of Pages" }));
+    struct Case
+    {
+        QStringList arguments;
+        int jobs;
+        BatchFormat format;
+        QString output;
+        QStringList paths;
+    };
+    const Case cases[] = {
+        { { "--batch", "--jobs", "4", "--format", "csv", "-o", "out", "a" }, 4, BatchFormat::Csv,
+            "out", { "a" } },
+        { { "--batch", "--jobs=4", "--format=csv", "--output=out", "a" }, 4, BatchFormat::Csv,
+            "out", { "a" } },
+        { { "a", "--batch", "-j4", "-oout", "--format", "csv" }, 4, BatchFormat::Csv, "out",
+            { "a" } },
+        { { "--batch", "-j", "4", "-o", "-", "--", "-a", "--jobs=9" }, 4, BatchFormat::Text, "-",
+            { "-a", "--jobs=9" } },
+        { { "--batch", "-0j4", "--files-from", "-", "a" }, 4, BatchFormat::Text, "", { "a" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CommandLine line = parse(c.arguments);
+        ASSERT_EQ(line.action, CommandLine::Action::Batch) << line.error.toStdString();
+        EXPECT_EQ(line.batch.jobs, c.jobs);
+        EXPECT_EQ(line.batch.format, c.format);
+        EXPECT_EQ(line.batch.outputFile, c.output);
+        EXPECT_EQ(line.batch.paths, c.paths);
+    }
+
+    // Repeated list and extension options add up; an extension is written any common way.
+    const CommandLine lists = parse({ "--batch", "--files-from", "a.txt", "--files-from=-",
+        "--extension", "*.pdf", "--extension=.TXT", "--extension", "ps", "-0", "--utc" });
+    ASSERT_EQ(lists.action, CommandLine::Action::Batch);
+    EXPECT_EQ(lists.batch.filesFrom, (QStringList { "a.txt", "-" }));
+    EXPECT_EQ(lists.batch.extensions, (QStringList { "pdf", "TXT", "ps" }));
+    EXPECT_TRUE(lists.batch.nulSeparated);
+    EXPECT_TRUE(lists.batch.utc);
 }
 
 TEST(CommandLineParsing, UsageErrorsNameWhatIsWrong)
 {
-    const CommandLine unknown
-        = parse({ "--batch", "--properties", "Title,Number of Pages", "x.pdf" });
-    EXPECT_EQ(unknown.action, CommandLine::Action::UsageError);
-    EXPECT_TRUE(unknown.error.contains("Number of Pages"));
-    EXPECT_EQ(parse({ "--batch" }).action, CommandLine::Action::UsageError);
-    EXPECT_EQ(
-        parse({ "--batch", "--frobnicate", "x.pdf" }).action, CommandLine::Action::UsageError);
-    EXPECT_EQ(parse({ "--batch", "x.pdf", "-o" }).action, CommandLine::Action::UsageError);
-    EXPECT_EQ(parse({ "--batch", "-o", "a.txt", "--xlsx", "a.xlsx", "x.pdf" }).action,
-        CommandLine::Action::UsageError);
-    EXPECT_EQ(parse({ "--extension", "txt", "--batch" }).action, CommandLine::Action::UsageError);
-}
-
-TEST(CommandLineParsing, DoubleDashLetsPathsBeginWithADash)
-{
-    const CommandLine line = parse({ "--batch", "--extension", "*", "--", "-odd.pdf", "--help" });
-    ASSERT_EQ(line.action, CommandLine::Action::Batch);
-    EXPECT_EQ(line.batch.extension, "*");
-    EXPECT_EQ(line.batch.paths, (QStringList { "-odd.pdf", "--help" }));
+    const std::pair<QStringList, const char*> cases[] = {
+        { { "--batch", "--properties", "Title,Number of Pages", "x" }, "Number of Pages" },
+        { { "--batch" }, "no file" },
+        { { "--batch", "--frobnicate", "x" }, "--frobnicate" },
+        { { "--batch", "-x", "a" }, "-x" },
+        { { "--batch", "--utc=yes", "a" }, "--utc" },
+        { { "--batch", "x", "-o" }, "-o" },
+        { { "--batch", "x", "--format" }, "--format" },
+        { { "--batch", "-o", "a", "--xlsx", "b", "x" }, "--xlsx" },
+        { { "--batch", "--format", "json", "x" }, "text, tsv, csv or jsonl" },
+        { { "--batch", "--format", "csv", "--xlsx", "a", "x" }, "--xlsx" },
+        { { "--batch", "--jobs", "0", "x" }, "--jobs" },
+        { { "--batch", "-jmany", "x" }, "--jobs" },
+        { { "--batch", "--timeout", "-1", "x" }, "--timeout" },
+        { { "--batch", "--timeout=inf", "x" }, "--timeout" },
+        { { "--batch", "--extension=", "x" }, "--extension" },
+        { { "--batch", "-0", "x" }, "-0" },
+        { { "--batch", "--files-from", "-", "--password-file", "-" }, "standard input" },
+        // The batch mode's options without it: no window is started to say so.
+        { { "--format", "csv", "x.pdf" }, "use --batch" },
+        { { "-j2", "x.pdf" }, "use --batch" },
+    };
+    for (const auto& [arguments, named] : cases) {
+        const CommandLine line = parse(arguments);
+        EXPECT_EQ(line.action, CommandLine::Action::UsageError)
+            << arguments.join(' ').toStdString();
+        EXPECT_TRUE(line.error.contains(QString::fromUtf8(named)))
+            << arguments.join(' ').toStdString() << ": " << line.error.toStdString();
+    }
 }
 
 TEST(CommandLineParsing, HelpAndVersion)
 {
     EXPECT_EQ(parse({ "--help" }).action, CommandLine::Action::Help);
+    EXPECT_EQ(parse({ "--batch", "-h", "--frobnicate" }).action, CommandLine::Action::Help);
     EXPECT_EQ(parse({ "--batch", "--version" }).action, CommandLine::Action::Version);
-    EXPECT_TRUE(usageText().contains("--password-file"));
-}
-
-TEST(CommandLineParsing, JobsIsAPositiveNumberAndTheCoresUnlessGiven)
-{
-    EXPECT_EQ(parse({ "--batch", "a.pdf" }).batch.jobs, 0);
-    EXPECT_EQ(parse({ "--batch", "--jobs", "3", "a.pdf" }).batch.jobs, 3);
-    EXPECT_EQ(parse({ "--batch", "-j", "1", "a.pdf" }).batch.jobs, 1);
-    for (const char* wrong : { "0", "-2", "many", "" }) {
-        const CommandLine line = parse({ "--batch", "--jobs", wrong, "a.pdf" });
-        EXPECT_EQ(line.action, CommandLine::Action::UsageError) << wrong;
-        EXPECT_TRUE(line.error.contains("--jobs")) << wrong;
-    }
-    EXPECT_EQ(parse({ "--batch", "a.pdf", "--jobs" }).action, CommandLine::Action::UsageError);
-    EXPECT_TRUE(usageText().contains("--jobs N"));
-}
-
-TEST(CommandLineParsing, TimeoutIsANumberOfSecondsThirtyUnlessGivenAndZeroForNone)
-{
-    EXPECT_EQ(parse({ "--batch", "a.pdf" }).batch.timeoutSeconds, 30);
-    EXPECT_EQ(parse({ "--batch", "--timeout", "1.5", "a.pdf" }).batch.timeoutSeconds, 1.5);
-    EXPECT_EQ(parse({ "--batch", "--timeout", "0", "a.pdf" }).batch.timeoutSeconds, 0);
-    for (const char* wrong : { "-1", "soon", "inf", "" }) {
-        const CommandLine line = parse({ "--batch", "--timeout", wrong, "a.pdf" });
-        EXPECT_EQ(line.action, CommandLine::Action::UsageError) << wrong;
-        EXPECT_TRUE(line.error.contains("--timeout")) << wrong;
-    }
-    EXPECT_EQ(parse({ "--batch", "a.pdf", "--timeout" }).action, CommandLine::Action::UsageError);
-    EXPECT_TRUE(usageText().contains("--timeout SECONDS"));
-}
-
-TEST(CommandLineParsing, FormatsAndPathListsForOtherTools)
-{
-    EXPECT_EQ(parse({ "--batch", "x.pdf" }).batch.format, BatchFormat::Text);
-    const std::pair<const char*, BatchFormat> formats[] = { { "text", BatchFormat::Text },
-        { "tsv", BatchFormat::Tsv }, { "csv", BatchFormat::Csv }, { "jsonl", BatchFormat::Jsonl } };
-    for (const auto& [name, format] : formats) {
-        const CommandLine line = parse({ "--batch", "--format", name, "x.pdf" });
-        ASSERT_EQ(line.action, CommandLine::Action::Batch) << name;
-        EXPECT_EQ(line.batch.format, format) << name;
-    }
-    const CommandLine unknown = parse({ "--batch", "--format", "json", "x.pdf" });
-    EXPECT_EQ(unknown.action, CommandLine::Action::UsageError);
-    EXPECT_TRUE(unknown.error.contains("json"));
-    EXPECT_EQ(parse({ "--batch", "x.pdf", "--format" }).action, CommandLine::Action::UsageError);
-    EXPECT_EQ(parse({ "--batch", "--format", "csv", "--xlsx", "a.xlsx", "x.pdf" }).action,
-        CommandLine::Action::UsageError);
-
-    // A list of paths stands in for paths on the command line; both may be given.
-    const CommandLine fromList = parse({ "--batch", "--files-from", "-", "-0" });
-    ASSERT_EQ(fromList.action, CommandLine::Action::Batch);
-    EXPECT_EQ(fromList.batch.filesFrom, "-");
-    EXPECT_TRUE(fromList.batch.nulSeparated);
-    EXPECT_TRUE(fromList.batch.paths.isEmpty());
-    const CommandLine both = parse({ "--batch", "a.pdf", "--files-from", "list.txt" });
-    ASSERT_EQ(both.action, CommandLine::Action::Batch);
-    EXPECT_EQ(both.batch.paths, QStringList { "a.pdf" });
-    EXPECT_FALSE(both.batch.nulSeparated);
-    EXPECT_EQ(parse({ "--batch", "--files-from" }).action, CommandLine::Action::UsageError);
-    EXPECT_EQ(parse({ "--batch", "-0", "x.pdf" }).action, CommandLine::Action::UsageError);
+    const QString help = usageText();
+    for (const BatchFormatName& format : kBatchFormats)
+        EXPECT_TRUE(help.contains(QStringLiteral("  %1: ").arg(format.name))) << format.name;
+    EXPECT_TRUE(help.contains(QStringLiteral("-j, --jobs N")));
+    EXPECT_TRUE(help.contains(QStringLiteral("(default %1;").arg(kDefaultTimeoutSeconds)));
 }

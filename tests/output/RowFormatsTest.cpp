@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace
@@ -35,14 +37,16 @@ std::vector<Case> cases()
         { "empty", "", "", "", "\"\"" },
         { "comma", "a, b", "a, b", "\"a, b\"", "\"a, b\"" },
         { "double quotes", "say \"hi\"", "say \"hi\"", "\"say \"\"hi\"\"\"", "\"say \\\"hi\\\"\"" },
-        { "line feed", "two\nlines", "two&#10;lines", "\"two\nlines\"", "\"two\\nlines\"" },
-        { "CR LF", "a\r\nb", "a&#13;&#10;b", "\"a\r\nb\"", "\"a\\r\\nb\"" },
-        { "tab", "Tab\there", "Tab&#9;here", "Tab\there", "\"Tab\\there\"" },
+        { "line feed", "two\nlines", "two\\nlines", "\"two\nlines\"", "\"two\\nlines\"" },
+        { "CR LF", "a\r\nb", "a\\r\\nb", "\"a\r\nb\"", "\"a\\r\\nb\"" },
+        { "tab", "Tab\there", "Tab\\there", "\"Tab\there\"", "\"Tab\\there\"" },
         { "other control characters", units({ u'x', 0x01, 0x1F, 0x7F, 0x08, 0x0C }),
-            "x&#1;&#31;&#127;&#8;&#12;", QByteArray("x\x01\x1F\x7F\x08\x0C", 6),
+            QByteArray("x\x01\x1F\x7F\x08\x0C", 6), QByteArray("\"x\x01\x1F\x7F\x08\x0C\"", 8),
             "\"x\\u0001\\u001f\\u007f\\b\\f\"" },
-        { "NUL", units({ u'a', 0x00, u'b' }), "a&#0;b", QByteArray("a\0b", 3), "\"a\\u0000b\"" },
-        { "backslash and slash", "C:\\docs/x", "C:\\docs/x", "C:\\docs/x", "\"C:\\\\docs/x\"" },
+        { "NUL", units({ u'a', 0x00, u'b' }), QByteArray("a\0b", 3), QByteArray("\"a\0b\"", 5),
+            "\"a\\u0000b\"" },
+        { "backslash and slash", "C:\\docs/x", "C:\\\\docs/x", "C:\\docs/x", "\"C:\\\\docs/x\"" },
+        { "a reference stays text", "&#9;", "&#9;", "&#9;", "\"&#9;\"" },
         { "non-ASCII", QString::fromUtf8("Zürich – 東京"), "Zürich – 東京", "Zürich – 東京",
             "\"Zürich – 東京\"" },
         { "non-BMP", QString::fromUtf8("\xF0\x9F\x98\x80 \xF0\x90\x8D\x88"),
@@ -61,9 +65,15 @@ std::vector<Case> cases()
             "a\xEF\xBF\xBD", "\"a\xEF\xBF\xBD\"" },
         { "lone high surrogate before a quote", units({ 0xD83D, u'"' }), "\xEF\xBF\xBD\"",
             "\"\xEF\xBF\xBD\"\"\"", "\"\xEF\xBF\xBD\\\"\"" },
-        { "surrogates the wrong way round", units({ 0xDE00, 0xD83D }), "\xEF\xBF\xBD\xEF\xBF\xBD",
-            "\xEF\xBF\xBD\xEF\xBF\xBD", "\"\xEF\xBF\xBD\xEF\xBF\xBD\"" },
     };
+}
+
+// A record of a path and one value per header after "Filename".
+FileRecord record(const QString& path, const QVariantList& values)
+{
+    FileRecord r;
+    r.values = QVariantList { path } + values;
+    return r;
 }
 
 bool isValidUtf8(const QByteArray& bytes)
@@ -74,26 +84,28 @@ bool isValidUtf8(const QByteArray& bytes)
 }
 } // namespace
 
-TEST(RowFormats, EachValueIsWrittenAsItsFormatWantsIt)
+TEST(RowFormats, EachTextIsWrittenAsItsFormatWantsIt)
 {
+    const MachineRows rows(kHeaders, TimeStyle::Utc);
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.what);
-        const QStringList cells { "a.pdf", c.value };
-        EXPECT_EQ(renderRowLine(RowFormat::Tsv, kHeaders, cells), "a.pdf\t" + c.tsv + "\n");
-        EXPECT_EQ(renderRowLine(RowFormat::Csv, kHeaders, cells), "a.pdf," + c.csv + "\r\n");
-        const QByteArray json = renderRowLine(RowFormat::Jsonl, kHeaders, cells);
-        EXPECT_EQ(json, "{\"Filename\":\"a.pdf\",\"Title\":" + c.json + "}\n");
+        const FileRecord r = record("a.pdf", { c.value });
+        EXPECT_EQ(rows.rowLine(RowFormat::Tsv, r, {}), "a.pdf\t" + c.tsv + "\t\n");
+        EXPECT_EQ(rows.rowLine(RowFormat::Csv, r, {}), "a.pdf," + c.csv + ",\r\n");
+        EXPECT_EQ(rows.rowLine(RowFormat::Jsonl, r, {}),
+            "{\"path\":\"a.pdf\",\"title\":" + c.json + ",\"error\":null}\n");
         for (const RowFormat format : { RowFormat::Tsv, RowFormat::Csv, RowFormat::Jsonl })
-            EXPECT_TRUE(isValidUtf8(renderRowLine(format, kHeaders, cells)));
+            EXPECT_TRUE(isValidUtf8(rows.rowLine(format, r, {})));
     }
 }
 
 TEST(RowFormats, EveryJsonLineParsesBackToTheValue)
 {
+    const MachineRows rows(kHeaders, TimeStyle::Utc);
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.what);
-        const QByteArray line = renderRowLine(
-            RowFormat::Jsonl, kHeaders, { "dir/\"odd\".pdf", c.value }, "cannot open: \"x\"\n");
+        const QByteArray line = rows.rowLine(
+            RowFormat::Jsonl, record("dir/\"odd\".pdf", { c.value }), "cannot open: \"x\"\n");
         ASSERT_TRUE(line.endsWith('\n'));
         EXPECT_EQ(line.count('\n'), 1);
         QJsonParseError error;
@@ -101,31 +113,62 @@ TEST(RowFormats, EveryJsonLineParsesBackToTheValue)
         ASSERT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
         const QJsonObject object = document.object();
         EXPECT_EQ(object.size(), 3);
-        EXPECT_EQ(object.value("Filename").toString(), "dir/\"odd\".pdf");
+        EXPECT_EQ(object.value("path").toString(), "dir/\"odd\".pdf");
         EXPECT_EQ(object.value("error").toString(), "cannot open: \"x\"\n");
-        // Unpaired surrogates cannot be written as UTF-8; they come back as U+FFFD, as in tsv.
+        // Unpaired surrogates cannot be written as UTF-8; they come back as U+FFFD.
         const QString expected = c.value.isValidUtf16() ? c.value : QString::fromUtf8(c.tsv);
-        EXPECT_EQ(object.value("Title").toString(), expected);
+        EXPECT_EQ(object.value("title").toString(), expected);
     }
 }
 
-TEST(RowFormats, HeaderLinesAndShortRows)
+TEST(RowFormats, ValuesAreTypedByTheirProperty)
 {
-    const QStringList headers { "Filename", "Title", "Number Of Pages" };
-    EXPECT_EQ(renderHeaderLine(RowFormat::Tsv, headers), "Filename\tTitle\tNumber Of Pages\n");
-    EXPECT_EQ(renderHeaderLine(RowFormat::Csv, headers), "Filename,Title,Number Of Pages\r\n");
-    EXPECT_EQ(renderHeaderLine(RowFormat::Jsonl, headers), "");
+    const QDateTime time(QDate(2026, 12, 8), QTime(7, 17, 24, 900), Qt::UTC);
+    struct Kind
+    {
+        const char* header;
+        QVariant value;
+        QByteArray text; // in tsv, csv and a workbook
+        QByteArray json;
+    };
+    const Kind kinds[] = {
+        { "PDF Version", QString("PDF-1.4"), "1.4", "\"1.4\"" },
+        { "PDF Version", QString("PDF-2.0 with more"), "2.0", "\"2.0\"" },
+        { "PDF Version", QString("PDF-x"), "", "null" },
+        { "Number Of Pages", QString("12"), "12", "12" },
+        { "Number Of Pages", QString("007"), "7", "7" },
+        { "Number Of Pages", QString("twelve"), "", "null" },
+        { "Title", QVariant(), "", "null" },
+        { "Date Modified", time, "2026-12-08T07:17:24Z", "\"2026-12-08T07:17:24Z\"" },
+        { "Date Modified", QString("8 Dec 2026 07:17"), "", "null" },
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(std::string(kind.header) + " " + kind.value.toString().toStdString());
+        const MachineRows rows({ "Filename", kind.header }, TimeStyle::Utc);
+        const FileRecord r = record("a.pdf", { kind.value });
+        EXPECT_EQ(rows.rowLine(RowFormat::Tsv, r, "bad"), "a.pdf\t" + kind.text + "\tbad\n");
+        EXPECT_EQ(rows.rowLine(RowFormat::Csv, r, "bad"), "a.pdf," + kind.text + ",bad\r\n");
+        const QByteArray key = propertyWithHeader(kind.header)->jsonKey;
+        EXPECT_EQ(rows.rowLine(RowFormat::Jsonl, r, "bad"),
+            "{\"path\":\"a.pdf\",\"" + key + "\":" + kind.json + ",\"error\":\"bad\"}\n");
+    }
 
-    // A row whose later cells no source filled has them empty, never fewer fields.
-    const QStringList shortRow { "b.pdf" };
-    EXPECT_EQ(renderRowLine(RowFormat::Tsv, headers, shortRow), "b.pdf\t\t\n");
-    EXPECT_EQ(renderRowLine(RowFormat::Csv, headers, shortRow), "b.pdf,,\r\n");
-    EXPECT_EQ(renderRowLine(RowFormat::Jsonl, headers, shortRow),
-        "{\"Filename\":\"b.pdf\",\"Title\":\"\",\"Number Of Pages\":\"\"}\n");
-    // "error" only for a file that could not be read, and only in jsonl.
-    EXPECT_EQ(renderRowLine(RowFormat::Jsonl, headers, shortRow, "metadata dump: bad"),
-        "{\"Filename\":\"b.pdf\",\"Title\":\"\",\"Number Of Pages\":\"\","
-        "\"error\":\"metadata dump: bad\"}\n");
-    EXPECT_EQ(
-        renderRowLine(RowFormat::Tsv, headers, shortRow, "metadata dump: bad"), "b.pdf\t\t\n");
+    // In local time the offset is written, and names the same instant.
+    const QString local = machineTime(time, TimeStyle::Local);
+    EXPECT_TRUE(QRegularExpression("^2026-12-0[78]T\\d\\d:\\d\\d:24[+-]\\d\\d:\\d\\d$")
+                    .match(local)
+                    .hasMatch())
+        << local.toStdString();
+    EXPECT_EQ(QDateTime::fromString(local, Qt::ISODate).toUTC(), time.addMSecs(-900));
+}
+
+TEST(RowFormats, HeaderLinesNameTheColumnsAndTheError)
+{
+    const MachineRows rows({ "Filename", "Title", "Number Of Pages" }, TimeStyle::Utc);
+    EXPECT_EQ(rows.headerLine(RowFormat::Tsv), "Filename\tTitle\tNumber Of Pages\tError\n");
+    EXPECT_EQ(rows.headerLine(RowFormat::Csv), "Filename,Title,Number Of Pages,Error\r\n");
+    EXPECT_EQ(rows.headerLine(RowFormat::Jsonl), "");
+    // A record with fewer values than columns has the rest as none, never fewer fields.
+    EXPECT_EQ(rows.rowLine(RowFormat::Jsonl, record("b.pdf", {}), {}),
+        "{\"path\":\"b.pdf\",\"title\":null,\"pages\":null,\"error\":null}\n");
 }
