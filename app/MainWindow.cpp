@@ -92,6 +92,8 @@ void MainWindow::buildControls()
     ListView1
         = makeList(QStringLiteral("Drag and drop files here. Double-click item to remove it. "
                                   "Move bar to right and out of window to reveal full names."));
+    // Several rows at once (Shift, Ctrl, Ctrl+A), all removed by Delete.
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setAcceptDrops(true);
     ListView1->viewport()->setAcceptDrops(true);
     ListView1->setDragDropMode(QAbstractItemView::DropOnly);

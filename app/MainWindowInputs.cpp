@@ -18,6 +18,7 @@
 #include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMimeData>
 #include <QTreeView>
 
@@ -60,6 +61,16 @@ QString cleanExtension(const QString& typed)
     if (extension.startsWith(QLatin1Char('.')))
         extension.remove(0, 1);
     return extension;
+}
+
+// A notice that says how many files were already in the list, after what it said before.
+QString withDuplicates(const QString& notice, int duplicates)
+{
+    if (duplicates == 0)
+        return notice;
+    const QString line = QStringLiteral("%1 file(s) already in the list were not added again.")
+                             .arg(QLocale().toString(duplicates));
+    return notice.isEmpty() ? line : notice + QStringLiteral("\n\n") + line;
 }
 
 // The row the user selected, or -1.
@@ -121,6 +132,7 @@ void MainWindow::PushButton4_Click()
     if (stop)
         return;
     const WalkFlag walking(m_walking);
+    m_inputList->takeDuplicatesLeftOut();
     steps(110, [&] { setKind(PointerKind::Busy); });
     EventPump pump;
     RowBatch rows(*m_inputList, pump);
@@ -132,8 +144,12 @@ void MainWindow::PushButton4_Click()
         steps, folders, QStringLiteral("*.") + *extension, rows, pump, skipped.report());
     steps(132, [&] { setKind(PointerKind::Default); });
     // One notice for everything the scan left out, once the rows are in.
-    if (!skipped.empty())
-        steps(134, [&] { m_services.prompts.notify(skippedNotice(skipped.list())); });
+    const int duplicates = m_inputList->takeDuplicatesLeftOut();
+    if (!skipped.empty() || duplicates > 0)
+        steps(134, [&] {
+            m_services.prompts.notify(withDuplicates(
+                skipped.empty() ? QString() : skippedNotice(skipped.list()), duplicates));
+        });
 }
 
 void MainWindow::PushButton7_Click()
@@ -194,8 +210,12 @@ void MainWindow::PushButton9_Click()
 
 void MainWindow::ListView1_KeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Delete)
-        ListView1_DblClick();
+    if (event->key() != Qt::Key_Delete || !ListView1->selectionModel())
+        return;
+    QList<int> rows;
+    for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
+        rows.append(index.row());
+    m_inputList->removeRows(rows);
 }
 
 void MainWindow::ListView1_DblClick()
@@ -237,6 +257,7 @@ void MainWindow::addStartPaths(const QStringList& paths)
 void MainWindow::addDropped(const QList<QUrl>& urls)
 {
     const WalkFlag walking(m_walking);
+    m_inputList->takeDuplicatesLeftOut();
     SkippedPaths skipped;
     {
         EventPump pump;
@@ -248,6 +269,8 @@ void MainWindow::addDropped(const QList<QUrl>& urls)
         } catch (...) { }
     }
     // As after a folder scan: one notice for everything left out, once the rows are in.
-    if (!skipped.empty())
-        m_services.prompts.notify(skippedNotice(skipped.list()));
+    const int duplicates = m_inputList->takeDuplicatesLeftOut();
+    if (!skipped.empty() || duplicates > 0)
+        m_services.prompts.notify(withDuplicates(
+            skipped.empty() ? QString() : skippedNotice(skipped.list()), duplicates));
 }

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QSet>
 #include <QStringList>
 
+#include <utility>
+
 // The input list: the full paths of the files the next extraction run reads, in list order.
-// Rows hold the path exactly as it was added; duplicates are allowed; new rows go to the end.
+// Rows hold the path exactly as it was added; new rows go to the end. A path already in the list
+// is not added again: those left out are counted until the count is taken. The column's header
+// says how many files the list holds.
 class InputList : public QAbstractListModel
 {
     Q_OBJECT
@@ -18,6 +23,10 @@ public:
     const QStringList& paths() const { return m_paths; }
     // Removes the row at a position; nothing happens for a position that does not exist.
     void removeAt(int row);
+    // Removes the rows at the positions, in any order.
+    void removeRows(QList<int> rows);
+    // The paths left out as already listed since the count was last taken.
+    int takeDuplicatesLeftOut() { return std::exchange(m_duplicates, 0); }
     void clear();
 
     // QAbstractItemModel
@@ -26,5 +35,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    void countChanged();
+
     QStringList m_paths;
+    QSet<QString> m_listed;
+    int m_duplicates = 0;
 };

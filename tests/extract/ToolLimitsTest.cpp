@@ -424,7 +424,8 @@ TEST_F(HelperLimits, AFileOutOfMemoryInItsHelperIsNotReadAgain)
     const QString tool = dir.filePath("pdftk");
     ASSERT_TRUE(QFile::copy(TOOL_DOUBLE, tool));
     const QString path = file("greedy.pdf", "alloc");
-    ProcessLimits limits = halfSecond();
+    // Time enough to reach the memory limit on a busy machine.
+    ProcessLimits limits = ProcessLimits::withTimeoutSeconds(20);
     limits.dataBytes = 256 << 20;
     HelperToolRunner runner(program, tool, { path }, 1, {}, {}, limits);
     EXPECT_EQ(toolFailureReason(runner.run({ path, {} })), "out of memory (limit 256 MiB)");

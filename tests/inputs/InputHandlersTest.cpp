@@ -126,9 +126,10 @@ TEST_F(InputHandlers, FileDialogAppendsTheChosenFilesInOrder)
     dialogs.answer({ "/Docs/", "a.pdf" });
     for (int i = 0; i < 5; ++i)
         window->PushButton7->click();
+    // A path already listed is not added again.
     EXPECT_EQ(rows().paths(),
-        (QStringList { "/x//odd path/~a.PDF", "/b.pdf", "/a.pdf", "/Docs/a.pdf", "/Docs/c d.pdf",
-            "/Docs/a.pdf" }));
+        (QStringList {
+            "/x//odd path/~a.PDF", "/b.pdf", "/a.pdf", "/Docs/a.pdf", "/Docs/c d.pdf" }));
     ASSERT_EQ(dialogs.calls().size(), 5u);
     EXPECT_EQ(dialogs.calls().front().kind, "open");
     EXPECT_EQ(dialogs.calls().front().title, "Add File(s) - Hold Ctrl to select multiple files");
@@ -188,11 +189,14 @@ TEST_F(InputHandlers, FolderScanAsksThenAddsTheTreeLevelByLevel)
     EXPECT_EQ(pointerDuringWalk, std::vector<PointerKind> { PointerKind::Busy });
     EXPECT_EQ(window->kind(), PointerKind::Default);
 
-    // The same folder again appends every file again; the prompt proposes "pdf" again.
+    // The same folder again adds only the files not yet listed, and says how many were; the
+    // prompt proposes "pdf" again.
     scan(QStringLiteral("txt"), tree.path("R"));
     scan(QStringLiteral("*"), tree.path("R/A"));
     EXPECT_EQ(prompts.asked(QStringLiteral("text")).back().defaultText, "pdf");
-    EXPECT_EQ(relativeRows().mid(5), (QStringList { "R/notes.txt", "R/A/2.PDF", "R/A/Sub/4.pdf" }));
+    EXPECT_EQ(relativeRows().mid(5), QStringList { "R/notes.txt" });
+    EXPECT_EQ(
+        prompts.notices(), QStringList { "2 file(s) already in the list were not added again." });
     EXPECT_EQ(settings->readSetting(QStringLiteral("Extension"), {}), "*");
     EXPECT_TRUE(prompts.errors().isEmpty());
 }
@@ -263,10 +267,11 @@ TEST_F(InputHandlers, CommandsDuringAScanLeaveTheRowsRight)
     EXPECT_EQ(relativeRows(), afterDelete);
 
     // "Clear List" empties what is there; the rows still to come are appended afterwards.
+    window->PushButton8->click();
     int countAtClear = -1;
-    whileWalking([&] { return rows().count() > afterDelete.size() + 4; },
+    whileWalking([&] { return rows().count() > 4; },
         [&] {
-            countAtClear = rows().count() - afterDelete.size();
+            countAtClear = rows().count();
             window->PushButton8->click();
         });
     scan(QStringLiteral("pdf"), tree.root());
@@ -329,7 +334,7 @@ TEST_F(InputHandlers, SampleFilesAreAppendedThenTheFolderOffered)
     window->PushButton9->click();
     window->PushButton9->click();
     const QStringList once { samples + "A.pdf", samples + "b.pdf", samples + "~c.txt" };
-    EXPECT_EQ(rows().paths(), once + once);
+    EXPECT_EQ(rows().paths(), once);
     const std::vector<Question> asked = prompts.asked(QStringLiteral("yesno"));
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked.front().text,

@@ -8,21 +8,29 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-TEST(InputList, KeepsPathsUnchangedInOrderWithDuplicates)
+TEST(InputList, KeepsPathsUnchangedInOrderOnceEachAndCountsThem)
 {
     InputList list;
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto header = [&] { return list.headerData(0, Qt::Horizontal, Qt::DisplayRole); };
+    EXPECT_EQ(header(), "PDF File(s)");
     list.append(QStringLiteral("/a/b.pdf"));
-    list.append(QStringList { QStringLiteral("rel/../x.PDF"), QStringLiteral("/a/b.pdf") });
+    list.append(QStringList {
+        QStringLiteral("rel/../x.PDF"), QStringLiteral("/a/b.pdf"), QStringLiteral("/c.pdf") });
     list.append(QStringList {});
-    EXPECT_EQ(list.paths(), (QStringList { "/a/b.pdf", "rel/../x.PDF", "/a/b.pdf" }));
+    EXPECT_EQ(list.paths(), (QStringList { "/a/b.pdf", "rel/../x.PDF", "/c.pdf" }));
+    EXPECT_EQ(list.takeDuplicatesLeftOut(), 1);
+    EXPECT_EQ(list.takeDuplicatesLeftOut(), 0);
+    EXPECT_EQ(header(), "PDF File(s): 3");
     EXPECT_EQ(list.data(list.index(1), Qt::DisplayRole).toString(), "rel/../x.PDF");
-    list.removeAt(0);
-    list.removeAt(7);
-    list.removeAt(-1);
+    list.removeRows({ 2, 7, -1, 0 });
+    EXPECT_EQ(list.paths(), QStringList { "rel/../x.PDF" });
+    // A path removed may be added again.
+    list.append(QStringLiteral("/a/b.pdf"));
     EXPECT_EQ(list.paths(), (QStringList { "rel/../x.PDF", "/a/b.pdf" }));
     list.clear();
     EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(header(), "PDF File(s)");
 }
 
 TEST(RowBatch, AppendsInBatchesBeforeEventsRunAndAtTheEnd)
