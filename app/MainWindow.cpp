@@ -24,6 +24,12 @@
 
 namespace
 {
+// The design's layout, in twips: the second list's top, the full width of a control and where a
+// control of the right half starts.
+constexpr int kSecondListTop = 4905;
+constexpr int kFullWidth = 7800;
+constexpr int kRightHalf = 4080;
+
 QFont arialBold(double points)
 {
     QFont font(QStringLiteral("Arial"));
@@ -58,9 +64,12 @@ void MainWindow::buildControls()
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    setFixedSize(twips(8040), twips(8385));
+    // The design's size is the smallest; the window grows from there (see layOut).
+    setMinimumSize(twips(8040), twips(8385));
+    resize(minimumSize());
 
     const auto place = [this](QWidget* w, int left, int top, int width, int height) {
+        m_places.push_back({ w, QRect(left, top, width, height) });
         w->setGeometry(twips(left), twips(top), twips(width), twips(height));
     };
     const auto makeList = [this](const QString& tip) {
@@ -109,7 +118,7 @@ void MainWindow::buildControls()
 
     ListView2
         = makeList(QStringLiteral("Move bar to right and out of window to reveal full names."));
-    place(ListView2, 120, 4905, 7800, 1815);
+    place(ListView2, 120, kSecondListTop, kFullWidth, 1815);
 
     // The push buttons, in twips: left, top, width, height.
     const struct
@@ -144,6 +153,7 @@ void MainWindow::buildControls()
     m_resultsView->setSourceModel(m_resultsTable);
     ListView2->setModel(m_resultsView);
     m_resultsView->followClicks(ListView2->header());
+    keepColumnWidths();
 
     // Tab order as designed: ListView1, PushButton7, PushButton4, PushButton6, PushButton3,
     // ListView2, PushButton1, PushButton13, (ProgressBar1, Frame1: never focused), Check1,
@@ -156,6 +166,95 @@ void MainWindow::buildControls()
 
     setMouseTracking(true);
     installEventFilter(this);
+}
+
+// At the design's size every control stands where the design places it. A larger window gives
+// its extra height to the two lists, half each, and moves what lies below them down; its extra
+// width stretches every control, the two buttons of a row half each.
+void MainWindow::layOut()
+{
+    const int extraWidth = std::max(0, width() - minimumWidth());
+    const int extraHeight = std::max(0, height() - minimumHeight());
+    const int firstList = extraHeight / 2;
+    const int secondList = extraHeight - firstList;
+    for (const Place& place : m_places) {
+        if (place.widget->parentWidget() != this)
+            continue;
+        QRect r(twips(place.twips.left()), twips(place.twips.top()), twips(place.twips.width()),
+            twips(place.twips.height()));
+        // Vertically: the first list grows; what lies below it moves down, the second list
+        // grows too, and what lies below that moves down by both.
+        if (place.widget == ListView1) {
+            r.setHeight(r.height() + firstList);
+        } else if (place.widget == ListView2) {
+            r.translate(0, firstList);
+            r.setHeight(r.height() + secondList);
+        } else {
+            r.translate(0, place.twips.top() > kSecondListTop ? extraHeight : firstList);
+        }
+        // Horizontally: a control of the right half moves right by half the extra width.
+        if (place.twips.width() < kFullWidth) {
+            if (place.twips.left() >= kRightHalf)
+                r.translate(extraWidth / 2, 0);
+            r.setWidth(r.width() + extraWidth / 2);
+        } else {
+            r.setWidth(r.width() + extraWidth);
+        }
+        place.widget->setGeometry(r);
+    }
+}
+
+// The widths the user gives result columns are kept by header, across runs (whose new columns
+// would take the default width) and starts.
+void MainWindow::keepColumnWidths()
+{
+    QHeaderView* header = ListView2->header();
+    connect(header, &QHeaderView::sectionResized, this, [this, header](int section, int, int size) {
+        if (!m_placingColumns)
+            m_columnWidths.insert(
+                m_resultsView->headerData(section, Qt::Horizontal).toString(), size);
+    });
+    connect(m_resultsView, &QAbstractItemModel::modelAboutToBeReset, this,
+        [this] { m_placingColumns = true; });
+    connect(m_resultsView, &QAbstractItemModel::modelReset, this, [this, header] {
+        for (int section = 0; section < header->count(); ++section) {
+            const QString name = m_resultsView->headerData(section, Qt::Horizontal).toString();
+            if (m_columnWidths.contains(name))
+                header->resizeSection(section, m_columnWidths.value(name));
+        }
+        m_placingColumns = false;
+    });
+}
+
+void MainWindow::saveWindowState()
+{
+    SettingsStore& settings = m_services.settings;
+    settings.write(WindowSettings::Geometry, QString::fromLatin1(saveGeometry().toBase64()));
+    QStringList widths;
+    for (auto width = m_columnWidths.cbegin(); width != m_columnWidths.cend(); ++width)
+        widths.append(QStringLiteral("%1=%2").arg(width.key()).arg(width.value()));
+    settings.write(WindowSettings::ColumnWidths, widths.join(QLatin1Char('|')));
+}
+
+void MainWindow::restoreWindowState()
+{
+    const SettingsStore& settings = m_services.settings;
+    const QString geometry = settings.readText(WindowSettings::Geometry);
+    if (!geometry.isEmpty())
+        restoreGeometry(QByteArray::fromBase64(geometry.toLatin1()));
+    for (const QString& entry : settings.readText(WindowSettings::ColumnWidths)
+                                    .split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        bool number = false;
+        const int width = entry.section(QLatin1Char('='), -1).toInt(&number);
+        if (number && width > 0)
+            m_columnWidths.insert(entry.section(QLatin1Char('='), 0, -2), width);
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
 }
 
 void MainWindow::connectHandlers()
@@ -180,6 +279,8 @@ void MainWindow::startUp()
 {
     ApplySkin(this, m_services.programFolder);
     CentreOnScreen(this);
+    // Where and how large the user left it last time, and the widths given to result columns.
+    restoreWindowState();
     setWindowTitle(QStringLiteral("Folioscope"));
     setWindowIcon(QIcon(QStringLiteral(":/folioscope.png")));
     m_handCursor

@@ -5,9 +5,12 @@
 #include "extract/ResultsData.h"
 
 #include <QCursor>
+#include <QHash>
+#include <QRect>
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class ExtractionRun;
 class InputList;
@@ -16,6 +19,7 @@ class ResultsView;
 class TableSink;
 class QCheckBox;
 class QCloseEvent;
+class QResizeEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QGroupBox;
@@ -100,15 +104,29 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildControls();
+    void layOut();
+    void keepColumnWidths();
+    void saveWindowState();
+    void restoreWindowState();
     void connectHandlers();
     void applyCursor();
     int twips(int value) const;
     void addDropped(const QList<QUrl>& urls);
     void showProgress(int done, int files);
 
+    // Where the design places each control of the window, in twips.
+    struct Place
+    {
+        QWidget* widget;
+        QRect twips;
+    };
+    std::vector<Place> m_places;
+    QHash<QString, int> m_columnWidths; // given by the user, by header
+    bool m_placingColumns = false;
     Services m_services;
     InputList* m_inputList = nullptr;
     ResultsTable* m_resultsTable = nullptr;

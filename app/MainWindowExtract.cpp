@@ -86,6 +86,7 @@ void MainWindow::showProgress(int done, int files)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!m_run) {
+        saveWindowState();
         QWidget::closeEvent(event);
         return;
     }

@@ -6,6 +6,8 @@
 #include "app/MainWindow.h"
 
 #include "app/ResultsView.h"
+#include "app/WindowSettings.h"
+#include "core/PathJoin.h"
 
 #include "core/Desktop.h"
 #include "core/ErrorReport.h"
@@ -17,6 +19,7 @@
 #include "output/ResultsText.h"
 #include "output/Spreadsheet.h"
 
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QTreeView>
@@ -70,11 +73,16 @@ void MainWindow::PushButton1_Click()
     Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton1_Click"));
     QString path;
     steps(108, [&] {
-        path = m_services.dialogs.saveFile(QStringLiteral("Save"), QStringLiteral("output.txt"),
+        // In the folder the results were last saved in, once there is one.
+        const QString folder = m_services.settings.readText(WindowSettings::SaveFolder);
+        const QString name = QStringLiteral("output.txt");
+        path = m_services.dialogs.saveFile(QStringLiteral("Save"),
+            folder.isEmpty() ? name : joinFolderAndName(folder, name),
             QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*|"));
     });
     if (path.isEmpty())
         return;
+    m_services.settings.write(WindowSettings::SaveFolder, QFileInfo(path).absolutePath());
     // A failure is about the chosen file: the report names it first, then the reason.
     steps.setPath(path);
     steps(114, [&] { setKind(PointerKind::Busy); });

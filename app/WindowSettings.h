@@ -15,4 +15,10 @@ inline constexpr Setting HideSplash { "ShowAgain", 0 };
 inline constexpr Setting Extension { "Extension", 0 };
 // Seconds every program a run starts may take per file; 0 for no limit.
 inline constexpr Setting ToolTimeout { "ToolTimeout", kDefaultTimeoutSeconds };
+// Texts, empty until first kept: the folder the results were last saved in, the window's size
+// and place (Qt's geometry, base64), and the widths the user gave result columns
+// ("Header=pixels" joined by "|").
+inline constexpr Setting SaveFolder { "SaveFolder", 0 };
+inline constexpr Setting Geometry { "WindowGeometry", 0 };
+inline constexpr Setting ColumnWidths { "ResultColumnWidths", 0 };
 } // namespace WindowSettings

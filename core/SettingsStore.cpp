@@ -45,6 +45,11 @@ std::optional<double> SettingsStore::read(const Setting& setting) const
     return readNumber(QString::fromLatin1(setting.key), setting.defaultValue);
 }
 
+QString SettingsStore::readText(const Setting& setting) const
+{
+    return readSetting(QString::fromLatin1(setting.key), QString());
+}
+
 void SettingsStore::write(const Setting& setting, bool on)
 {
     write(setting, on ? QStringLiteral("1") : QStringLiteral("0"));

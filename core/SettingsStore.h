@@ -37,6 +37,8 @@ public:
     // The setting as a number, its default when none is stored; nullopt for a stored text that is
     // not a number.
     std::optional<double> read(const Setting& setting) const;
+    // The setting's stored text; empty when none is stored.
+    QString readText(const Setting& setting) const;
     // A two-state choice, stored as "1" or "0".
     void write(const Setting& setting, bool on);
     void write(const Setting& setting, const QString& value);

@@ -52,7 +52,7 @@ TEST_F(StartUp, ControlsHaveTheirCaptionsAndPlaces)
 {
     MainWindow& w = makeWindow();
     EXPECT_EQ(w.size(), QSize(twipsToPixels(&w, 8040), twipsToPixels(&w, 8385)));
-    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    EXPECT_EQ(w.minimumSize(), w.size());
     EXPECT_EQ(w.PushButton3->text(), "3. Start Extracting");
     EXPECT_EQ(w.PushButton3->geometry(),
         QRect(twipsToPixels(&w, 120), twipsToPixels(&w, 3600), twipsToPixels(&w, 7800),
@@ -218,4 +218,27 @@ TEST_F(SplashDecision, ShownSplashIsPictureSizedPlusBandAndTheBoxSwitchesItOff)
     EXPECT_EQ(splash.Check1->geometry().bottom() + 1, splash.height() - twipsToPixels(&splash, 20));
     EXPECT_EQ(settings->readSetting(QStringLiteral("ShowAgain"), QString()), "1");
     EXPECT_FALSE(splash.pictureToShow().has_value());
+}
+
+// A larger window gives the lists its extra height, half each, and stretches every control with
+// its width; what lies below each list keeps its distance to it.
+TEST_F(StartUp, TheWindowGrowsIntoItsLists)
+{
+    MainWindow& w = makeWindow();
+    w.show();
+    const auto designed = [&](QWidget* control) { return control->geometry(); };
+    const QRect list1 = designed(w.ListView1), list2 = designed(w.ListView2);
+    const QRect start = designed(w.PushButton3), excel = designed(w.PushButton13);
+    const QRect progress = designed(w.ProgressBar1);
+    w.resize(w.width() + 400, w.height() + 300);
+    EXPECT_EQ(w.ListView1->geometry(), list1.adjusted(0, 0, 400, 150));
+    EXPECT_EQ(w.PushButton3->geometry(), start.adjusted(0, 150, 400, 150));
+    EXPECT_EQ(w.ListView2->geometry(), list2.adjusted(0, 150, 400, 300));
+    EXPECT_EQ(w.PushButton13->geometry(), excel.adjusted(200, 300, 400, 300));
+    EXPECT_EQ(w.ProgressBar1->geometry(), progress.adjusted(0, 300, 400, 300));
+    EXPECT_EQ(
+        w.height() - w.ProgressBar1->geometry().bottom(), w.minimumHeight() - progress.bottom());
+    // Back to the design's size, back to the design's places.
+    w.resize(w.minimumSize());
+    EXPECT_EQ(w.PushButton13->geometry(), excel);
 }

@@ -411,3 +411,31 @@ TEST_F(OutputWindowTest, HeaderClicksSortByWhatTheColumnHoldsAndTheOutputsFollow
     EXPECT_TRUE(shown->data(shown->index(1, 0), Qt::DecorationRole).isValid());
     EXPECT_EQ(shown->data(shown->index(1, 3), Qt::ToolTipRole).toString(), "not a PDF file");
 }
+
+// What the user arranged stays: the widths given to result columns across runs and starts, the
+// window's size, and the folder the results were last saved in.
+TEST_F(OutputWindowTest, WhatTheUserArrangedIsKeptAcrossRunsAndStarts)
+{
+    makeWindow();
+    window->show();
+    const QStringList headers { "Filename", "Title" };
+    results().setHeaders(headers);
+    window->ListView2->header()->resizeSection(1, 333);
+    results().setHeaders(headers); // as a run does
+    EXPECT_EQ(window->ListView2->header()->sectionSize(1), 333);
+    const QSize larger = window->size() + QSize(120, 80);
+    window->resize(larger);
+    QDir().mkpath(temp.filePath("kept"));
+    dialogs.answer({ temp.filePath("kept/first.txt") });
+    dialogs.answer({});
+    window->PushButton1_Click();
+    window->PushButton1_Click();
+    EXPECT_EQ(dialogs.calls().back().initialName, temp.filePath("kept/output.txt"));
+    window->close();
+
+    makeWindow();
+    window->show();
+    EXPECT_EQ(window->size(), larger);
+    results().setHeaders(headers);
+    EXPECT_EQ(window->ListView2->header()->sectionSize(1), 333);
+}
