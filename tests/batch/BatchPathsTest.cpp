@@ -1,4 +1,5 @@
-// Where the batch mode writes its results.
+// Where the batch mode writes: its results through links others may have planted, and its
+// temporary folder when that cannot be used.
 
 #include "tests/batch/BatchProcess.h"
 #include "tests/support/TestPdf.h"
@@ -53,4 +54,34 @@ TEST(BatchPaths, ResultsGoThroughNoLinkOfAnotherUserInASharedFolder)
         EXPECT_EQ(contentOf(ours), "kept\n");
         EXPECT_EQ(QFileInfo(link).symLinkTarget(), ours);
     }
+}
+
+// Only a document that needs a password goes to the dump program per file, and only that one
+// needs a folder for its dump: the others are read, and that one says why it was not.
+TEST(BatchPaths, MissingTempFolderCostsOnlyTheFileThatNeedsIt)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing"));
+    const QString password = dir.filePath(QStringLiteral("password"));
+    writeBytes(password, "folio\n");
+    BatchProcess noTemp;
+    noTemp.environment = [&](QProcessEnvironment& environment) {
+        environment.insert(QStringLiteral("TEMP"), missing);
+    };
+    const BatchResult batch = runFolioscope(
+        { QStringLiteral("--batch"), QStringLiteral("--format"), QStringLiteral("tsv"),
+            QStringLiteral("--properties"), QStringLiteral("Number Of Pages"),
+            QStringLiteral("--password-file"), password, kSamples },
+        noTemp);
+    EXPECT_EQ(batch.err,
+        kSamples
+            + QStringLiteral("/Protected Memo.pdf: metadata dump: no folder for the dump in %1: No "
+                             "such file or directory\n")
+                  .arg(missing));
+    const QStringList lines
+        = QString::fromUtf8(batch.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 7) << batch.out.toStdString();
+    for (const QString& line : lines.mid(1))
+        EXPECT_EQ(line.endsWith(QLatin1Char('\t')), line.contains(QStringLiteral("Protected")))
+            << line.toStdString();
 }
