@@ -38,6 +38,9 @@ RowStream::RowStream(std::FILE* standardOutput, const QString& outputFile)
 {
     if (outputFile.isEmpty())
         return;
+    // Written in place through the path, never renamed over, so the system's own checks on the
+    // links it follows apply; ours refuses what they would, whether or not the system does.
+    saveTargetOf(outputFile);
     m_stream = std::fopen(QFile::encodeName(outputFile).constData(), "wb");
     if (!m_stream)
         throw Failure(QString::fromLocal8Bit(std::strerror(errno)));

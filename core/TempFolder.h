@@ -3,12 +3,14 @@
 #include <QString>
 
 // The folder for files only this user may see (the run's dump, the dumps made ahead): TEMP when
-// set, else the system's temporary folder. A folder that others may write into without the sticky
-// bit is refused, since anyone could rename or swap what is made there: then XDG_RUNTIME_DIR, else
-// the user's cache folder (made when missing). The folder may not exist; making something in it
-// then fails and says so.
+// set, else the system's temporary folder. It is taken only when no other user may rename or
+// swap what is made there (see keepsOthersOut): else XDG_RUNTIME_DIR when that one does, else the
+// user's cache folder (made when missing). A folder that is not there is taken as named: making
+// something in it then fails and says so.
 QString privateTempFolder();
 
-// True when others may write into the folder and its sticky bit is not set, so that they may also
-// remove or rename what another user made there.
-bool openToOthers(const QString& folder);
+// True when no user but this one and root may rename or remove what this user makes in the
+// folder: the folder is ours and others may write into it only with its sticky bit set, or it
+// is root's and sticky (as the system's /tmp is). The owner of a folder may rename anything in
+// it, whatever its modes, so a folder of another user's is never one.
+bool keepsOthersOut(const QString& folder);

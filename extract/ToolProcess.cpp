@@ -1,6 +1,9 @@
 #include "extract/ToolProcess.h"
 
+#include "core/Failure.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -10,14 +13,18 @@
 #include <csignal>
 #include <cstring>
 
-#ifdef Q_OS_LINUX
+#ifdef Q_OS_UNIX
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
 #include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 namespace
@@ -34,6 +41,7 @@ constexpr int kFolderPathBytes = 4096;
 struct FolderSlot
 {
     std::atomic<bool> used { false };
+    int descriptor = -1;
     char path[kFolderPathBytes] = {};
 };
 FolderSlot g_folders[kFolders];
@@ -56,9 +64,8 @@ void removeGroup(qint64 group)
     }
 }
 
-int addFolder(const QString& path)
+int addFolder(const QByteArray& bytes, int descriptor)
 {
-    const QByteArray bytes = QFile::encodeName(path);
     if (bytes.size() >= kFolderPathBytes)
         return -1;
     for (int i = 0; i < kFolders; ++i) {
@@ -66,21 +73,29 @@ int addFolder(const QString& path)
         if (slot.used.load())
             continue;
         std::memcpy(slot.path, bytes.constData(), size_t(bytes.size()) + 1);
+        slot.descriptor = descriptor;
         slot.used.store(true);
         return i;
     }
     return -1;
 }
 
-#ifdef Q_OS_LINUX
-// A program is put in its group just after it is started; until then only it can be killed. A
-// leader that has ended is not named on its own: its number may be someone else's by now.
-void killGroupOrLeader(qint64 group, bool leaderRunning)
+#ifdef Q_OS_UNIX
+QString systemReason(int error)
 {
-    if (::kill(pid_t(-group), SIGKILL) != 0 && errno == ESRCH && leaderRunning)
-        ::kill(pid_t(group), SIGKILL);
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// True when the path names the folder held by the descriptor, not a link or another folder.
+bool namesFolder(const char* path, int folder)
+{
+    struct stat held;
+    struct stat named;
+    return ::fstat(folder, &held) == 0 && ::lstat(path, &named) == 0 && held.st_dev == named.st_dev
+        && held.st_ino == named.st_ino;
+}
+
+#ifdef Q_OS_LINUX
 struct LinuxDirent64
 {
     ino64_t d_ino;
@@ -89,34 +104,62 @@ struct LinuxDirent64
     unsigned char d_type;
     char d_name[1];
 };
+#endif
 
-// Removes a folder of files with system calls only, as a signal handler may.
-void removeFlatFolder(const char* path)
+// Removes every entry of the folder through its descriptor; true when there was any.
+bool removeEntries(int folder)
+{
+    bool found = false;
+    const auto remove = [&](const char* name) {
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            return;
+        found = true;
+        ::unlinkat(folder, name, 0);
+    };
+#ifdef Q_OS_LINUX
+    // System calls only, as a signal handler may.
+    ::lseek(folder, 0, SEEK_SET);
+    alignas(8) char buffer[4096];
+    for (;;) {
+        const long read = ::syscall(SYS_getdents64, folder, buffer, sizeof buffer);
+        if (read <= 0)
+            break;
+        for (long at = 0; at < read;) {
+            const auto* entry = reinterpret_cast<const LinuxDirent64*>(buffer + at);
+            at += entry->d_reclen;
+            remove(entry->d_name);
+        }
+    }
+#else
+    if (DIR* listing = ::fdopendir(::dup(folder))) {
+        ::rewinddir(listing);
+        while (const dirent* entry = ::readdir(listing))
+            remove(entry->d_name);
+        ::closedir(listing);
+    }
+#endif
+    return found;
+}
+
+// Removes a folder of files: the files through its descriptor, the folder by its path, and only
+// while that path still names it, so that a folder put in its place stays.
+void removeFlatFolder(int folder, const char* path)
 {
     for (int pass = 0; pass < 8; ++pass) {
-        const int folder = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder < 0)
-            return;
-        alignas(8) char buffer[4096];
-        bool found = false;
-        for (;;) {
-            const long read = ::syscall(SYS_getdents64, folder, buffer, sizeof buffer);
-            if (read <= 0)
-                break;
-            for (long at = 0; at < read;) {
-                const auto* entry = reinterpret_cast<const LinuxDirent64*>(buffer + at);
-                at += entry->d_reclen;
-                const char* name = entry->d_name;
-                if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                    continue;
-                found = true;
-                ::unlinkat(folder, name, 0);
-            }
-        }
-        ::close(folder);
-        if (::rmdir(path) == 0 || !found)
+        const bool found = removeEntries(folder);
+        if (!namesFolder(path, folder) || ::rmdir(path) == 0 || !found)
             return;
     }
+}
+#endif
+
+#ifdef Q_OS_LINUX
+// A program is put in its group just after it is started; until then only it can be killed. A
+// leader that has ended is not named on its own: its number may be someone else's by now.
+void killGroupOrLeader(qint64 group, bool leaderRunning)
+{
+    if (::kill(pid_t(-group), SIGKILL) != 0 && errno == ESRCH && leaderRunning)
+        ::kill(pid_t(group), SIGKILL);
 }
 
 void cleanUpAfterSignal()
@@ -135,7 +178,7 @@ void cleanUpAfterSignal()
     }
     for (FolderSlot& slot : g_folders)
         if (slot.used.load())
-            removeFlatFolder(slot.path);
+            removeFlatFolder(slot.descriptor, slot.path);
 }
 
 void onTerminationSignal(int signalNumber)
@@ -300,25 +343,130 @@ void ToolProcess::killGroup()
 }
 
 GuardedTemporaryDir::GuardedTemporaryDir(const QString& templatePath)
-    : QTemporaryDir(templatePath)
 {
-    if (isValid())
-        m_slot = addFolder(path());
-}
-
-GuardedTemporaryDir::GuardedTemporaryDir()
-{
-    if (isValid())
-        m_slot = addFolder(path());
+#ifdef Q_OS_UNIX
+    QByteArray path = QFile::encodeName(templatePath);
+    if (!::mkdtemp(path.data())) {
+        m_error = systemReason(errno);
+        return;
+    }
+    m_descriptor = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat made;
+    const bool ours = m_descriptor >= 0 && ::fstat(m_descriptor, &made) == 0
+        && made.st_uid == ::geteuid() && (made.st_mode & 0777) == 0700;
+    if (!ours) {
+        // What the path names is not the folder just made: someone put another in its place.
+        m_error = m_descriptor < 0 ? systemReason(errno)
+                                   : QStringLiteral("the new folder was replaced by another");
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+        m_descriptor = -1;
+        return;
+    }
+    m_path = QFile::decodeName(path);
+    m_slot = addFolder(path, m_descriptor);
+#else
+    m_made = std::make_unique<QTemporaryDir>(templatePath);
+    if (m_made->isValid())
+        m_path = m_made->path();
+    else
+        m_error = m_made->errorString();
+#endif
 }
 
 GuardedTemporaryDir::~GuardedTemporaryDir()
 {
+#ifdef Q_OS_UNIX
+    if (!isValid())
+        return;
     // Removed before it is forgotten, so that a signal in between still finds it.
-    if (isValid() && autoRemove())
-        remove();
+    removeFlatFolder(m_descriptor, QFile::encodeName(m_path).constData());
     if (m_slot >= 0)
         g_folders[m_slot].used.store(false);
+    ::close(m_descriptor);
+#endif
+}
+
+QString GuardedTemporaryDir::filePath(const QString& name) const
+{
+    return m_path + QLatin1Char('/') + name;
+}
+
+bool GuardedTemporaryDir::stillAtItsPath() const
+{
+#ifdef Q_OS_UNIX
+    return isValid() && namesFolder(QFile::encodeName(m_path).constData(), m_descriptor);
+#else
+    return isValid() && QFileInfo(m_path).isDir();
+#endif
+}
+
+std::optional<QByteArray> GuardedTemporaryDir::readFile(
+    const QString& name, qint64 maxBytes, const QString& tooLarge) const
+{
+#ifdef Q_OS_UNIX
+    const int file = ::openat(m_descriptor, QFile::encodeName(name).constData(),
+        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw Failure(systemReason(errno));
+    }
+    const struct Closer
+    {
+        int descriptor;
+        ~Closer() { ::close(descriptor); }
+    } closer { file };
+    struct stat status;
+    if (::fstat(file, &status) != 0)
+        throw Failure(systemReason(errno));
+    if (!S_ISREG(status.st_mode))
+        throw Failure(QStringLiteral("not a regular file"));
+    // One byte beyond the limit tells a file that grew past it.
+    QByteArray bytes(qsizetype(std::min<qint64>(status.st_size, maxBytes) + 1), Qt::Uninitialized);
+    qsizetype used = 0;
+    for (;;) {
+        if (used == bytes.size()) {
+            if (used > maxBytes)
+                throw Failure(tooLarge);
+            bytes.resize(std::min<qsizetype>(used * 2, qsizetype(maxBytes) + 1));
+        }
+        const ssize_t got = ::read(file, bytes.data() + used, size_t(bytes.size() - used));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw Failure(systemReason(errno));
+        if (got == 0)
+            break;
+        used += got;
+    }
+    if (used > maxBytes)
+        throw Failure(tooLarge);
+    bytes.truncate(used);
+    return bytes;
+#else
+    QFile file(filePath(name));
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(file.errorString());
+    if (file.size() > maxBytes)
+        throw Failure(tooLarge);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Failure(file.errorString());
+    return bytes;
+#endif
+}
+
+void GuardedTemporaryDir::removeFile(const QString& name) const
+{
+#ifdef Q_OS_UNIX
+    if (isValid())
+        ::unlinkat(m_descriptor, QFile::encodeName(name).constData(), 0);
+#else
+    QFile::remove(filePath(name));
+#endif
 }
 
 void stopAllTools()

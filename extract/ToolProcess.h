@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 // How long a program the run starts may take and how much memory its data may grow to. A file
 // the program reads can be made to take any time or memory; these keep one file from stopping or
@@ -91,18 +93,44 @@ private:
 void stopAllTools();
 void allowToolStarts();
 
-// A private temporary folder that is also removed when the batch mode is ended by a signal.
-class GuardedTemporaryDir : public QTemporaryDir
+// A private temporary folder: made by mkdtemp (only this user may enter it) from a template
+// ending in XXXXXX, held by a descriptor for as long as it lives, and removed with what it holds
+// when destroyed or when the batch mode is ended by a signal. Files in it are opened and removed
+// through the descriptor without following links, so a folder renamed away and another put in
+// its place never has its files read or removed. Programs given a path into it resolve that path
+// themselves: stillAtItsPath() tells whether it still leads here.
+class GuardedTemporaryDir
 {
 public:
     explicit GuardedTemporaryDir(const QString& templatePath);
-    GuardedTemporaryDir();
     ~GuardedTemporaryDir();
     GuardedTemporaryDir(const GuardedTemporaryDir&) = delete;
     GuardedTemporaryDir& operator=(const GuardedTemporaryDir&) = delete;
 
+    bool isValid() const { return !m_path.isEmpty(); }
+    // Why the folder could not be made: the system's reason.
+    const QString& errorString() const { return m_error; }
+    const QString& path() const { return m_path; }
+    QString filePath(const QString& name) const;
+
+    // True when the folder's path names this very folder (its device and inode).
+    bool stillAtItsPath() const;
+    // The file's bytes, read through the folder's descriptor; nothing when there is no such file.
+    // Throws Failure when it is not a regular file, holds more than `maxBytes` (with
+    // `tooLarge` as the reason) or cannot be read.
+    std::optional<QByteArray> readFile(
+        const QString& name, qint64 maxBytes, const QString& tooLarge) const;
+    // Removes the file through the folder's descriptor; a missing one is no failure.
+    void removeFile(const QString& name) const;
+
 private:
+    QString m_path;
+    QString m_error;
+    int m_descriptor = -1;
     int m_slot = -1;
+#ifndef Q_OS_UNIX
+    std::unique_ptr<QTemporaryDir> m_made;
+#endif
 };
 
 // On SIGINT, SIGTERM and SIGHUP: kills every running ToolProcess's group, removes every

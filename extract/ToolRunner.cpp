@@ -5,8 +5,11 @@
 #include "extract/DetailsProtocol.h"
 #include "extract/ToolCommand.h"
 
+#include "core/Failure.h"
+
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <csignal>
@@ -56,7 +59,14 @@ DumpProgram::DumpProgram(QString program, ProcessLimits limits)
 DumpProgram::~DumpProgram() = default;
 
 // The dumps go into a folder of the run's own that only this user can enter, so no one else can
-// plant or link a file where a dump is read.
+// plant or link a file where a dump is read. The program is given a path into it, which it
+// resolves itself; this process reads and removes the dumps only through the folder's
+// descriptor. The path is checked to lead to that folder before each program starts and before
+// its dump is read back, so a folder renamed away and another put in its place costs its files
+// their dumps and is never read from. What remains: a folder swapped between these checks and
+// put back has that one file's dump written into the other folder, never read from it. Only
+// someone who may rename entries of a folder above ours could do that: privateTempFolder() takes
+// no folder where another user could, but the folders above it are not looked at.
 QString DumpProgram::dumpPath(int slot, QString& failure)
 {
     if (!m_folder && m_folderFailure.isEmpty()) {
@@ -69,13 +79,32 @@ QString DumpProgram::dumpPath(int slot, QString& failure)
             m_folder.reset();
         }
     }
+    if (m_folder && !m_folder->stillAtItsPath())
+        m_folderFailure = movedFolder();
     failure = m_folderFailure;
-    return m_folder ? m_folder->filePath(QString::number(slot) + QStringLiteral(".txt"))
-                    : QString();
+    return failure.isEmpty() ? m_folder->filePath(dumpName(slot)) : QString();
+}
+
+QString DumpProgram::dumpName(int slot)
+{
+    return QString::number(slot) + QStringLiteral(".txt");
+}
+
+QString DumpProgram::movedFolder() const
+{
+    return QStringLiteral("the folder for the dumps, %1, was moved or replaced")
+        .arg(m_folder->path());
+}
+
+void DumpProgram::removeDump(const QString& dumpPath)
+{
+    if (m_folder)
+        m_folder->removeFile(QFileInfo(dumpPath).fileName());
 }
 
 std::unique_ptr<ToolProcess> DumpProgram::start(const QString& path, const QString& dumpPath)
 {
+    removeDump(dumpPath);
     return StartTool(m_program, toolArguments(path, QString(), dumpPath), {}, m_limits);
 }
 
@@ -84,7 +113,7 @@ ToolResult DumpProgram::finish(
 {
     ToolResult result = WaitForTool(started);
     if (needsPassword(result) && !request.password.isEmpty()) {
-        DeleteFileQuietly(dumpPath);
+        removeDump(dumpPath);
         result = WaitForTool(
             *StartTool(m_program, toolArguments(request.path, request.password, dumpPath),
                 toolInput(request.password), m_limits, m_spentMs + started.elapsedMs()));
@@ -98,14 +127,15 @@ ToolResult DumpProgram::run(const ToolRequest& request, bool passwordFirst, qint
     const QString dump = dumpPath(-1, failure);
     if (dump.isEmpty())
         return { ToolResult::Ending::Failed, 1, failure };
-    DeleteFileQuietly(dump);
     if (passwordFirst && !request.password.isEmpty()) {
+        removeDump(dump);
         ToolResult result
             = WaitForTool(*StartTool(m_program, toolArguments(request.path, request.password, dump),
                 toolInput(request.password), m_limits, spentMs));
         return take(std::move(result), dump);
     }
     m_spentMs = spentMs;
+    removeDump(dump);
     std::unique_ptr<ToolProcess> started
         = StartTool(m_program, toolArguments(request.path, QString(), dump), {}, m_limits, spentMs);
     ToolResult result = finish(*started, dump, request);
@@ -116,25 +146,21 @@ ToolResult DumpProgram::run(const ToolRequest& request, bool passwordFirst, qint
 // Reads the dump the program left, if any, and removes it: the next file never finds it.
 ToolResult DumpProgram::take(ToolResult result, const QString& dumpPath)
 {
-    QFile file(dumpPath);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            result = { ToolResult::Ending::Failed, result.exitCode, file.errorString() };
-        } else if (file.size() > DetailsProtocol::kMaxDumpBytes) {
-            result = {
-                ToolResult::Ending::Failed, result.exitCode,
-                QStringLiteral("the dump is over %1 MiB").arg(DetailsProtocol::kMaxDumpBytes >> 20)
-            };
-        } else {
-            result.dump = file.readAll();
-            if (file.error() != QFileDevice::NoError) {
-                result = { ToolResult::Ending::Failed, result.exitCode, file.errorString() };
-                result.dump.reset();
-            }
-            file.close();
-        }
-        DeleteFileQuietly(dumpPath);
+    if (!m_folder)
+        return { ToolResult::Ending::Failed, result.exitCode, m_folderFailure };
+    const QString name = QFileInfo(dumpPath).fileName();
+    if (!m_folder->stillAtItsPath()) {
+        m_folder->removeFile(name);
+        m_folderFailure = movedFolder();
+        return { ToolResult::Ending::Failed, result.exitCode, m_folderFailure };
     }
+    try {
+        result.dump = m_folder->readFile(name, DetailsProtocol::kMaxDumpBytes,
+            QStringLiteral("the dump is over %1 MiB").arg(DetailsProtocol::kMaxDumpBytes >> 20));
+    } catch (const Failure& e) {
+        result = { ToolResult::Ending::Failed, result.exitCode, QString::fromUtf8(e.what()) };
+    }
+    m_folder->removeFile(name);
     return result;
 }
 

@@ -66,7 +66,8 @@ public:
 class GuardedTemporaryDir;
 
 // The dump program run for one file at a time, its dump written into a private folder of its own
-// (made when first needed, removed with this object) and read back into the result. The one
+// (made when first needed, removed with this object) and read back into the result, through
+// the folder's descriptor and only while the folder's path still leads to it. The one
 // place that offers a password: a file is dumped without it first, and again with it when the
 // program says the document needs one.
 class DumpProgram
@@ -80,7 +81,7 @@ public:
     const QString& program() const { return m_program; }
 
     // Where the dump of a file started as `slot` goes; empty, with `failure` set, when there is no
-    // private folder.
+    // private folder or its path leads elsewhere.
     QString dumpPath(int slot, QString& failure);
     // The program started for a file without its password, writing to `dumpPath`.
     std::unique_ptr<ToolProcess> start(const QString& path, const QString& dumpPath);
@@ -95,6 +96,9 @@ public:
 
 private:
     ToolResult take(ToolResult result, const QString& dumpPath);
+    static QString dumpName(int slot);
+    QString movedFolder() const;
+    void removeDump(const QString& dumpPath);
 
     QString m_program;
     ProcessLimits m_limits;

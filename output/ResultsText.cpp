@@ -278,7 +278,12 @@ void writeLayoutInto(
 
 void WriteResultsFile(const ResultsData& data, const QString& path, EventPump pump)
 {
-    const SaveTarget target = saveTargetOf(path);
+    SaveTarget target;
+    try {
+        target = saveTargetOf(path);
+    } catch (const Failure& e) {
+        throw SaveFailure(path, QString::fromStdString(e.what()));
+    }
     if (target.inPlace) {
         // A device or a pipe takes the text as it comes: there is no old file to keep.
         QFile file(target.path);

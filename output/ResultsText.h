@@ -53,8 +53,8 @@ private:
 
 // Saves the file layout at `path`. The text goes to a temporary file beside it, which replaces
 // the target only once complete, so a failure leaves an existing file as it was; a link is
-// followed and stays a link, a device or a pipe is written in place (see saveTargetOf). Throws
-// SaveFailure.
+// followed and stays a link (another user's link in a shared folder is refused), a device or a
+// pipe is written in place (see saveTargetOf). Throws SaveFailure.
 void WriteResultsFile(
     const ResultsData& data, const QString& path, EventPump pump = EventPump::never());
 

@@ -3,6 +3,7 @@
 #include "core/Desktop.h"
 #include "core/Failure.h"
 #include "core/PathJoin.h"
+#include "core/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,7 +145,7 @@ qsizetype longestLine(QStringView text)
 
 XlsxSpreadsheet::XlsxSpreadsheet(Desktop& desktop, QString folder)
     : m_desktop(desktop)
-    , m_folder(folder.isEmpty() ? QDir::tempPath() : std::move(folder))
+    , m_folder(folder.isEmpty() ? privateTempFolder() : std::move(folder))
 { }
 
 XlsxSpreadsheet::~XlsxSpreadsheet()

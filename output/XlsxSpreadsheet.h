@@ -11,10 +11,10 @@ class Desktop;
 struct lxw_workbook;
 struct lxw_worksheet;
 
-// The spreadsheet as an .xlsx file: each workbook is a new file in a folder (the temporary
-// folder unless told otherwise) under a unique name, and showing it asks the desktop to open the
-// file with whatever application the user has for workbooks. The file outlives the program, so
-// that application can still read it.
+// The spreadsheet as an .xlsx file: each workbook is a new file in a folder (privateTempFolder()
+// unless told otherwise, where no other user can swap it before it is written) under a unique name,
+// and showing it asks the desktop to open the file with whatever application the user has for
+// workbooks. The file outlives the program, so that application can still read it.
 //
 // Rows are streamed to the file as they come (constant memory), so cells must arrive row by row.
 class XlsxSpreadsheet : public Spreadsheet

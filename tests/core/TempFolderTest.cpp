@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Sets an environment variable for as long as it lives, then puts the old value back.
 class EnvironmentValue
@@ -60,7 +61,6 @@ TEST_F(TempFolderTest, TempIsTakenWhenOnlyItsOwnerOrTheStickyBitGuardsIt)
 
     const QString sticky = folder("sticky", 01777);
     const EnvironmentValue stickyTemp("TEMP", sticky);
-    EXPECT_FALSE(openToOthers(sticky));
     EXPECT_EQ(privateTempFolder(), sticky);
 }
 
@@ -70,7 +70,6 @@ TEST_F(TempFolderTest, FolderOthersMayWriteIsRefusedForTheRuntimeFolder)
     const QString runtime = folder("runtime", 0700);
     const EnvironmentValue temp("TEMP", shared);
     const EnvironmentValue runtimeFolder("XDG_RUNTIME_DIR", runtime);
-    EXPECT_TRUE(openToOthers(shared));
     EXPECT_EQ(privateTempFolder(), runtime);
 }
 
@@ -97,4 +96,32 @@ TEST_F(TempFolderTest, SystemTemporaryFolderIsCheckedWhenTempIsUnset)
     const EnvironmentValue tmpdir("TMPDIR", shared);
     const EnvironmentValue runtimeFolder("XDG_RUNTIME_DIR", runtime);
     EXPECT_EQ(privateTempFolder(), runtime);
+}
+
+// Whoever owns a folder may rename what is made in it, whatever its modes: a folder of another
+// user's is taken only when it is root's and sticky.
+TEST_F(TempFolderTest, AFolderOfAnotherUsersIsTakenOnlyWhenItIsRootsAndSticky)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    const QString runtime = folder("runtime", 0700);
+    const EnvironmentValue runtimeFolder("XDG_RUNTIME_DIR", runtime);
+    const struct
+    {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        bool taken;
+    } cases[] = {
+        { "nobodys", 65534, 0755, false },
+        { "nobodys-sticky", 65534, 01777, false },
+        { "roots-sticky", 0, 01777, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder(c.name, c.mode);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), c.owner, 0), 0);
+        const EnvironmentValue temp("TEMP", path);
+        EXPECT_EQ(privateTempFolder(), c.taken ? path : runtime);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -59,4 +60,43 @@ TEST(DeleteFileQuietly, IgnoresAMissingFile)
     QFile(dir.filePath("some")).open(QIODevice::WriteOnly);
     DeleteFileQuietly(dir.filePath("some"));
     EXPECT_FALSE(QFile::exists(dir.filePath("some")));
+}
+
+// Whoever may rename the folder the dumps go into could put another in its place, for the
+// program to write the next dump there: that dump is never read, nor anything removed there.
+TEST(DumpProgram, ADumpIsReadOnlyFromTheFolderTheRunMade)
+{
+    QTemporaryDir dir;
+    const QByteArray tempBefore = qgetenv("TEMP");
+    qputenv("TEMP", dir.path().toUtf8());
+    // Stands in for the other user: moves the folder away, puts its own in its place, and lets
+    // the program write there.
+    const QString program = dir.filePath("swapping-pdftk");
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "folder=$(dirname \"$4\")\n"
+                     "mv \"$folder\" \"$folder.away\" && mkdir \"$folder\" &&\n"
+                     "printf 'NumberOfPages: 9\\n' > \"$4\"\n");
+        script.close();
+        ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    QString planted;
+    {
+        DumpProgram dumps(program, ProcessLimits {});
+        const ToolResult result = dumps.run({ dir.filePath("in.pdf"), QString() });
+        EXPECT_EQ(result.ending, ToolResult::Ending::Failed);
+        EXPECT_FALSE(result.dump.has_value());
+        EXPECT_TRUE(result.message.endsWith("was moved or replaced"))
+            << result.message.toStdString();
+        const QStringList made = QDir(dir.path()).entryList({ "folioscope-*" }, QDir::Dirs);
+        ASSERT_EQ(made.size(), 2);
+        planted = dir.filePath(made.first() + "/-1.txt");
+        EXPECT_TRUE(QFile::exists(planted));
+        // Every later file is told the same.
+        EXPECT_EQ(dumps.run({ dir.filePath("in.pdf"), QString() }).message, result.message);
+    }
+    EXPECT_TRUE(QFile::exists(planted));
+    qputenv("TEMP", tempBefore);
 }
