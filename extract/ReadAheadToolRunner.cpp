@@ -40,7 +40,6 @@ void ReadAheadToolRunner::startAhead()
         const QString path = m_paths.at(m_cursor.next);
         if (m_beforeStart)
             m_beforeStart(path);
-        DeleteFileQuietly(dump);
         m_jobs.push_back(Job { m_cursor.next, path, dump, m_program.start(path, dump) });
         ++m_cursor.next;
     }
@@ -50,7 +49,7 @@ void ReadAheadToolRunner::cancelAhead()
 {
     for (Job& job : m_jobs) {
         job.process->stop();
-        DeleteFileQuietly(job.dump);
+        m_program.discard(job.dump);
     }
     m_jobs.clear();
 }

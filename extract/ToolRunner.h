@@ -93,6 +93,8 @@ public:
     // `spentMs` of the file's time limit were already used on it elsewhere: its runs here share
     // the rest.
     ToolResult run(const ToolRequest& request, bool passwordFirst = false, qint64 spentMs = 0);
+    // Removes a dump that will not be read, through the private folder.
+    void discard(const QString& dumpPath) { removeDump(dumpPath); }
 
 private:
     ToolResult take(ToolResult result, const QString& dumpPath);
