@@ -202,6 +202,9 @@ void MainWindow::layOut()
         }
         place.widget->setGeometry(r);
     }
+    // The paths' column takes the extra width too.
+    if (ListView1->model())
+        ListView1->header()->resizeSection(0, twips(7000) + extraWidth);
 }
 
 // The widths the user gives result columns are kept by header, across runs (whose new columns
@@ -289,7 +292,7 @@ void MainWindow::startUp()
     Splash splash(m_services.settings, m_services.programFolder);
     splash.SplashShow();
     ListView1->setModel(m_inputList);
-    ListView1->header()->resizeSection(0, twips(7000));
+    layOut();
     const std::optional<double> stored = m_services.settings.read(WindowSettings::PasswordPrompt);
     const bool ticked = stored.value_or(0) == 1;
     if (ticked != Check1->isChecked()) {

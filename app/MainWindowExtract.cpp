@@ -54,6 +54,11 @@ void MainWindow::PushButton3_Click()
     const QString label = QStringLiteral("Form1.PushButton3_Click");
     TableSink sink(*m_resultsTable, *this, prompts, label,
         [this](int done, int files) { showProgress(done, files); });
+    // The bar stays at 0 after the run and says what the run did.
+    sink.onSummary([this](const QString& summary) {
+        ProgressBar1->setFormat(summary);
+        ProgressBar1->setTextVisible(true);
+    });
     // The box is read before every file, so a change during the run counts from the next file.
     const auto password = [this, &prompts](const QString& path) {
         if (!Check1->isChecked())

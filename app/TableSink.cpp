@@ -4,6 +4,8 @@
 #include "core/Prompts.h"
 #include "extract/ResultsTable.h"
 
+#include <QLocale>
+
 #include <algorithm>
 
 QString closingNotice(const RunEnd& end, const std::vector<UnreadFile>& unread)
@@ -54,6 +56,7 @@ void TableSink::begin(const QStringList& headers, int files)
 {
     m_files = files;
     m_done = 0;
+    m_clock.start();
     m_unread.clear();
     m_details.clear();
     m_steps(102, [&] { m_pointer.setKind(PointerKind::Busy); });
@@ -83,6 +86,13 @@ void TableSink::end(const RunEnd& end)
     m_steps(336, [&] { m_pointer.setKind(PointerKind::Default); });
     m_table.setLocked(false);
     m_steps(340, [&] { m_table.tickAll(); });
+    if (m_summary) {
+        const QLocale locale;
+        m_summary(QStringLiteral("%1 files read, %2 could not be read, %3 s")
+                      .arg(locale.toString(m_done - int(m_unread.size())),
+                          locale.toString(int(m_unread.size())),
+                          locale.toString(double(m_clock.elapsed()) / 1000.0, 'f', 1)));
+    }
     if (m_silent)
         return;
     const QString notice = closingNotice(end, m_unread);

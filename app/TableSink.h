@@ -3,6 +3,7 @@
 #include "core/ErrorReport.h"
 #include "extract/FileRecord.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -48,6 +49,8 @@ public:
 
     // No closing notice: the window is going away.
     void silence() { m_silent = true; }
+    // Told at the end: "N files read, K could not be read, T s".
+    void onSummary(std::function<void(const QString&)> summary) { m_summary = std::move(summary); }
 
 private:
     ResultsTable& m_table;
@@ -56,6 +59,8 @@ private:
     QString m_label;
     Steps m_steps;
     std::function<void(int, int)> m_progress;
+    std::function<void(const QString&)> m_summary;
+    QElapsedTimer m_clock;
     int m_files = 0;
     int m_done = 0;
     std::vector<UnreadFile> m_unread;

@@ -323,6 +323,9 @@ TEST_F(Extracting, FilesThatCouldNotBeReadAreNamedWithTheirReasons)
         "Done.\n\n3 of 4 files could not be read:\n" + locked + ": the document needs a password\n"
             + notPdf + ": not a PDF file\n" + gone + ": cannot open: No such file or directory");
 
+    // The bar, back at 0, says what the run did.
+    EXPECT_EQ(window->ProgressBar1->value(), 0);
+    EXPECT_TRUE(window->ProgressBar1->format().startsWith("1 files read, 3 could not be read, "));
     const ResultsTable& table = window->resultsTable();
     const auto tip
         = [&](int row) { return table.data(table.index(row, 0), Qt::ToolTipRole).toString(); };
