@@ -45,6 +45,14 @@ public:
         named([&] { whole = m_sheet.setCellText(row, column, text); });
         return whole;
     }
+    void setCellNumber(int row, int column, double number) override
+    {
+        named([&] { m_sheet.setCellNumber(row, column, number); });
+    }
+    void setCellTime(int row, int column, const QDateTime& time) override
+    {
+        named([&] { m_sheet.setCellTime(row, column, time); });
+    }
     void fitColumns() override
     {
         named([&] { m_sheet.fitColumns(); });
@@ -143,6 +151,10 @@ void MainWindow::PushButton13_Click()
         return;
     FileNamingSheet named(*sheet);
     const std::optional<int> cut = exportResults(results, named, steps, EventPump());
+    if (cut && !sheet->keptUnshown().isEmpty())
+        m_services.prompts.notify(
+            QStringLiteral("No application could open the workbook. It is saved as %1")
+                .arg(sheet->keptUnshown()));
     if (cut.value_or(0) > 0) {
         m_services.prompts.notify(
             QStringLiteral("%1 value(s) were longer than the 32,767 characters a spreadsheet cell "

@@ -1,7 +1,10 @@
 #include "output/ResultsExport.h"
 
 #include "core/ErrorReport.h"
+#include "extract/PropertyCatalogue.h"
 #include "output/Spreadsheet.h"
+
+#include <QLocale>
 
 namespace
 {
@@ -47,11 +50,33 @@ struct Export
         for (int y = 0; y < data.columnCount(); ++y) {
             const bool written = y == 0
                 ? cell(142, sheetRow, 1, data.cell(x, 0))
-                : cell(146, sheetRow, y + 1, withoutEqualsSigns(data.cell(x, y)));
+                : value(sheetRow, y + 1, data.headers.at(y), data.cell(x, y));
             if (!written)
                 return false;
         }
         return true;
+    }
+
+    // A property's value: typed where its kind and its text allow, else text.
+    bool value(int row, int column, const QString& header, const QString& text)
+    {
+        const Property* property = propertyWithHeader(header);
+        const ValueKind kind = property ? property->kind : ValueKind::Text;
+        if (kind == ValueKind::Count) {
+            bool number = false;
+            const qlonglong count = text.toLongLong(&number);
+            if (number) {
+                pump();
+                return steps(146, [&] { sheet.setCellNumber(row, column, double(count)); });
+            }
+        } else if (kind == ValueKind::Time) {
+            const QDateTime time = QLocale().toDateTime(text, QLocale::ShortFormat);
+            if (time.isValid()) {
+                pump();
+                return steps(146, [&] { sheet.setCellTime(row, column, time); });
+            }
+        }
+        return cell(146, row, column, withoutEqualsSigns(text));
     }
 };
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 
+#include <QDateTime>
 #include <QString>
 
 // A failure of a workbook kept in a file. Besides its message it names the file (the folder
@@ -37,9 +38,16 @@ public:
     // date or a formula. Cells come row by row, rows in increasing order. Returns false when
     // the text was longer than a cell holds and only its start was kept.
     virtual bool setCellText(int row, int column, const QString& text) = 0;
+    // Sets a cell to a number, or to a point in time shown as a date and time, in the same order
+    // as the texts.
+    virtual void setCellNumber(int row, int column, double number) = 0;
+    virtual void setCellTime(int row, int column, const QDateTime& time) = 0;
     // Sizes every column to its content.
     virtual void fitColumns() = 0;
     // Shows the workbook to the user. A workbook kept in a file is only complete once its cells
     // are written, so this comes last.
     virtual void makeVisible() = 0;
+    // Where a workbook kept in a file that no application could show was left; empty when it was
+    // shown.
+    virtual QString keptUnshown() const { return {}; }
 };

@@ -183,8 +183,13 @@ void XlsxSpreadsheet::addWorkbook()
     options.constant_memory = LXW_TRUE;
     LibraryMessages messages;
     m_workbook = workbook_new_opt(QFile::encodeName(m_path).constData(), &options);
-    if (m_workbook)
+    if (m_workbook) {
         m_sheet = workbook_add_worksheet(m_workbook, nullptr);
+        m_header = workbook_add_format(m_workbook);
+        format_set_bold(m_header);
+        m_time = workbook_add_format(m_workbook);
+        format_set_num_format(m_time, "yyyy-mm-dd hh:mm:ss");
+    }
     const QString reason = messages.systemReason();
     if (!m_sheet) {
         discard();
@@ -196,7 +201,9 @@ void XlsxSpreadsheet::addWorkbook()
         throw WorkbookFailure(message, QDir::toNativeSeparators(m_path), message);
     }
     m_lastRow = 0;
+    m_lastColumn = 0;
     m_widths.clear();
+    m_unshown.clear();
 }
 
 void XlsxSpreadsheet::checkPlace(int row, int column) const
@@ -230,20 +237,50 @@ bool XlsxSpreadsheet::setCellText(int row, int column, const QString& text)
     // The library takes C strings: a NUL would end the cell early, so it is left out.
     if (Q_UNLIKELY(m_utf8.contains('\0')))
         m_utf8.replace(QByteArrayView("\0", 1), QByteArrayView());
-    const lxw_error error = worksheet_write_string(
-        m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), m_utf8.constData(), nullptr);
-    if (error != LXW_NO_ERROR) {
-        const QString message
-            = QStringLiteral("Cell (%1, %2): %3").arg(row).arg(column).arg(lxwMessage(error));
-        throw WorkbookFailure(message, QDir::toNativeSeparators(m_path), message);
-    }
-    m_lastRow = row;
-    noteWidth(column, kept);
+    check(worksheet_write_string(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
+              m_utf8.constData(), row == 1 ? m_header : nullptr),
+        row, column);
+    placed(row, column, kept);
     return kept.size() == text.size();
 }
 
-void XlsxSpreadsheet::noteWidth(int column, QStringView text)
+void XlsxSpreadsheet::setCellNumber(int row, int column, double number)
 {
+    checkPlace(row, column);
+    check(
+        worksheet_write_number(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), number, nullptr),
+        row, column);
+    placed(row, column, QString::number(number));
+}
+
+void XlsxSpreadsheet::setCellTime(int row, int column, const QDateTime& time)
+{
+    checkPlace(row, column);
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    lxw_datetime cell { date.year(), date.month(), date.day(), clock.hour(), clock.minute(),
+        double(clock.second()) };
+    check(
+        worksheet_write_datetime(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), &cell, m_time),
+        row, column);
+    placed(row, column, u"yyyy-mm-dd hh:mm:ss");
+}
+
+void XlsxSpreadsheet::check(int error, int row, int column) const
+{
+    if (error != LXW_NO_ERROR) {
+        const QString message = QStringLiteral("Cell (%1, %2): %3")
+                                    .arg(row)
+                                    .arg(column)
+                                    .arg(lxwMessage(lxw_error(error)));
+        throw WorkbookFailure(message, QDir::toNativeSeparators(m_path), message);
+    }
+}
+
+void XlsxSpreadsheet::placed(int row, int column, QStringView text)
+{
+    m_lastRow = row;
+    m_lastColumn = std::max(m_lastColumn, column);
     if (m_widths.size() < size_t(column))
         m_widths.resize(size_t(column), 0);
     qsizetype& width = m_widths[size_t(column - 1)];
@@ -261,6 +298,9 @@ void XlsxSpreadsheet::fitColumns()
         const double width = std::min(kWidestColumn, double(m_widths[c]) + 1);
         worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr);
     }
+    worksheet_freeze_panes(m_sheet, 1, 0);
+    if (m_lastRow >= 1 && m_lastColumn >= 1)
+        worksheet_autofilter(m_sheet, 0, 0, lxw_row_t(m_lastRow - 1), lxw_col_t(m_lastColumn - 1));
 }
 
 void XlsxSpreadsheet::makeVisible()
@@ -280,8 +320,7 @@ void XlsxSpreadsheet::makeVisible()
             QStringLiteral("The workbook could not be written to %1: %2").arg(shown, why), shown,
             why);
     }
+    // Without an application for workbooks the file is still there: the caller says where.
     if (!m_desktop.openUrl(QUrl::fromLocalFile(m_path)))
-        throw WorkbookFailure(
-            QStringLiteral("No application could open the workbook. It is saved as %1").arg(shown),
-            shown, QStringLiteral("No application could open the workbook."));
+        m_unshown = shown;
 }

@@ -10,11 +10,13 @@
 class Desktop;
 struct lxw_workbook;
 struct lxw_worksheet;
+struct lxw_format;
 
 // The spreadsheet as an .xlsx file: each workbook is a new file in a folder (privateTempFolder()
 // unless told otherwise, where no other user can swap it before it is written) under a unique name,
 // and showing it asks the desktop to open the file with whatever application the user has for
-// workbooks. The file outlives the program, so that application can still read it.
+// workbooks. The file outlives the program, so that application can still read it. Row 1 holds
+// the headers: bold, kept in view while the rows scroll, with a filter on every column.
 //
 // Rows are streamed to the file as they come (constant memory), so cells must arrive row by row.
 class XlsxSpreadsheet : public Spreadsheet
@@ -32,8 +34,11 @@ public:
 
     void addWorkbook() override;
     bool setCellText(int row, int column, const QString& text) override;
+    void setCellNumber(int row, int column, double number) override;
+    void setCellTime(int row, int column, const QDateTime& time) override;
     void fitColumns() override;
     void makeVisible() override;
+    QString keptUnshown() const override { return m_unshown; }
 
     // The file of the current workbook; empty before addWorkbook().
     const QString& path() const { return m_path; }
@@ -41,13 +46,20 @@ public:
 private:
     void discard();
     void checkPlace(int row, int column) const;
-    void noteWidth(int column, QStringView text);
+    // Notes a cell written: the last row, the last column and the column's widest text.
+    void placed(int row, int column, QStringView text);
+    // Throws WorkbookFailure for a library error (an lxw_error) writing the cell.
+    void check(int error, int row, int column) const;
 
     Desktop& m_desktop;
     QString m_folder;
     QString m_path;
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;
+    lxw_format* m_header = nullptr; // bold
+    lxw_format* m_time = nullptr;
+    int m_lastColumn = 0;
+    QString m_unshown;
     int m_lastRow = 0;
     QByteArray m_utf8;
     std::vector<qsizetype> m_widths;

@@ -272,17 +272,17 @@ TEST_F(OutputWindowTest, WorkbookFailuresNameTheFile)
         folder + QStringLiteral(": No such file or directory"));
     EXPECT_TRUE(prompts.errors().at(0).contains("Form1.PushButton13_Click at line 104\r\r"));
 
+    // No application for workbooks is no failure: a plain notice says where the workbook is.
     folder = temp.filePath(QStringLiteral("sheets"));
     QDir().mkpath(folder);
     desktop.openSucceeds = false;
     window->PushButton13_Click();
-    ASSERT_EQ(prompts.errors().size(), 2);
+    EXPECT_EQ(prompts.errors().size(), 1);
     ASSERT_EQ(desktop.opened.size(), 1);
     const QString workbook = desktop.opened.front().toLocalFile();
     EXPECT_TRUE(QFile::exists(workbook));
-    EXPECT_EQ(prompts.errors().at(1).section(QStringLiteral("\r\n"), 0, 0),
-        workbook + QStringLiteral(": No application could open the workbook."));
-    EXPECT_TRUE(prompts.errors().at(1).contains("Form1.PushButton13_Click at line 158\r\r"));
+    EXPECT_EQ(prompts.notices(),
+        QStringList { "No application could open the workbook. It is saved as " + workbook });
 }
 
 TEST_F(OutputWindowTest, ValuesCutToFitACellAreSaidOnce)

@@ -38,6 +38,16 @@ public:
             onCell();
         return text.size() <= cellLimit;
     }
+    void setCellNumber(int row, int column, double number) override
+    {
+        record(QStringLiteral("number %1 %2").arg(row).arg(column));
+        m_log.cells[{ row, column }] = QString::number(number);
+    }
+    void setCellTime(int row, int column, const QDateTime& time) override
+    {
+        record(QStringLiteral("time %1 %2").arg(row).arg(column));
+        m_log.cells[{ row, column }] = time.toString(Qt::ISODate);
+    }
     void fitColumns() override { record(QStringLiteral("fit")); }
     void makeVisible() override { record(QStringLiteral("show")); }
 

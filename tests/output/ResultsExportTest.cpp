@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QLocale>
+
 namespace
 {
 ResultsData threeRows()
@@ -87,4 +90,25 @@ TEST(ResultsExport, CountsValuesCutToFit)
     // "Filename", "/a=b.pdf" and "SUM(A1)" are longer than six; the unticked row is not written.
     EXPECT_EQ(exportResults(threeRows(), sheet, steps), 3);
     EXPECT_TRUE(prompts.asked().empty());
+}
+
+// A page count and a file date go in as a number and a time where their text reads as one, else
+// as text.
+TEST(ResultsExport, CountsAndDatesAreTypedWhereTheyReadAsSuch)
+{
+    ScriptedPrompts prompts;
+    Steps steps(prompts, QStringLiteral("Form1.PushButton13_Click"));
+    SpreadsheetLog log;
+    RecordingSpreadsheet sheet(log);
+    const QDateTime when(QDate(2024, 3, 5), QTime(9, 30));
+    ResultsData data { { "Filename", "Number Of Pages", "Date Modified", "Title" }, {} };
+    data.rows.push_back(
+        { { "/a.pdf", "12", QLocale().toString(when, QLocale::ShortFormat), "7" }, true });
+    data.rows.push_back({ { "/b.pdf", "", "not a date", "" }, true });
+    EXPECT_EQ(exportResults(data, sheet, steps), 0);
+    EXPECT_EQ(log.calls.mid(5, 6),
+        (QStringList { "cell 2 1", "number 2 2", "time 2 3", "cell 2 4", "cell 3 1", "cell 3 2" }));
+    EXPECT_EQ(cell(log, 2, 2), "12");
+    EXPECT_EQ(cell(log, 2, 3), when.toString(Qt::ISODate));
+    EXPECT_EQ(cell(log, 3, 3), "not a date");
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Reads back the first sheet of an .xlsx file: unzips its XML and collects the cells' texts
-// (inline or shared strings, with "_xHHHH_" escapes decoded) and the column widths.
+// (inline or shared strings, with "_xHHHH_" escapes decoded; a number cell's value as written)
+// and the column widths.
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -87,9 +88,12 @@ inline SheetContents readSheet(const QString& archive)
             sheet.cellTypes.append(type);
         } else if (name == QLatin1String("t")) {
             sheet.cells[place] = decodeXlsxEscapes(xml.readElementText());
-        } else if (name == QLatin1String("v") && type == QLatin1String("s")) {
-            sheet.cells[place]
-                = decodeXlsxEscapes(shared.at(size_t(xml.readElementText().toInt())));
+        } else if (name == QLatin1String("v")) {
+            // A shared string's number, or a number cell's value.
+            const QString value = xml.readElementText();
+            sheet.cells[place] = type == QLatin1String("s")
+                ? decodeXlsxEscapes(shared.at(size_t(value.toInt())))
+                : value;
         }
     }
     return sheet;

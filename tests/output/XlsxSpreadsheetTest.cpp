@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -99,19 +101,29 @@ TEST_F(XlsxSpreadsheetTest, LongTextIsCutToWhatACellHolds)
         contents.cells.at({ 3, 1 }), QString(XlsxSpreadsheet::kCellLimit - 1, QLatin1Char('c')));
 }
 
-TEST_F(XlsxSpreadsheetTest, FailureToOpenNamesTheFileAndKeepsIt)
+// Without an application for workbooks the file is kept and its place told. Numbers and times go
+// in as such; the header row is bold, stays in view and carries a filter.
+TEST_F(XlsxSpreadsheetTest, AWorkbookNoApplicationShowsIsKeptWithTypedCellsAndAHeaderRow)
 {
     desktop.openSucceeds = false;
     XlsxSpreadsheet sheet(desktop, folder.path());
     sheet.addWorkbook();
-    sheet.setCellText(1, 1, "x");
-    try {
-        sheet.makeVisible();
-        FAIL() << "no failure";
-    } catch (const Failure& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(sheet.path())) << e.what();
-    }
-    EXPECT_TRUE(QFileInfo::exists(sheet.path()));
+    sheet.setCellText(1, 1, "Pages");
+    sheet.setCellText(1, 2, "Date Modified");
+    sheet.setCellNumber(2, 1, 12);
+    sheet.setCellTime(2, 2, QDateTime(QDate(2026, 12, 8), QTime(7, 17, 24)));
+    sheet.fitColumns();
+    EXPECT_NO_THROW(sheet.makeVisible());
+    EXPECT_EQ(sheet.keptUnshown(), sheet.path());
+    ASSERT_TRUE(QFileInfo::exists(sheet.path()));
+    const SheetContents contents = readSheet(sheet.path());
+    EXPECT_EQ(contents.cells.at({ 2, 1 }), "12");
+    // Days since 1899-12-30, and the time of day.
+    EXPECT_NEAR(contents.cells.at({ 2, 2 }).toDouble(), 46364.30375, 1e-5);
+    const QByteArray xml = unzipEntry(sheet.path(), QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(xml.contains("<autoFilter ref=\"A1:B2\"/>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("state=\"frozen\"")) << xml.toStdString();
+    EXPECT_TRUE(unzipEntry(sheet.path(), QStringLiteral("xl/styles.xml")).contains("<b/>"));
 }
 
 TEST_F(XlsxSpreadsheetTest, FolderThatCannotHoldAWorkbookIsReported)
