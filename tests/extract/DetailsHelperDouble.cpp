@@ -32,48 +32,46 @@ int main(int, char** argv)
     const QString dir = QFileInfo(QFile::decodeName(argv[0])).absolutePath();
     std::ofstream(QFile::encodeName(dir + "/starts.log").toStdString(), std::ios::app)
         << getpid() << std::endl;
-    return serveDetails(
-        stdin, stdout, [](const QString& path, const QStringList& fields, const QString&) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                throw Failure(file.errorString());
-            const QByteArray line = file.readLine().trimmed();
-            if (line == "sleep")
-                std::this_thread::sleep_for(std::chrono::hours(1));
-            if (line.startsWith("signal ")) {
-                const int number = line.mid(7).toInt();
-                std::signal(number, SIG_DFL);
-                std::raise(number);
-            }
-            if (line.startsWith("fail "))
-                throw Failure(QString::fromUtf8(line.mid(5)));
-            if (line == "alloc") {
-                std::vector<std::unique_ptr<char[]>> blocks;
-                try {
-                    for (;;) {
-                        blocks.emplace_back(new char[1 << 24]);
-                        std::memset(blocks.back().get(), 1, 1 << 24);
-                    }
-                } catch (const std::bad_alloc&) {
-                    blocks.clear();
-                    throw Failure("unable to find /Root dictionary");
+    return serveDetails(stdin, stdout, [](const QString& path, const QStringList& fields, auto&&) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Failure(file.errorString());
+        const QByteArray line = file.readLine().trimmed();
+        if (line == "sleep")
+            std::this_thread::sleep_for(std::chrono::hours(1));
+        if (line.startsWith("signal ")) {
+            const int number = line.mid(7).toInt();
+            std::signal(number, SIG_DFL);
+            std::raise(number);
+        }
+        if (line.startsWith("fail "))
+            throw Failure(QString::fromUtf8(line.mid(5)));
+        if (line == "alloc") {
+            std::vector<std::unique_ptr<char[]>> blocks;
+            try {
+                for (;;) {
+                    blocks.emplace_back(new char[1 << 24]);
+                    std::memset(blocks.back().get(), 1, 1 << 24);
                 }
+            } catch (const std::bad_alloc&) {
+                blocks.clear();
+                throw Failure("unable to find /Root dictionary");
             }
-            if (line.startsWith("raw ")) {
-                const QByteArray mebibyte(1 << 20, 'x');
-                for (int i = line.mid(4).toInt(); i > 0; --i)
-                    std::fwrite(mebibyte.constData(), 1, size_t(mebibyte.size()), stdout);
-            }
-            QHash<QString, QString> values;
-            if (line.startsWith("title ")) {
-                values.insert(
-                    DetailsProtocol::Title, QString(line.mid(6).toInt() << 20, QChar(0x80)));
-                return values;
-            }
-            if (fields.contains(DetailsProtocol::Title))
-                values.insert(DetailsProtocol::Title, QString::fromUtf8(line));
-            if (fields.contains(DetailsProtocol::Author))
-                values.insert(DetailsProtocol::Author, QFileInfo(path).fileName());
+        }
+        if (line.startsWith("raw ")) {
+            const QByteArray mebibyte(1 << 20, 'x');
+            for (int i = line.mid(4).toInt(); i > 0; --i)
+                std::fwrite(mebibyte.constData(), 1, size_t(mebibyte.size()), stdout);
+        }
+        QHash<QString, QString> values;
+        if (line.startsWith("title ")) {
+            values.insert(DetailsProtocol::Title, QString(line.mid(6).toInt() << 20, QChar(0x80)));
             return values;
-        });
+        }
+        if (fields.contains(DetailsProtocol::Title))
+            values.insert(DetailsProtocol::Title, QString::fromUtf8(line));
+        if (fields.contains(DetailsProtocol::Author))
+            values.insert(DetailsProtocol::Author, QFileInfo(path).fileName());
+        return values;
+    });
 }

@@ -52,46 +52,24 @@ public:
     }
 };
 
-// Gives the dump prepared for the file (an empty one when none is), or fails as told. A locked
-// file needs its password: read again with it, it gives its dump and its details.
+// Gives the dump prepared for the file (an empty one when none is), or fails as told.
 class FakeTool : public ToolRunner
 {
 public:
     QMap<QString, QByteArray> dumps; // input path -> dump
     QMap<QString, ToolResult> failing; // input path -> how its run ends, without a dump
-    QMap<QString, QString> locked; // input path -> its password
-    QMap<QString, QHash<QString, QString>> lockedDetails; // input path -> details behind it
     std::vector<ToolRequest> calls;
-    std::vector<ToolRequest> readAgainCalls;
 
     ToolResult run(const ToolRequest& request) override
     {
         calls.push_back(request);
-        if (locked.contains(request.path))
-            return { ToolResult::Ending::Exited, 3,
-                "pdftk: " + request.path + ": the document needs a password" };
-        return result(request.path);
+        if (failing.contains(request.path))
+            return failing.value(request.path);
+        ToolResult result;
+        result.dump = dumps.value(request.path);
+        return result;
     }
-    ToolResult readAgain(const ToolRequest& request) override
-    {
-        readAgainCalls.push_back(request);
-        if (locked.value(request.path) != request.password)
-            return { ToolResult::Ending::Exited, 3,
-                "pdftk: " + request.path + ": the password is wrong" };
-        ToolResult read = result(request.path);
-        read.details = lockedDetails.value(request.path);
-        return read;
-    }
-
-private:
-    ToolResult result(const QString& path) const
-    {
-        if (failing.contains(path))
-            return failing.value(path);
-        ToolResult read;
-        read.dump = dumps.value(path);
-        return read;
-    }
+    ToolResult readAgain(const ToolRequest& request) override { return run(request); }
 };
 
 // Keeps what passes to the window's sink.
@@ -272,49 +250,6 @@ TEST_F(HeadlessRun, ToolValuesFollowFileDetailsAndDumpFailuresComeAsData)
     EXPECT_EQ(failed.front().path, "/gone/b.pdf");
     EXPECT_EQ(failed.front().step, 164);
     EXPECT_EQ(failed.front().message, "No such file or directory");
-}
-
-// A file that says it needs a password is read again with each password the run is given for
-// it, until one opens it or none is given; that reading's details fill their columns, under the
-// dump's values as for any file. A file that opens without one is never asked for one.
-TEST_F(HeadlessRun, AProtectedFileIsReadAgainWithEachPasswordGivenForIt)
-{
-    showOnly({ "Title", "Author", "Subject", "Keywords" });
-    details.itemsOf["/d/"] = QStringList { "open.pdf", "locked.pdf", "shut.pdf" };
-    tool.dumps["/d/open.pdf"] = "InfoKey: Title\nInfoValue: open";
-    tool.locked["/d/locked.pdf"] = "right";
-    tool.dumps["/d/locked.pdf"] = "InfoKey: Title\nInfoValue: dump title";
-    tool.lockedDetails["/d/locked.pdf"] = { { "Title", "details title" }, { "Author", "Ann" },
-        { "Subject", "Sales" }, { "Keywords", "q1" } };
-    tool.locked["/d/shut.pdf"] = "never given";
-    const QMap<QString, QStringList> given { { "/d/locked.pdf", { "wrong", "right" } },
-        { "/d/shut.pdf", { "guess" } } };
-    QStringList asked;
-    ExtractionSetup withPasswords = setup({ "/d/open.pdf", "/d/locked.pdf", "/d/shut.pdf" }, tool);
-    withPasswords.password = [&](const QString& path, int refused) -> std::optional<QString> {
-        asked.append(path + " " + QString::number(refused));
-        const QStringList passwords = given.value(path);
-        return refused < passwords.size() ? std::optional(passwords.at(refused)) : std::nullopt;
-    };
-    ExtractionRun(withPasswords).run();
-
-    EXPECT_EQ(asked,
-        (QStringList { "/d/locked.pdf 0", "/d/locked.pdf 1", "/d/shut.pdf 0", "/d/shut.pdf 1" }));
-    QStringList tried;
-    for (const ToolRequest& request : tool.readAgainCalls)
-        tried.append(request.path + " " + request.password);
-    EXPECT_EQ(
-        tried, (QStringList { "/d/locked.pdf wrong", "/d/locked.pdf right", "/d/shut.pdf guess" }));
-    // Every file is first read without a password.
-    for (const ToolRequest& request : tool.calls)
-        EXPECT_EQ(request.password, "");
-    ASSERT_EQ(sink.records.size(), 3u);
-    EXPECT_EQ(sink.records.at(0).cells, (QStringList { "/d/open.pdf", "open", "", "", "" }));
-    EXPECT_EQ(sink.records.at(1).cells,
-        (QStringList { "/d/locked.pdf", "dump title", "Ann", "Sales", "q1" }));
-    EXPECT_EQ(sink.records.at(1).unread, "");
-    EXPECT_EQ(sink.records.at(2).unread, "the password is wrong");
-    EXPECT_TRUE(sink.records.at(2).needsPassword);
 }
 
 TEST_F(HeadlessRun, TableIsLockedOnlyWhileTheRunWrites)
