@@ -59,12 +59,23 @@ void MainWindow::PushButton3_Click()
         ProgressBar1->setFormat(summary);
         ProgressBar1->setTextVisible(true);
     });
-    // The box is read before every file, so a change during the run counts from the next file.
-    const auto password = [this, &prompts](const QString& path) {
+    // Asked only for a file that needs a password, and again after a wrong one. A password kept
+    // for the remaining files is tried first on each of them; the box shows where it fails. The
+    // check box is read for every file, so a change during the run counts from the next one.
+    std::optional<QString> kept;
+    const auto password
+        = [this, &prompts, &kept](const QString& path, int refused) -> std::optional<QString> {
         if (!Check1->isChecked())
-            return QString();
-        return prompts.askPassword(QStringLiteral("Input Password"), passwordPrompt(path))
-            .value_or(QString());
+            return std::nullopt;
+        if (kept && refused == 0)
+            return kept;
+        const std::optional<PasswordAnswer> answer
+            = prompts.askFilePassword(QStringLiteral("Input Password"), passwordPrompt(path));
+        if (!answer || answer->password.isEmpty())
+            return std::nullopt;
+        if (answer->forRemainingFiles)
+            kept = answer->password;
+        return answer->password;
     };
     ExtractionRun run({ paths, columns, showReports(prompts, label), password, reader.details(),
         reader.tool(), sink });

@@ -1,13 +1,18 @@
 #include "app/QtServices.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -60,6 +65,29 @@ std::optional<QString> QtPrompts::askText(
 std::optional<QString> QtPrompts::askPassword(const QString& title, const QString& prompt)
 {
     return inputBox(m_owner, title, prompt, QString(), QLineEdit::Password);
+}
+
+std::optional<PasswordAnswer> QtPrompts::askFilePassword(
+    const QString& title, const QString& prompt)
+{
+    QDialog dialog(m_owner);
+    dialog.setWindowTitle(title.isEmpty() ? kTitle : title);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(messageForDisplay(prompt), &dialog));
+    auto* line = new QLineEdit(&dialog);
+    line->setEchoMode(QLineEdit::Password);
+    layout->addWidget(line);
+    auto* forRest
+        = new QCheckBox(QStringLiteral("Use this password for the remaining files"), &dialog);
+    layout->addWidget(forRest);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    line->setFocus();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return PasswordAnswer { line->text(), forRest->isChecked() };
 }
 
 QString messageForDisplay(QString text)

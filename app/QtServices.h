@@ -19,6 +19,8 @@ public:
     std::optional<QString> askText(
         const QString& title, const QString& prompt, const QString& defaultText) override;
     std::optional<QString> askPassword(const QString& title, const QString& prompt) override;
+    std::optional<PasswordAnswer> askFilePassword(
+        const QString& title, const QString& prompt) override;
 
 private:
     QWidget* m_owner = nullptr;

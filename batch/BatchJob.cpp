@@ -119,7 +119,9 @@ void BatchJob::runBatch()
             progress.clear();
             failureLines.print(failure);
         },
-        [&password](const QString&) { return *password; }, reader.details(), reader.tool(), sink });
+        // The password file's line is tried once on each file that needs a password.
+        [&password](const QString&, int refused) { return refused == 0 ? password : std::nullopt; },
+        reader.details(), reader.tool(), sink });
     run.run();
     progress.clear();
     if (failureLines.any())

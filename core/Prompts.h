@@ -4,6 +4,14 @@
 
 #include <optional>
 
+// What a file's password question was answered with.
+struct PasswordAnswer
+{
+    QString password;
+    // "Use this password for the remaining files" was ticked.
+    bool forRemainingFiles = false;
+};
+
 // Every question and notice the program shows goes through this interface, so tests answer them
 // without opening a real dialog. Boxes without a title of their own show "Folioscope".
 class Prompts
@@ -25,4 +33,15 @@ public:
         = 0;
     // Like askText, but the typed text is masked.
     virtual std::optional<QString> askPassword(const QString& title, const QString& prompt) = 0;
+    // A file's password: a masked line and the check box "Use this password for the remaining
+    // files"; nullopt when cancelled. Where no box with the check box is offered, the masked
+    // input box asks, and the password is for this file only.
+    virtual std::optional<PasswordAnswer> askFilePassword(
+        const QString& title, const QString& prompt)
+    {
+        std::optional<QString> password = askPassword(title, prompt);
+        if (!password)
+            return std::nullopt;
+        return PasswordAnswer { *password, false };
+    }
 };

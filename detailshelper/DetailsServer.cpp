@@ -81,7 +81,8 @@ bool hasAny(const QStringList& fields, std::initializer_list<QString> names)
 }
 // What the dump program would write for the file: its dump, or its exit code and message. The
 // document stays open for the rest of the request, when it could be opened.
-std::optional<OpenDocument> readDump(const QString& path, QHash<QString, QString>& values)
+std::optional<OpenDocument> readDump(
+    const QString& path, const QString& password, QHash<QString, QString>& values)
 {
     using namespace DetailsProtocol;
     const std::string input = QFile::encodeName(path).toStdString();
@@ -89,7 +90,8 @@ std::optional<OpenDocument> readDump(const QString& path, QHash<QString, QString
     std::string message;
     int code = DumpFailed;
     try {
-        document = openForSummary(input, std::nullopt);
+        document = openForSummary(input,
+            password.isEmpty() ? std::nullopt : std::optional(password.toUtf8().toStdString()));
         const std::string dump = formatDump(summarizeDocument(input, *document));
         if (dump.size() <= size_t(kMaxDumpBytes)) {
             values.insert(Dump, QString::fromLatin1(dump.data(), qsizetype(dump.size())));
@@ -127,7 +129,7 @@ int serveDetails(std::FILE* in, std::FILE* out, const FieldReader& read)
             answer.id = request->id;
             g_refused = false;
             try {
-                answer.values = read(request->path, request->fields);
+                answer.values = read(request->path, request->fields, request->password);
                 answer.ok = true;
             } catch (const std::exception& e) {
                 answer.message = QString::fromUtf8(e.what());
@@ -148,14 +150,15 @@ int serveDetails(std::FILE* in, std::FILE* out, const FieldReader& read)
     return 0;
 }
 
-QHash<QString, QString> readDocumentFields(const QString& path, const QStringList& fields)
+QHash<QString, QString> readDocumentFields(
+    const QString& path, const QStringList& fields, const QString& password)
 {
     using namespace DetailsProtocol;
     QHash<QString, QString> values;
     // With the dump asked for too, the document is opened once for both.
     std::optional<OpenDocument> document;
     if (fields.contains(Dump))
-        document = readDump(path, values);
+        document = readDump(path, password, values);
     if (!hasAny(fields, { Title, Author, Subject, Keywords }))
         return values;
     DocumentInfo details;
@@ -163,7 +166,7 @@ QHash<QString, QString> readDocumentFields(const QString& path, const QStringLis
         details = readDocumentInfo(*document);
     } else if (!fields.contains(Dump)) {
         try {
-            details = readDocumentInfo(path);
+            details = readDocumentInfo(path, password);
         } catch (const Failure&) {
             // No regular file, or replaced or removed meanwhile: no document details, as for
             // any file that cannot be read as a PDF.

@@ -7,10 +7,11 @@
 #include <cstdio>
 #include <functional>
 
-// Reads the named fields of one file: the values it has, by field name. Throws Failure (or any
-// std::exception) when the file cannot be read; the message goes back as the answer.
-using FieldReader
-    = std::function<QHash<QString, QString>(const QString& path, const QStringList& fields)>;
+// Reads the named fields of one file, opened with the password when one is given (empty for
+// none): the values it has, by field name. Throws Failure (or any std::exception) when the file
+// cannot be read; the message goes back as the answer.
+using FieldReader = std::function<QHash<QString, QString>(
+    const QString& path, const QStringList& fields, const QString& password)>;
 
 // The file details helper's loop: answers each request line of `in` on `out` (see
 // DetailsProtocol), flushing each answer, until `in` ends. A line that is no request is answered
@@ -21,5 +22,7 @@ int serveDetails(std::FILE* in, std::FILE* out, const FieldReader& read);
 
 // The fields the helper knows, read in one request: title, author, subject and keywords
 // (readDocumentInfo), and what our dump program would give for the file: Dump, or DumpExit and
-// DumpMessage (also for a dump longer than DetailsProtocol::kMaxDumpBytes).
-QHash<QString, QString> readDocumentFields(const QString& path, const QStringList& fields);
+// DumpMessage (also for a dump longer than DetailsProtocol::kMaxDumpBytes). A protected document is
+// opened with the password for all of them; without it, or with a wrong one, it has no details.
+QHash<QString, QString> readDocumentFields(
+    const QString& path, const QStringList& fields, const QString& password = {});

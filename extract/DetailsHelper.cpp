@@ -52,10 +52,13 @@ void DetailsHelper::stop()
     m_helper.reset();
 }
 
-QHash<QString, QString> DetailsHelper::read(const QString& path, const QStringList& fields)
+QHash<QString, QString> DetailsHelper::read(
+    const QString& path, const QStringList& fields, const QString& password)
 {
     // Requests sent ahead for other files are answered, in order, before this one.
-    while (!m_sent.empty() && (m_sent.front().path != path || m_sent.front().fields != fields)) {
+    while (!m_sent.empty()
+        && (m_sent.front().path != path || m_sent.front().fields != fields
+            || m_sent.front().password != password)) {
         try {
             answer();
         } catch (const Failure&) {
@@ -63,7 +66,7 @@ QHash<QString, QString> DetailsHelper::read(const QString& path, const QStringLi
         }
     }
     if (m_sent.empty())
-        send(path, fields);
+        send(path, fields, password);
     return answer();
 }
 
@@ -72,7 +75,7 @@ void DetailsHelper::readAhead(const QString& path, const QStringList& fields)
     send(path, fields);
 }
 
-void DetailsHelper::send(const QString& path, const QStringList& fields)
+void DetailsHelper::send(const QString& path, const QStringList& fields, const QString& password)
 {
     if (m_sent.empty() && (!m_helper || !m_helper->isRunning())) {
         m_answers.clear();
@@ -84,14 +87,14 @@ void DetailsHelper::send(const QString& path, const QStringList& fields)
         QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] { takeOutput(); });
         m_helper->start(m_program, {}, false);
     }
-    const Sent sent { m_nextId++, path, fields };
+    const Sent sent { m_nextId++, path, fields, password };
     const bool idle = unanswered() == 0;
     m_sent.push_back(sent);
     if (idle)
         startNext();
     if (m_helper->isRunning()) {
         QProcess& process = m_helper->process();
-        process.write(DetailsProtocol::requestLine({ sent.id, fields, path }));
+        process.write(DetailsProtocol::requestLine({ sent.id, fields, path, password }));
         // Handed over now rather than when events next run; a program just started takes it
         // once it runs.
         if (process.state() == QProcess::Starting)
@@ -232,7 +235,7 @@ QHash<QString, QString> DetailsHelper::answer()
         m_deadline.stop();
         m_helper.reset();
         for (const Sent& again : rest)
-            send(again.path, again.fields);
+            send(again.path, again.fields, again.password);
         throw Failure(failure);
     }
     if (!answer->ok && answer->outOfMemory)

@@ -51,8 +51,10 @@ public:
     // absent. Throws Failure when the helper could not answer: "the file details program was
     // stopped after 30 s", "… ended by signal 11", "… could not be started", or the helper's own
     // message; HelperOutOfMemory for a request that ran into the memory limit. Answers to
-    // requests sent ahead for other files are dropped.
-    QHash<QString, QString> read(const QString& path, const QStringList& fields);
+    // requests sent ahead for other files are dropped. A protected document is opened with the
+    // password, when one is given; it goes to the helper with the request, on its input.
+    QHash<QString, QString> read(
+        const QString& path, const QStringList& fields, const QString& password = {});
 
     // Sends the request now, without waiting for its answer.
     void readAhead(const QString& path, const QStringList& fields);
@@ -60,7 +62,7 @@ public:
     // read() in two halves, for callers that keep several helpers at work: the request handed
     // over now (a helper started if none runs), and the wait for the answer to the oldest
     // request not yet taken.
-    void send(const QString& path, const QStringList& fields);
+    void send(const QString& path, const QStringList& fields, const QString& password = {});
     QHash<QString, QString> receive() { return answer(); }
     // The requests sent that the helper has not answered yet, as far as can be seen without
     // waiting.
@@ -82,6 +84,7 @@ private:
         quint64 id = 0;
         QString path;
         QStringList fields;
+        QString password;
     };
     struct Received
     {

@@ -42,19 +42,24 @@ QByteArray requestLine(const Request& request)
     QByteArrayList fields;
     for (const QString& field : request.fields)
         fields.append(encodedText(field));
-    return QByteArray::number(request.id) + ' ' + fields.join(',') + ' '
-        + encoded(QFile::encodeName(request.path)) + '\n';
+    QByteArray line = QByteArray::number(request.id) + ' ' + fields.join(',') + ' '
+        + encoded(QFile::encodeName(request.path));
+    if (!request.password.isEmpty())
+        line += ' ' + encodedText(request.password);
+    return line + '\n';
 }
 
 std::optional<Request> parseRequest(QByteArray line)
 {
     const QByteArrayList parts = withoutLineEnd(std::move(line)).split(' ');
-    if (parts.size() != 3)
+    if (parts.size() != 3 && parts.size() != 4)
         return std::nullopt;
     const std::optional<quint64> id = idOf(parts.at(0));
     if (!id)
         return std::nullopt;
     Request request;
+    if (parts.size() == 4)
+        request.password = decodedText(parts.at(3));
     request.id = *id;
     for (const QByteArray& field : parts.at(1).split(','))
         if (!field.isEmpty())

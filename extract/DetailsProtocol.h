@@ -11,16 +11,17 @@
 // line on its standard output, in order. Every text travels percent-encoded, so a line holds
 // no blank, line break or other byte that could split it, and any byte of a file name survives.
 //
-//     request:  ID FIELD,FIELD,... PATH
+//     request:  ID FIELD,FIELD,... PATH [PASSWORD]
 //     answer:   ID ok FIELD=VALUE FIELD=VALUE ...
 //               ID failed MESSAGE
 //               ID memory MESSAGE      (the helper ran into its memory limit)
 //
-// ID is a decimal number that the answer repeats. A request names the fields it wants; the
-// helper answers those it has a value for and leaves out the rest (a field it does not know, a
-// document without that entry), so one reading of a file can serve whatever a caller asks: the
-// file details today, the dump's values (producer, creator, page count) as further fields when
-// the batch mode reads them here too.
+// ID is a decimal number that the answer repeats. PASSWORD, when given, opens a protected document
+// for every field of the request (its dump and its details alike); it travels only on this pipe. A
+// request names the fields it wants; the helper answers those it has a value for and leaves out the
+// rest (a field it does not know, a document without that entry), so one reading of a file can
+// serve whatever a caller asks: the file details today, the dump's values (producer, creator, page
+// count) as further fields when the batch mode reads them here too.
 namespace DetailsProtocol
 {
 // The document information (from the information dictionary, else from XMP).
@@ -47,6 +48,7 @@ struct Request
     quint64 id = 0;
     QStringList fields;
     QString path;
+    QString password {}; // empty for none
 };
 
 struct Answer

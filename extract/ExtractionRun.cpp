@@ -209,14 +209,21 @@ void ExtractionRun::runTool(FileRecord& record, Steps& steps)
 {
     const QString& path = record.path();
     steps.setSource(kDumping);
-    QString password;
-    steps(244, [&] {
-        if (m_setup.password)
-            password = m_setup.password(path);
-    });
     ToolResult result;
-    if (!steps(258, [&] { result = m_setup.tool.run({ path, password }); }))
+    if (!steps(258, [&] { result = m_setup.tool.run({ path, QString() }); }))
         return;
+    // A protected file is read again, its dump and its details, with each password given for it,
+    // until one opens it.
+    for (int refused = 0; needsPassword(result) && m_setup.password && !m_stopping; ++refused) {
+        std::optional<QString> password;
+        if (!steps(244, [&] { password = m_setup.password(path, refused); }) || !password
+            || password->isEmpty() || m_stopping)
+            break;
+        if (!steps(258, [&] { result = m_setup.tool.readAgain({ path, *password }); }))
+            return;
+    }
+    if (result.succeeded())
+        copyDocumentDetails(record, result.details);
     if (!result.succeeded()) {
         record.unread = ownWords(toolFailureReason(result), path);
         record.needsPassword = needsPassword(result);
@@ -224,6 +231,17 @@ void ExtractionRun::runTool(FileRecord& record, Steps& steps)
         record.unread = QStringLiteral("the metadata program wrote no dump");
     if (result.dump)
         copyDumpValues(record, steps, *result.dump);
+}
+
+// The details a protected file gave when it was read with its password, before its dump's values
+// as for any file.
+void ExtractionRun::copyDocumentDetails(FileRecord& record, const QHash<QString, QString>& details)
+{
+    for (auto detail = details.cbegin(); detail != details.cend(); ++detail) {
+        const Property* property = propertyWithHeader(detail.key());
+        if (property && fedBy(*property, FromDetails) && !detail.value().isEmpty())
+            setCell(record, detail.key(), detail.value());
+    }
 }
 
 void ExtractionRun::copyDumpValues(FileRecord& record, Steps& steps, const QByteArray& dump)

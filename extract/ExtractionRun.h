@@ -25,9 +25,11 @@ struct ExtractionSetup
     const ColumnSource& columns;
     // Where the failures of the run's own steps go, those about no file.
     Steps::Sink report;
-    // Asked before each file's dump: the file's password, empty for none. It is offered only to
-    // a document that asks for one.
-    std::function<QString(const QString& path)> password;
+    // Asked for the password of a file whose dump said it needs one, and again after each
+    // password that did not open it (`refused` of them so far): the password to read the file
+    // again with, or nothing (or an empty one) to leave it unread. A file that opens without a
+    // password is never asked for one.
+    std::function<std::optional<QString>(const QString& path, int refused)> password;
     FileDetails& details;
     ToolRunner& tool;
     RecordSink& sink;
@@ -64,6 +66,7 @@ private:
     void copyFileDetails(
         FileRecord& record, const QString& folder, const Folder& listing, const QString& name);
     void runTool(FileRecord& record, Steps& steps);
+    void copyDocumentDetails(FileRecord& record, const QHash<QString, QString>& details);
     void copyDumpValues(FileRecord& record, Steps& steps, const QByteArray& dump);
     void readVersion(FileRecord& record, Steps& steps);
     // Writes a text into the record's cell of the column with that header, and its value (the

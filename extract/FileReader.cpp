@@ -32,6 +32,8 @@ void putDocument(QStringList& texts, const DocumentInfo& document)
 
 AheadFileDetails::AheadFileDetails(const QString& programFolder, const ProcessLimits& limits)
     : m_helper(detailsHelperProgram(programFolder), limits)
+    , m_helperProgram(detailsHelperProgram(programFolder))
+    , m_limits(limits)
     , m_local([this](const QString& path) { return m_helper.readDocumentInfo(path); })
     , m_datesOnly([](const QString&) { return DocumentInfo(); })
 { }
@@ -90,6 +92,15 @@ void AheadFileDetails::documentRead(const HelperToolRunner::Reading& reading)
             values.value(Keywords) });
 }
 
+QHash<QString, QString> AheadFileDetails::readWithPassword(const ToolRequest& request)
+{
+    if (!m_passwordHelper)
+        m_passwordHelper = std::make_unique<DetailsHelper>(m_helperProgram, m_limits);
+    using namespace DetailsProtocol;
+    return m_passwordHelper->read(
+        request.path, { Title, Author, Subject, Keywords }, request.password);
+}
+
 FileReader::FileReader(
     const QString& programFolder, const QStringList& paths, int jobs, const ProcessLimits& limits)
     : m_details(programFolder, limits)
@@ -98,7 +109,8 @@ FileReader::FileReader(
     if (!isOurDumpProgram(dumpProgram, limits)) {
         m_tool = std::make_unique<ReadAheadToolRunner>(
             dumpProgram, paths, jobs - 1,
-            [this](const QString& path) { m_details.takeAhead(path); }, limits);
+            [this](const QString& path) { m_details.takeAhead(path); }, limits,
+            [this](const ToolRequest& request) { return m_details.readWithPassword(request); });
         return;
     }
     auto helpers = std::make_unique<HelperToolRunner>(

@@ -43,6 +43,10 @@ public:
 
     void documentRead(const HelperToolRunner::Reading& reading);
 
+    // The document details of a protected file, read with its password by a helper of their own,
+    // beside the files read ahead.
+    QHash<QString, QString> readWithPassword(const ToolRequest& request);
+
 private:
     struct Taken
     {
@@ -56,6 +60,9 @@ private:
     void take(const QString& path, bool askDocument);
 
     DetailsHelper m_helper;
+    std::unique_ptr<DetailsHelper> m_passwordHelper;
+    QString m_helperProgram;
+    ProcessLimits m_limits;
     LocalFileDetails m_local;
     LocalFileDetails m_datesOnly;
     std::map<QString, Taken> m_taken;

@@ -24,13 +24,15 @@ QStringList requestedFields()
 HelperToolRunner::HelperToolRunner(QString helperProgram, QString toolProgram, QStringList paths,
     int jobs, std::function<void(const QString& path)> beforeRead,
     std::function<void(const Reading& reading)> afterRead, ProcessLimits limits)
-    : m_toolProgram(std::move(toolProgram), limits)
+    : m_helperProgram(std::move(helperProgram))
+    , m_limits(limits)
+    , m_toolProgram(std::move(toolProgram), limits)
     , m_paths(std::move(paths))
     , m_beforeRead(std::move(beforeRead))
     , m_afterRead(std::move(afterRead))
 {
     for (int i = 0; i < std::max(1, jobs); ++i)
-        m_helpers.push_back(std::make_unique<DetailsHelper>(helperProgram, limits));
+        m_helpers.push_back(std::make_unique<DetailsHelper>(m_helperProgram, limits));
 }
 
 // What is still under way is not waited for: its helpers end with them.
@@ -55,6 +57,23 @@ ToolResult HelperToolRunner::run(const ToolRequest& request)
     m_cursor.next = position + 1;
     startAhead();
     return finish(job, request);
+}
+
+ToolResult HelperToolRunner::readAgain(const ToolRequest& request)
+{
+    if (!m_againHelper)
+        m_againHelper = std::make_unique<DetailsHelper>(m_helperProgram, m_limits);
+    Job job { -1, request.path, 0, true, {}, {}, 0, false };
+    try {
+        job.values = m_againHelper->read(request.path, requestedFields(), request.password);
+    } catch (const HelperOutOfMemory& e) {
+        job.failure = describeFailure(e);
+        job.outOfMemory = true;
+    } catch (const std::exception& e) {
+        job.failure = describeFailure(e);
+    }
+    job.spentMs = m_againHelper->lastRequestMs();
+    return finish(job, request, true);
 }
 
 void HelperToolRunner::settle(const QString& path)
@@ -120,7 +139,7 @@ void HelperToolRunner::receive(Job& job)
         m_afterRead(Reading { job.path, job.values, job.failure });
 }
 
-ToolResult HelperToolRunner::finish(const Job& job, const ToolRequest& request)
+ToolResult HelperToolRunner::finish(const Job& job, const ToolRequest& request, bool withPassword)
 {
     using namespace DetailsProtocol;
     // The same reading would run into the same memory limit.
@@ -128,19 +147,23 @@ ToolResult HelperToolRunner::finish(const Job& job, const ToolRequest& request)
         return { ToolResult::Ending::OutOfMemory, 1, job.failure };
     // The file's failure reads as the program's own.
     if (!job.failure.isEmpty())
-        return m_toolProgram.run(request, false, job.spentMs);
+        return m_toolProgram.run(request, withPassword, job.spentMs);
     if (job.values.contains(Dump)) {
         ToolResult read;
         read.dump = job.values.value(Dump).toLatin1();
+        if (withPassword) {
+            read.details = job.values;
+            read.details.remove(Dump);
+        }
         return read;
     }
     bool known = false;
     ToolResult result;
     result.exitCode = job.values.value(DumpExit).toInt(&known);
     if (!known)
-        return m_toolProgram.run(request, false, job.spentMs);
-    if (needsPassword(result) && !request.password.isEmpty())
-        return m_toolProgram.run(request, true, job.spentMs);
+        return m_toolProgram.run(request, withPassword, job.spentMs);
+    if (!withPassword && needsPassword(result) && !request.password.isEmpty())
+        return readAgain(request);
     result.message = job.values.value(DumpMessage).split(QLatin1Char('\n')).constFirst().trimmed();
     return result;
 }

@@ -24,11 +24,12 @@
 // not the file foreseen drops what was under way (its details are still handed on) and is read as
 // asked.
 //
-// The dump program itself runs for a file only where the helper cannot serve: a document that
-// asks for a password when the run has one (offered only then, see DumpProgram), and
-// a file whose helper failed (stopped at the time limit, crashed), so that the file's failure
-// reads as the program's own. The program then has what the helper left of the file's time
-// limit: none for a file whose helper was stopped at the limit.
+// A document that asks for a password is read again with it (readAgain) by a helper of its own,
+// which is given the password with the request, so the files under way in the others are not
+// held up; that reading gives the dump and the details alike. The dump program itself runs for a
+// file only where a helper cannot serve: a file whose helper failed (stopped at the time limit,
+// crashed), so that the file's failure reads as the program's own. The program then has what the
+// helper left of the file's time limit: none for a file whose helper was stopped at the limit.
 class HelperToolRunner : public ToolRunner
 {
 public:
@@ -49,6 +50,7 @@ public:
     ~HelperToolRunner() override;
 
     ToolResult run(const ToolRequest& request) override;
+    ToolResult readAgain(const ToolRequest& request) override;
 
     // Waits for the helper's answer for the file if it is the next one under way, so that its
     // details are handed on before its turn comes.
@@ -72,11 +74,16 @@ private:
     void cancelAhead();
     void takeAnswer(Job& job);
     void receive(Job& job);
-    ToolResult finish(const Job& job, const ToolRequest& request);
+    // The file's result from its helper's answer. `withPassword`: the helper was given the
+    // request's password already.
+    ToolResult finish(const Job& job, const ToolRequest& request, bool withPassword = false);
 
+    QString m_helperProgram;
+    ProcessLimits m_limits;
     DumpProgram m_toolProgram;
     QStringList m_paths;
     std::vector<std::unique_ptr<DetailsHelper>> m_helpers;
+    std::unique_ptr<DetailsHelper> m_againHelper; // for readAgain, started when first needed
     std::function<void(const QString&)> m_beforeRead;
     std::function<void(const Reading&)> m_afterRead;
     AheadCursor m_cursor;

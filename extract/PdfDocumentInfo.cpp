@@ -100,7 +100,7 @@ DocumentInfo readDocumentInfo(const OpenDocument& document)
     return read;
 }
 
-DocumentInfo readDocumentInfo(const QString& path)
+DocumentInfo readDocumentInfo(const QString& path, const QString& password)
 {
     {
         QFile file;
@@ -109,7 +109,9 @@ DocumentInfo readDocumentInfo(const QString& path)
     try {
         // Opened and its information dictionary found as the dump program does, so both read
         // the same documents the same way.
-        return readDocumentInfo(openDocument(QFile::encodeName(path).toStdString(), nullptr));
+        const QByteArray given = password.toUtf8();
+        return readDocumentInfo(openDocument(QFile::encodeName(path).toStdString(),
+            password.isEmpty() ? nullptr : given.constData()));
     } catch (const std::exception&) {
         // Not a PDF, or not one qpdf can open without a password: no document details.
         return {};

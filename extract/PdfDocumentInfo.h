@@ -21,10 +21,11 @@ struct DocumentInfo
 // is handed to qpdf, as the dump program does; the information dictionary is found as it finds
 // it (a wrong generation number, an earlier trailer). Throws Failure when the path is no regular
 // file or cannot be opened; gives empty details for a file that is not a PDF or cannot be read as
-// one (encrypted without the password, beyond repair).
+// one (encrypted without the password, or with a wrong one; beyond repair). A protected document is
+// opened with the password given (empty for none), its XMP metadata too.
 //
 // Needs only Qt Core and qpdf, so it may run in a process of its own.
-DocumentInfo readDocumentInfo(const QString& path);
+DocumentInfo readDocumentInfo(const QString& path, const QString& password = {});
 
 struct OpenDocument;
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 ReadAheadToolRunner::ReadAheadToolRunner(QString program, QStringList paths, int ahead,
-    std::function<void(const QString& path)> beforeStart, ProcessLimits limits)
+    std::function<void(const QString& path)> beforeStart, ProcessLimits limits,
+    DetailsReader readDetails)
     : m_program(std::move(program), limits)
     , m_paths(std::move(paths))
     , m_ahead(std::max(0, ahead))
     , m_beforeStart(std::move(beforeStart))
+    , m_readDetails(std::move(readDetails))
 { }
 
 ReadAheadToolRunner::~ReadAheadToolRunner()
@@ -27,6 +29,14 @@ ToolResult ReadAheadToolRunner::run(const ToolRequest& request)
     m_cursor.next = position + 1;
     startAhead();
     return m_program.run(request);
+}
+
+ToolResult ReadAheadToolRunner::readAgain(const ToolRequest& request)
+{
+    ToolResult result = m_program.run(request, true);
+    if (result.succeeded() && m_readDetails)
+        result.details = m_readDetails(request);
+    return result;
 }
 
 // Starts the following files' dumps, each without a password.

@@ -19,12 +19,19 @@
 class ReadAheadToolRunner : public ToolRunner
 {
 public:
-    // `beforeStart` is told each file just before its dump is started ahead of its turn.
+    // The document details of a file, read with the request's password.
+    using DetailsReader = std::function<QHash<QString, QString>(const ToolRequest& request)>;
+
+    // `beforeStart` is told each file just before its dump is started ahead of its turn;
+    // `readDetails` reads the details of a file read again with its password.
     ReadAheadToolRunner(QString program, QStringList paths, int ahead,
-        std::function<void(const QString& path)> beforeStart = {}, ProcessLimits limits = {});
+        std::function<void(const QString& path)> beforeStart = {}, ProcessLimits limits = {},
+        DetailsReader readDetails = {});
     ~ReadAheadToolRunner() override;
 
     ToolResult run(const ToolRequest& request) override;
+    // The program run at once with the password, beside the ones started ahead.
+    ToolResult readAgain(const ToolRequest& request) override;
 
 private:
     struct Job
@@ -42,6 +49,7 @@ private:
     QStringList m_paths;
     int m_ahead;
     std::function<void(const QString&)> m_beforeStart;
+    DetailsReader m_readDetails;
     AheadCursor m_cursor;
     std::deque<Job> m_jobs;
 };

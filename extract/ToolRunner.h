@@ -3,6 +3,7 @@
 #include "extract/ToolProcess.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,10 @@ struct ToolResult
     QString limit {};
     // The dump, when the program gave one.
     std::optional<QByteArray> dump {};
+    // The document details (by DetailsProtocol field: title, author, subject, keywords) read
+    // with the password of a file read again with it (ToolRunner::readAgain); the details taken
+    // before the file's turn had none of a protected document.
+    QHash<QString, QString> details {};
 
     bool succeeded() const { return ending == Ending::Exited && exitCode == 0; }
 };
@@ -61,6 +66,11 @@ public:
 
     // Reads the file's dump and returns when it is done.
     virtual ToolResult run(const ToolRequest& request) = 0;
+
+    // Reads a file that said it needs a password again, with the request's password: its dump and
+    // its document details (ToolResult::details), both read with it. The file is not counted as
+    // the next one of the run, and what was started ahead for the next files goes on.
+    virtual ToolResult readAgain(const ToolRequest& request) = 0;
 };
 
 class GuardedTemporaryDir;

@@ -135,6 +135,8 @@ std::vector<Sample> samples()
         { "Protected Memo.pdf", "1.6",
             { "Confidential Memo", "Opening this document takes the password folio." },
             { { "Title", "Confidential Memo" }, { "Author", "Office of the Director" },
+                { "Subject", "Budget review for the coming quarter" },
+                { "Keywords", "memo; confidential; budget" },
                 { "Creator", "Quorvane Office Writer 7.2" }, { "Producer", producer } },
             2, "folio" },
     };

@@ -1,9 +1,13 @@
 // The batch mode end to end: the built program with the built dump program beside it, on
 // generated folders, compared with what the window saves for the same files.
+#include "extract/ResultsTable.h"
+#include "inputs/InputList.h"
 #include "tests/batch/BatchProcess.h"
+#include "tests/dumptool/TestDocument.h"
 #include "tests/support/TestPdf.h"
 #include "tests/support/WindowFixture.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -230,6 +234,86 @@ TEST_F(BatchMode, PasswordFileOpensProtectedFiles)
         QStringLiteral("--password-file"), temp.filePath(QStringLiteral("none")), tree });
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_TRUE(missing.out.isEmpty());
+}
+
+// A protected document gives every property with its password, whatever its encryption, in the
+// window and in the batch mode, with our helpers and with another dump program run per file:
+// Subject and Keywords too, which only the document details give.
+TEST_F(BatchMode, ProtectedFilesGiveEveryPropertyWithTheirPassword)
+{
+    using Encryption = TestDocument::Encryption;
+    const std::pair<Encryption, QString> methods[]
+        = { { Encryption::Rc4Bits40, "rc4-40" }, { Encryption::Rc4, "rc4-128" },
+              { Encryption::Aes128, "aes-128" }, { Encryption::Aes256, "aes-256" } };
+    const QString locked = temp.filePath(QStringLiteral("locked"));
+    QDir().mkpath(locked);
+    QStringList paths;
+    for (const auto& [encryption, name] : methods) {
+        TestDocument document;
+        document.info = { { "Title", "Title " + name.toStdString() },
+            { "Author", "Author " + name.toStdString() },
+            { "Subject", "Subject " + name.toStdString() },
+            { "Keywords", "Keywords " + name.toStdString() }, { "Creator", "Creator" },
+            { "Producer", "Producer" } };
+        document.encryption = encryption;
+        document.userPassword = "folio";
+        paths.append(locked + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+        ::writeBytes(paths.last().toStdString(), document.bytes());
+    }
+    const QString passwordFile = temp.filePath(QStringLiteral("password"));
+    writeBytes(passwordFile, "folio\n");
+
+    // Each file's "Subject|Keywords", by the file's name.
+    using Rows = QMap<QString, QString>;
+    const auto batchRows = [&](const BatchProcess& how) {
+        const BatchResult batch
+            = runFolioscope({ QStringLiteral("--batch"), QStringLiteral("--format=jsonl"),
+                                QStringLiteral("--properties=Subject,Keywords"),
+                                QStringLiteral("--password-file"), passwordFile, locked },
+                how);
+        EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
+        Rows rows;
+        for (const QJsonObject& row : jsonObjects(batch.out))
+            rows.insert(QFileInfo(row.value(QStringLiteral("path")).toString()).fileName(),
+                row.value(QStringLiteral("subject")).toString() + '|'
+                    + row.value(QStringLiteral("keywords")).toString());
+        return rows;
+    };
+    const auto windowRows = [&](const QString& dumpProgram) {
+        QFile::remove(programFolder() + QStringLiteral("/pdftk"));
+        EXPECT_TRUE(QFile::copy(dumpProgram, programFolder() + QStringLiteral("/pdftk")));
+        MainWindow& w = makeWindow();
+        w.Check1->setChecked(true);
+        // Asked once, kept for the remaining files.
+        const size_t asked = prompts.asked("file password").size();
+        prompts.answerPassword(QStringLiteral("folio"), true);
+        w.inputList().append(paths);
+        w.PushButton3_Click();
+        EXPECT_EQ(prompts.asked("file password").size(), asked + 1);
+        const ResultsData& results = w.resultsTable().contents();
+        Rows rows;
+        for (int row = 0; row < results.rowCount(); ++row)
+            rows.insert(QFileInfo(results.cell(row, 0)).fileName(),
+                results.cell(row, results.subItemIndexOf("Subject")) + '|'
+                    + results.cell(row, results.subItemIndexOf("Keywords")));
+        return rows;
+    };
+    const BatchProcess other = withAnotherDumpProgram();
+    const std::pair<const char*, std::function<Rows()>> modes[]
+        = { { "batch, helpers", [&] { return batchRows({}); } },
+              { "batch, program per file", [&] { return batchRows(other); } },
+              { "window, helpers",
+                  [&] { return windowRows(QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/pdftk")); } },
+              { "window, program per file", [&] {
+                   return windowRows(QFileInfo(other.program).path() + QStringLiteral("/pdftk"));
+               } } };
+    for (const auto& [mode, read] : modes) {
+        const Rows rows = read();
+        for (const auto& [encryption, name] : methods)
+            EXPECT_EQ(
+                rows.value(name + QStringLiteral(".pdf")), "Subject " + name + "|Keywords " + name)
+                << mode;
+    }
 }
 
 TEST_F(BatchMode, OutputFileAndWorkbook)

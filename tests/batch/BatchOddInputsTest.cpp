@@ -233,7 +233,6 @@ TEST_F(BatchOddInputs, SpacesAroundAFolderNameAreKept)
 
 // --- The dump's way ---
 
-// Our own dump program's reading hands its dumps over in memory and needs no folder.
 TEST_F(BatchOddInputs, MissingTempFolderDoesNotStopOurOwnReading)
 {
     const QStringList files { writeDated(QStringLiteral("a.pdf"), "A", QDate(2001, 1, 1)),

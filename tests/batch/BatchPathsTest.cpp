@@ -57,9 +57,9 @@ TEST(BatchPaths, ResultsGoThroughNoLinkOfAnotherUserInASharedFolder)
     }
 }
 
-// Only a document that needs a password goes to the dump program per file, and only that one
-// needs a folder for its dump: the others are read, and that one says why it was not.
-TEST(BatchPaths, MissingTempFolderCostsOnlyTheFileThatNeedsIt)
+// Without a temporary folder every file is read, the one opened with a password too: our own dump
+// program's reading needs no folder.
+TEST(BatchPaths, MissingTempFolderStopsNoneOfOurOwnReading)
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("missing"));
@@ -74,16 +74,11 @@ TEST(BatchPaths, MissingTempFolderCostsOnlyTheFileThatNeedsIt)
             QStringLiteral("--properties"), QStringLiteral("Number Of Pages"),
             QStringLiteral("--password-file"), password, kSamples },
         noTemp);
-    EXPECT_EQ(batch.err,
-        kSamples
-            + QStringLiteral("/Protected Memo.pdf: metadata dump: no folder for the dump in %1: No "
-                             "such file or directory\n")
-                  .arg(missing));
+    // Our own dump program's helpers hand dumps over in memory, the protected file's too.
+    EXPECT_EQ(batch.err, "");
     const QStringList lines
         = QString::fromUtf8(batch.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 7) << batch.out.toStdString();
     for (const QString& line : lines.mid(1))
-        EXPECT_EQ(line.section(QLatin1Char('\t'), 1, 1).isEmpty(),
-            line.contains(QStringLiteral("Protected")))
-            << line.toStdString();
+        EXPECT_FALSE(line.section(QLatin1Char('\t'), 1, 1).isEmpty()) << line.toStdString();
 }

@@ -92,7 +92,8 @@ TEST_F(DumpProgram, TakesTheInfoOfTheLatestUpdate)
 
 TEST_F(DumpProgram, OpensEncryptedDocumentsWithTheUserPassword)
 {
-    for (Encryption encryption : { Encryption::Rc4, Encryption::Aes128, Encryption::Aes256 }) {
+    for (Encryption encryption :
+        { Encryption::Rc4Bits40, Encryption::Rc4, Encryption::Aes128, Encryption::Aes256 }) {
         const std::string file
             = document("e.pdf", titled("Secret plan", encryption, "user").bytes());
         ToolRun result;
@@ -115,7 +116,8 @@ TEST_F(DumpProgram, OpensEncryptedDocumentsWithTheUserPassword)
 
 TEST_F(DumpProgram, OpensOwnerOnlyDocumentsWithAnyPassword)
 {
-    for (Encryption encryption : { Encryption::Rc4, Encryption::Aes128, Encryption::Aes256 }) {
+    for (Encryption encryption :
+        { Encryption::Rc4Bits40, Encryption::Rc4, Encryption::Aes128, Encryption::Aes256 }) {
         const std::string file = document("o.pdf", titled("Open", encryption).bytes());
         ToolRun result;
         EXPECT_TRUE(dump(file, &result).contains("InfoValue: Open\n"));

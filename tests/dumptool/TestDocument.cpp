@@ -43,6 +43,9 @@ void encrypt(QPDFWriter& writer, const TestDocument& document)
     switch (document.encryption) {
     case TestDocument::Encryption::None:
         break;
+    case TestDocument::Encryption::Rc4Bits40:
+        writer.setR2EncryptionParametersInsecure(user, owner, true, true, true, true);
+        break;
     case TestDocument::Encryption::Rc4:
         writer.setR3EncryptionParametersInsecure(
             user, owner, true, true, true, true, true, true, qpdf_r3p_full);

@@ -10,7 +10,8 @@ struct TestDocument
     enum class Encryption
     {
         None,
-        Rc4,
+        Rc4Bits40,
+        Rc4, // 128-bit keys
         Aes128,
         Aes256
     };

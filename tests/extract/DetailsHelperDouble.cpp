@@ -32,7 +32,7 @@ int main(int, char** argv)
     const QString dir = QFileInfo(QFile::decodeName(argv[0])).absolutePath();
     std::ofstream(QFile::encodeName(dir + "/starts.log").toStdString(), std::ios::app)
         << getpid() << std::endl;
-    return serveDetails(stdin, stdout, [](const QString& path, const QStringList& fields) {
+    return serveDetails(stdin, stdout, [](const QString& path, const QStringList& fields, auto&&) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw Failure(file.errorString());

@@ -217,36 +217,52 @@ TEST_F(Extracting, DumpRulesDecideTheToolValues)
         QStringList { doc("a.pdf") + ": The dump ends without a value for \"Creator\" @278" });
 }
 
-TEST_F(Extracting, PasswordIsAskedPerFileWhenTheOptionIsTicked)
+// With "Prompt for password…" ticked, only a file that needs a password is asked for one: again
+// after a wrong one; Cancel or a blank answer leaves it unread and the run goes on. A password
+// kept for the remaining files is tried first on each later one, which is asked for only where it
+// does not open it. The details read with the password fill the file's row.
+TEST_F(Extracting, PasswordsAreAskedOnlyForFilesThatNeedThem)
 {
-    for (const char* name : { "a.pdf", "b.pdf", "c \"quoted\".pdf" })
-        writeTestPdf(doc(name));
-    writeBytes(doc("c \"quoted\".pdf") + ".needs-password", R"(p" output "/tmp/x)");
+    showOnly({ "Subject" });
+    const std::pair<const char*, const char*> files[] = { { "open.pdf", nullptr },
+        { "a.pdf", "alpha" }, { "b.pdf", "beta" }, { "c.pdf", "gamma" }, { "d.pdf", "delta" },
+        { "e.pdf", "delta" }, { "f.pdf", "phi" } };
+    QStringList paths;
+    for (const auto& [name, password] : files) {
+        paths.append(doc(name));
+        writeTestPdf(doc(name), { { "/Subject", std::string("About ") + name } }, password);
+        if (password)
+            writeBytes(doc(name) + ".needs-password", password);
+    }
     window->Check1->setChecked(true);
-    prompts.answerText(std::nullopt);
-    prompts.answerText(QString());
-    prompts.answerText(R"(p" output "/tmp/x)");
-    extract({ doc("a.pdf"), doc("b.pdf"), doc("c \"quoted\".pdf") });
+    prompts.answerPassword("wrong"); // a.pdf, asked again
+    prompts.answerPassword("alpha");
+    prompts.answerPassword(std::nullopt); // b.pdf: Cancel
+    prompts.answerPassword(QString()); // c.pdf: a blank answer
+    prompts.answerPassword("delta", true); // d.pdf, kept for e.pdf and f.pdf
+    prompts.answerPassword("phi"); // f.pdf, where the kept one fails
+    extract(paths);
 
-    const auto asked = prompts.asked("password");
-    ASSERT_EQ(asked.size(), 3u);
-    EXPECT_EQ(asked.at(0).title, "Input Password");
-    EXPECT_EQ(asked.at(2).text,
-        "Enter password for file (" + doc("c \"quoted\".pdf")
-            + "): \r\nNote: Leave this box blank if file is not password protected");
-    // The password is offered only to the document that asks for one, after it asked.
-    const auto made = calls();
-    ASSERT_EQ(made.size(), 4u);
-    QStringList plain { made.at(0).first(), made.at(1).first(), made.at(2).first() };
-    plain.sort();
-    EXPECT_EQ(plain, (QStringList { doc("a.pdf"), doc("b.pdf"), doc("c \"quoted\".pdf") }));
-    ASSERT_EQ(made.at(3).size(), 6);
-    EXPECT_EQ(made.at(3).at(0), "A=" + doc("c \"quoted\".pdf"));
-    EXPECT_EQ(made.at(3).at(1), "input_pw");
-    // The password reaches the program on its standard input, never on its command line.
-    EXPECT_EQ(made.at(3).at(2), "A=PROMPT");
-    EXPECT_EQ(made.at(3).at(3), "dumpdata");
-    EXPECT_EQ(prompts.notices(), QStringList { "Done." });
+    QStringList asked;
+    for (const Question& question : prompts.asked("file password")) {
+        EXPECT_EQ(question.title, "Input Password");
+        asked.append(question.text);
+    }
+    const auto prompt = [&](const char* name) {
+        return "Enter password for file (" + doc(name)
+            + "): \r\nNote: Leave this box blank if file is not password protected";
+    };
+    EXPECT_EQ(asked,
+        (QStringList { prompt("a.pdf"), prompt("a.pdf"), prompt("b.pdf"), prompt("c.pdf"),
+            prompt("d.pdf"), prompt("f.pdf") }));
+    const QStringList subjects { "About open.pdf", "About a.pdf", "", "", "About d.pdf",
+        "About e.pdf", "About f.pdf" };
+    for (int row = 0; row < int(paths.size()); ++row)
+        EXPECT_EQ(cell(row, "Subject"), subjects.at(row)) << row;
+    EXPECT_EQ(prompts.notices(),
+        QStringList { "Done.\n\n2 of 7 files could not be read:\n" + doc("b.pdf")
+            + ": the document needs a password\n" + doc("c.pdf")
+            + ": the document needs a password" });
 }
 
 TEST_F(Extracting, PasswordNeverShowsInTheProcessList)
@@ -256,7 +272,7 @@ TEST_F(Extracting, PasswordNeverShowsInTheProcessList)
     writeBytes(doc("locked.pdf") + ".needs-password", password);
     writeBytes(programFolder() + "/sleep-ms", "400");
     window->Check1->setChecked(true);
-    prompts.answerText(QString::fromLatin1(password));
+    prompts.answerPassword(QString::fromLatin1(password));
     // While the program runs, every process's command line is read, as any local user can.
     int seen = 0;
     int scans = 0;
@@ -392,8 +408,10 @@ TEST_F(Extracting, CommandsDuringTheRunCannotDisturbIt)
         writeTestPdf(doc(name), { { "/Title", name } });
     showOnly({ "Title" });
     window->Check1->setChecked(true);
-    for (int i = 0; i < 3; ++i)
-        prompts.answerText(QString());
+    for (const char* name : { "a.pdf", "b.pdf", "c.pdf" }) {
+        writeBytes(doc(name) + ".needs-password", "");
+        prompts.answerPassword("any");
+    }
     int interruptions = 0;
     const auto interrupt = [&] {
         ++interruptions;
@@ -409,7 +427,7 @@ TEST_F(Extracting, CommandsDuringTheRunCannotDisturbIt)
     };
     // From inside the password box, and from the event pumping while the tool runs.
     prompts.onQuestion = [&](const Question& q) {
-        if (q.kind == "password")
+        if (q.kind == "file password")
             interrupt();
     };
     writeBytes(programFolder() + "/sleep-ms", "50");
@@ -425,8 +443,8 @@ TEST_F(Extracting, CommandsDuringTheRunCannotDisturbIt)
         EXPECT_TRUE(results().rows.at(size_t(row)).ticked);
         EXPECT_EQ(cell(row, "Title"), QString("abc"[row]) + ".pdf");
     }
-    EXPECT_EQ(prompts.asked("password").size(), 3u);
-    EXPECT_EQ(calls().size(), 3u);
+    EXPECT_EQ(prompts.asked("file password").size(), 3u);
+    EXPECT_EQ(calls().size(), 6u);
     EXPECT_EQ(prompts.notices().last(), "Done.");
 
     // Once the run is over, the table takes commands again.

@@ -69,6 +69,7 @@ public:
         result.dump = dumps.value(request.path);
         return result;
     }
+    ToolResult readAgain(const ToolRequest& request) override { return run(request); }
 };
 
 // Keeps what passes to the window's sink.
@@ -263,6 +264,7 @@ TEST_F(HeadlessRun, TableIsLockedOnlyWhileTheRunWrites)
             during();
             return {};
         }
+        ToolResult readAgain(const ToolRequest& request) override { return run(request); }
     } observing;
     observing.during = [&] { lockedDuringTool = table.isLocked() && !table.removeAllRows(); };
     details.itemsOf["/d/"] = QStringList { "a.pdf" };
@@ -328,6 +330,10 @@ TEST_F(HeadlessRun, EachRecordIsCompleteInListOrderAndAStoppedRunKeepsWhatItFini
             if (request.path == "/d/b.pdf")
                 stop();
             return inner.run(request);
+        }
+        ToolResult readAgain(const ToolRequest& request) override
+        {
+            return inner.readAgain(request);
         }
     } stopping(tool);
     for (bool stop : { false, true }) {

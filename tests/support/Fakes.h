@@ -22,7 +22,7 @@
 
 struct Question
 {
-    QString kind; // "notify", "warn", "yesno", "text", "password"
+    QString kind; // "notify", "warn", "yesno", "text", "password", "file password"
     QString title;
     QString text;
     QString defaultText;
@@ -36,11 +36,20 @@ public:
     {
         EXPECT_TRUE(m_yesNo.empty()) << "unused Yes/No answers";
         EXPECT_TRUE(m_texts.empty()) << "unused text answers";
+        EXPECT_TRUE(m_passwords.empty()) << "unused password answers";
     }
 
     // Answers for the next questions, in order. nullopt cancels an input box.
     void answerYesNo(bool yes) { m_yesNo.push_back(yes); }
     void answerText(std::optional<QString> text) { m_texts.push_back(std::move(text)); }
+    // The next file password question's answer, with "Use this password for the remaining
+    // files" ticked or not; nullopt cancels it.
+    void answerPassword(std::optional<QString> password, bool forRemainingFiles = false)
+    {
+        m_passwords.push_back(password
+                ? std::optional<PasswordAnswer>(PasswordAnswer { *password, forRemainingFiles })
+                : std::nullopt);
+    }
     // Called while a notice or question is shown (for example to act during a run).
     std::function<void(const Question&)> onQuestion;
 
@@ -103,6 +112,19 @@ public:
         return nextText(prompt);
     }
 
+    std::optional<PasswordAnswer> askFilePassword(
+        const QString& title, const QString& prompt) override
+    {
+        record({ QStringLiteral("file password"), title, prompt, {} });
+        if (m_passwords.empty()) {
+            ADD_FAILURE() << "unexpected password box: " << prompt.toStdString();
+            return std::nullopt;
+        }
+        std::optional<PasswordAnswer> answer = m_passwords.front();
+        m_passwords.pop_front();
+        return answer;
+    }
+
 private:
     void record(Question q)
     {
@@ -124,6 +146,7 @@ private:
     std::vector<Question> m_asked;
     std::deque<bool> m_yesNo;
     std::deque<std::optional<QString>> m_texts;
+    std::deque<std::optional<PasswordAnswer>> m_passwords;
 };
 
 struct DialogCall
