@@ -14,11 +14,6 @@ namespace
 // finds the next ones waiting while the run takes its answers in list order.
 constexpr size_t kAheadPerHelper = 4;
 
-QStringList requestedFields()
-{
-    using namespace DetailsProtocol;
-    return { Dump, Title, Author, Subject, Keywords };
-}
 } // namespace
 
 HelperToolRunner::HelperToolRunner(QString helperProgram, QString toolProgram, QStringList paths,
@@ -84,7 +79,7 @@ void HelperToolRunner::startAhead()
         }
         if (m_beforeRead)
             m_beforeRead(path);
-        m_helpers.at(helper)->send(path, requestedFields());
+        m_helpers.at(helper)->send(path, QStringList { DetailsProtocol::Dump } + m_documentFields);
         m_jobs.push_back(Job { m_cursor.next, path, helper, false, {}, {}, 0, false });
         ++m_cursor.next;
     }

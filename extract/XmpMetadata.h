@@ -10,11 +10,14 @@ struct XmpDetails
     QString author; // dc:creator: the sequence joined with "; "
     QString subject; // dc:description: the x-default alternative, else the first
     QString keywords; // pdf:Keywords
+    QString createDate = {}; // xmp:CreateDate, as written
+    QString modifyDate = {}; // xmp:ModifyDate, as written
 
     bool operator==(const XmpDetails& other) const
     {
         return title == other.title && author == other.author && subject == other.subject
-            && keywords == other.keywords;
+            && keywords == other.keywords && createDate == other.createDate
+            && modifyDate == other.modifyDate;
     }
 };
 
