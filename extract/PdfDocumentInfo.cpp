@@ -230,6 +230,29 @@ QString pageSizeOf(DocumentReading& document)
     return text;
 }
 
+// "PDF/A-2b", "PDF/A-4": the part the XMP claims, with its conformance level in lower case.
+QString pdfaClaim(DocumentReading& document)
+{
+    const XmpDetails& xmp = document.xmp();
+    if (xmp.pdfaPart.isEmpty())
+        return {};
+    return QStringLiteral("PDF/A-") + xmp.pdfaPart + xmp.pdfaConformance.toLower();
+}
+
+QString pdfuaClaim(DocumentReading& document)
+{
+    const QString part = document.xmp().pdfuaPart;
+    return part.isEmpty() ? QString() : QStringLiteral("PDF/UA-") + part;
+}
+
+// The version the XMP names, else the information dictionary's /GTS_PDFXVersion ("PDF/X-1:2001").
+QString pdfxClaim(DocumentReading& document)
+{
+    const QString fromXmp = document.xmp().pdfxVersion;
+    return fromXmp.isEmpty() ? document.infoText("/GTS_PDFXVersion").value_or(QString()).trimmed()
+                             : fromXmp;
+}
+
 // The code that reads each document field, by the header of its property in the catalogue.
 struct FieldReader
 {
@@ -252,6 +275,9 @@ const FieldReader kFieldReaders[] = {
         [](DocumentReading& d) { return d.date("/ModDate", &XmpDetails::modifyDate); } },
     { "Encryption", encryptionOf, true },
     { "Page Size", pageSizeOf },
+    { "PDF/A", pdfaClaim },
+    { "PDF/UA", pdfuaClaim },
+    { "PDF/X", pdfxClaim },
 };
 
 } // namespace

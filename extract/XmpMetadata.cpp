@@ -12,6 +12,10 @@ const QString kRdf = QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#
 const QString kDc = QStringLiteral("http://purl.org/dc/elements/1.1/");
 const QString kPdf = QStringLiteral("http://ns.adobe.com/pdf/1.3/");
 const QString kXmp = QStringLiteral("http://ns.adobe.com/xap/1.0/");
+const QString kPdfaId = QStringLiteral("http://www.aiim.org/pdfa/ns/id/");
+const QString kPdfuaId = QStringLiteral("http://www.aiim.org/pdfua/ns/id/");
+const QString kPdfxId = QStringLiteral("http://www.npes.org/pdfx/ns/id/");
+const QString kPdfx = QStringLiteral("http://ns.adobe.com/pdfx/1.3/");
 const QString kXml = QStringLiteral("http://www.w3.org/XML/1998/namespace");
 
 // The XML reader's work grows with the square of an element's attributes (each is checked
@@ -100,6 +104,11 @@ enum Property
     Keywords,
     CreateDate,
     ModifyDate,
+    PdfaPart,
+    PdfaConformance,
+    PdfuaPart,
+    PdfxVersion,
+    PdfxOldVersion,
     kProperties,
 };
 
@@ -117,6 +126,11 @@ const KnownProperty kKnown[kProperties] = {
     { kPdf, "Keywords" },
     { kXmp, "CreateDate" },
     { kXmp, "ModifyDate" },
+    { kPdfaId, "part" },
+    { kPdfaId, "conformance" },
+    { kPdfuaId, "part" },
+    { kPdfxId, "GTS_PDFXVersion" },
+    { kPdfx, "GTS_PDFXVersion" },
 };
 
 // What the packet holds for one property: the items of its array (alternatives, a sequence or
@@ -208,7 +222,11 @@ public:
     {
         return { m_values[Title].alternative(), m_values[Creator].joined(),
             m_values[Description].alternative(), m_values[Keywords].joined(),
-            m_values[CreateDate].joined(), m_values[ModifyDate].joined() };
+            m_values[CreateDate].joined(), m_values[ModifyDate].joined(),
+            m_values[PdfaPart].joined(), m_values[PdfaConformance].joined(),
+            m_values[PdfuaPart].joined(),
+            m_values[PdfxVersion].seen ? m_values[PdfxVersion].joined()
+                                       : m_values[PdfxOldVersion].joined() };
     }
 
 private:

@@ -218,14 +218,14 @@ TEST_F(BatchMode, OurHelpersAndAnotherDumpProgramReportTheSameFailuresAtAnyNumbe
 // them: from our helpers, and with another dump program from the details helper's own request.
 TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
 {
-    const char* const keys[]
-        = { "document_created", "document_modified", "encryption", "page_size" };
+    const char* const keys[] = { "document_created", "document_modified", "encryption", "page_size",
+        "pdfa", "pdfua", "pdfx" };
     struct Case
     {
         const char* name;
         std::string bytes;
-        // The values of `keys`, in order; nullptr for null.
-        std::array<const char*, 4> expected;
+        // The values of `keys`, in order; nullptr (or none given) for null.
+        std::array<const char*, 7> expected;
     };
     const auto document = [](auto&& change) {
         TestDocument made;
@@ -237,7 +237,11 @@ TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
                            "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
                            "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
                            "<rdf:Description rdf:about=\"\" "
-                           "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" ")
+                           "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+                           "xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" "
+                           "xmlns:pdfuaid=\"http://www.aiim.org/pdfua/ns/id/\" "
+                           "xmlns:pdfxid=\"http://www.npes.org/pdfx/ns/id/\" "
+                           "xmlns:pdfx=\"http://ns.adobe.com/pdfx/1.3/\" ")
             + properties + "</rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
     };
     const auto encrypted = [&](TestDocument::Encryption method, const char* user) {
@@ -317,6 +321,27 @@ TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
                     "/Rotate 270 >>" },
                 { 3, "<< /Type /Page /Parent 2 0 R >>" } }),
             { nullptr, nullptr, nullptr, "210 x 148 mm (A5)" } },
+        // Claims, as attributes or elements; the XMP's PDF/X version before the dictionary's.
+        { "claims", document([&](TestDocument& d) {
+             d.info = { { "GTS_PDFXVersion", "PDF/X-1:2001" } };
+             d.xmp = withXmp("pdfaid:part=\"2\" pdfaid:conformance=\"B\">"
+                             "<pdfuaid:part> 1 </pdfuaid:part>"
+                             "<pdfxid:GTS_PDFXVersion>PDF/X-4</pdfxid:GTS_PDFXVersion>"
+                             "</rdf:Description>");
+         }),
+            { nullptr, nullptr, nullptr, "216 x 279 mm (Letter)", "PDF/A-2b", "PDF/UA-1",
+                "PDF/X-4" } },
+        { "older claims", document([&](TestDocument& d) {
+             d.xmp = withXmp("pdfaid:part=\"4\" pdfx:GTS_PDFXVersion=\"PDF/X-3:2002\">"
+                             "</rdf:Description>");
+         }),
+            { nullptr, nullptr, nullptr, "216 x 279 mm (Letter)", "PDF/A-4", nullptr,
+                "PDF/X-3:2002" } },
+        { "claim in the dictionary", document([&](TestDocument& d) {
+             d.info = { { "GTS_PDFXVersion", "PDF/X-1a:2001" } };
+         }),
+            { nullptr, nullptr, nullptr, "216 x 279 mm (Letter)", nullptr, nullptr,
+                "PDF/X-1a:2001" } },
     };
     const QString folder = temp.filePath(QStringLiteral("documents"));
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -324,7 +349,8 @@ TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
         writeBytes((folder + QLatin1Char('/') + c.name + ".pdf").toStdString(), c.bytes);
     const QStringList arguments { QStringLiteral("--batch"), QStringLiteral("--format"),
         QStringLiteral("jsonl"), QStringLiteral("--properties"),
-        QStringLiteral("Document Created,Document Modified,File Size,Encryption,Page Size"),
+        QStringLiteral("Document Created,Document Modified,File Size,Encryption,Page Size,PDF/A,"
+                       "PDF/UA,PDF/X"),
         folder };
     const BatchResult ours = runFolioscope(arguments);
     EXPECT_EQ(ours.exitCode, 3) << ours.err.toStdString(); // the locked document
