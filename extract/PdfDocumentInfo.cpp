@@ -253,6 +253,60 @@ QString pdfxClaim(DocumentReading& document)
                              : fromXmp;
 }
 
+QString yesOrNo(bool yes)
+{
+    return yes ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+QPDFObjectHandle catalogEntry(DocumentReading& document, const char* key)
+{
+    return entryOf(document.pdf().getTrailer().getKey("/Root"), key);
+}
+
+// A name tree of the catalog's /Names with any entry or branch.
+bool hasNames(DocumentReading& document, const char* tree)
+{
+    QPDFObjectHandle root = entryOf(catalogEntry(document, "/Names"), tree);
+    return itemCount(entryOf(root, "/Names")) > 0 || itemCount(entryOf(root, "/Kids")) > 0;
+}
+
+QString taggedOf(DocumentReading& document)
+{
+    QPDFObjectHandle marked = entryOf(catalogEntry(document, "/MarkInfo"), "/Marked");
+    return yesOrNo(marked.isBool() && marked.getBoolValue());
+}
+
+QString linearizedOf(DocumentReading& document)
+{
+    return yesOrNo(document.pdf().isLinearized());
+}
+
+// The form says it holds signatures (/SigFlags bit 1).
+QString signedOf(DocumentReading& document)
+{
+    QPDFObjectHandle flags = entryOf(catalogEntry(document, "/AcroForm"), "/SigFlags");
+    return yesOrNo(flags.isInteger() && (flags.getIntValue() & 1) != 0);
+}
+
+QString formsOf(DocumentReading& document)
+{
+    QPDFObjectHandle form = catalogEntry(document, "/AcroForm");
+    return yesOrNo(itemCount(entryOf(form, "/Fields")) > 0 || !entryOf(form, "/XFA").isNull());
+}
+
+QString attachmentsOf(DocumentReading& document)
+{
+    return yesOrNo(hasNames(document, "/EmbeddedFiles"));
+}
+
+// Document-level scripts, or a script run when the document opens.
+QString javaScriptOf(DocumentReading& document)
+{
+    QPDFObjectHandle opening = catalogEntry(document, "/OpenAction");
+    return yesOrNo(
+        hasNames(document, "/JavaScript") || entryOf(opening, "/S").isNameAndEquals("/JavaScript"));
+}
+
 // The code that reads each document field, by the header of its property in the catalogue.
 struct FieldReader
 {
@@ -278,6 +332,12 @@ const FieldReader kFieldReaders[] = {
     { "PDF/A", pdfaClaim },
     { "PDF/UA", pdfuaClaim },
     { "PDF/X", pdfxClaim },
+    { "Tagged", taggedOf },
+    { "Linearized", linearizedOf },
+    { "Signed", signedOf },
+    { "Forms", formsOf },
+    { "Attachments", attachmentsOf },
+    { "JavaScript", javaScriptOf },
 };
 
 } // namespace

@@ -80,7 +80,7 @@ struct Property
 // results columns, every output's header, the batch mode's --properties, the file details
 // columns and the details helper's fields read it. A property fed by the document details is
 // read by the details helper under its header as the field name (see readDocumentInfo).
-inline constexpr std::array<Property, 19> kPropertyCatalogue { {
+inline constexpr std::array<Property, 25> kPropertyCatalogue { {
     { 1, "Column1", "PDF Version", "PDF Version", "pdf_version", ValueKind::Version, nullptr,
         FromHeader },
     { 2, "Column2", "Producer", "Producer", "producer", ValueKind::Text, nullptr, FromDump,
@@ -114,6 +114,15 @@ inline constexpr std::array<Property, 19> kPropertyCatalogue { {
     { 17, "Column17", "PDF/A", "PDF/A Claim", "pdfa", ValueKind::Text, nullptr, FromDetails },
     { 18, "Column18", "PDF/UA", "PDF/UA Claim", "pdfua", ValueKind::Text, nullptr, FromDetails },
     { 19, "Column19", "PDF/X", "PDF/X Claim", "pdfx", ValueKind::Text, nullptr, FromDetails },
+    { 20, "Column20", "Tagged", "Tagged", "tagged", ValueKind::Text, nullptr, FromDetails },
+    { 21, "Column21", "Linearized", "Linearized", "linearized", ValueKind::Text, nullptr,
+        FromDetails },
+    { 22, "Column22", "Signed", "Signed", "signed", ValueKind::Text, nullptr, FromDetails },
+    { 23, "Column23", "Forms", "Forms", "forms", ValueKind::Text, nullptr, FromDetails },
+    { 24, "Column24", "Attachments", "Attachments", "attachments", ValueKind::Text, nullptr,
+        FromDetails },
+    { 25, "Column25", "JavaScript", "JavaScript", "javascript", ValueKind::Text, nullptr,
+        FromDetails },
 } };
 
 // The headers of the properties read from the document by the details helper (FromDetails), in

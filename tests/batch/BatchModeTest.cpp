@@ -374,6 +374,58 @@ TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
     EXPECT_EQ(other.out, ours.out);
 }
 
+// The yes-or-no properties, each from what the document holds.
+TEST_F(BatchMode, YesOrNoPropertiesSayWhatTheDocumentHolds)
+{
+    const char* const keys[]
+        = { "tagged", "linearized", "signed", "forms", "attachments", "javascript" };
+    struct Case
+    {
+        const char* name;
+        const char* catalogEntries;
+        bool linearized;
+        const char* expected; // the answers for `keys`, y or n
+    };
+    const Case cases[] = {
+        { "plain", "", false, "nnnnnn" },
+        { "tagged", "/MarkInfo << /Marked true >>", false, "ynnnnn" },
+        { "not marked", "/MarkInfo << /Marked false >>", false, "nnnnnn" },
+        { "linearized", "", true, "nynnnn" },
+        { "signed form", "/AcroForm << /Fields [<< /FT /Sig /T (s) >>] /SigFlags 3 >>", false,
+            "nnyynn" },
+        { "empty form", "/AcroForm << /Fields [] >>", false, "nnnnnn" },
+        { "attachment",
+            "/Names << /EmbeddedFiles << /Names [(a.txt) << /Type /Filespec /F (a.txt) >>] >> >>",
+            false, "nnnnyn" },
+        { "script on opening", "/OpenAction << /S /JavaScript /JS (app.alert(1)) >>", false,
+            "nnnnny" },
+        { "document scripts",
+            "/Names << /JavaScript << /Names [(a) << /S /JavaScript /JS (1) >>] >> >>", false,
+            "nnnnny" },
+    };
+    const QString folder = temp.filePath(QStringLiteral("flags"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const Case& c : cases) {
+        TestDocument made;
+        made.catalogEntries = c.catalogEntries;
+        made.linearized = c.linearized;
+        writeBytes((folder + QLatin1Char('/') + c.name + ".pdf").toStdString(), made.bytes());
+    }
+    const BatchResult run = runFolioscope({ QStringLiteral("--batch"), QStringLiteral("--format"),
+        QStringLiteral("jsonl"), QStringLiteral("--properties"),
+        QStringLiteral("Tagged,Linearized,Signed,Forms,Attachments,JavaScript"), folder });
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    std::map<QString, QJsonObject> rows;
+    for (const QJsonObject& row : jsonObjects(run.out))
+        rows[QFileInfo(row.value("path").toString()).completeBaseName()] = row;
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < std::size(keys); ++i)
+            EXPECT_EQ(rows[QString::fromLatin1(c.name)].value(QLatin1String(keys[i])).toString(),
+                c.expected[i] == 'y' ? "yes" : "no")
+                << c.name << " " << keys[i];
+    }
+}
+
 TEST_F(BatchMode, PasswordFileOpensProtectedFiles)
 {
     const QString passwordFile = temp.filePath(QStringLiteral("password"));

@@ -101,6 +101,7 @@ std::string TestDocument::bytes() const
     writer.setOutputMemory();
     writer.setObjectStreamMode(qpdf_o_disable);
     writer.setStaticID(true);
+    writer.setLinearization(linearized);
     encrypt(writer, *this);
     writer.write();
     auto buffer = writer.getBufferSharedPointer();

@@ -36,6 +36,7 @@ struct TestDocument
     std::string xmp;
     // Further catalog entries, in PDF syntax ("/MarkInfo << /Marked true >>").
     std::string catalogEntries;
+    bool linearized = false;
     Encryption encryption = Encryption::None;
     std::string userPassword;
     std::string ownerPassword = "owner";
