@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -68,7 +71,10 @@ PropertyChooser::PropertyChooser(SettingsStore& settings, Prompts& prompts,
     setFont(font);
     setWindowTitle(QStringLiteral("PDF Properties"));
     setWindowIcon(QIcon(QStringLiteral(":/folioscope.png")));
-    setFixedSize(twipsToPixels(this, 3960), twipsToPixels(this, 2880));
+    m_designSize = QSize(twipsToPixels(this, 3960), twipsToPixels(this, 2880));
+    setMinimumSize(m_designSize);
+    resize(m_designSize);
+    setSizeGripEnabled(true);
     // The designed white gives way to the system's button face, as for any dialog.
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
@@ -97,9 +103,72 @@ PropertyChooser::PropertyChooser(SettingsStore& settings, Prompts& prompts,
     setTabOrder(previous, PushButton11);
     connect(PushButton11, &QPushButton::clicked, this, &PropertyChooser::Pushbutton11_Click);
     installEventFilter(this);
+    addMoreProperties();
 
     CentreOnScreen(this);
     load();
+}
+
+void PropertyChooser::addMoreProperties()
+{
+    auto* group = new QGroupBox(QStringLiteral("More properties"), this);
+    group->setObjectName(QStringLiteral("MoreProperties"));
+    auto* scroll = new QScrollArea(group);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* list = new QWidget(scroll);
+    auto* boxes = new QVBoxLayout(list);
+    QWidget* previous = PushButton11;
+    for (const Property& property : kPropertyCatalogue) {
+        if (property.chosenByDefault())
+            continue;
+        const QString key = QString::fromLatin1(property.key);
+        auto* check = new QCheckBox(QString::fromLatin1(property.caption), list);
+        check->setObjectName(QStringLiteral("Check") + key);
+        connect(check, &QCheckBox::clicked, this, [this, key, check] {
+            m_settings.writeSetting(
+                key, check->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        });
+        boxes->addWidget(check);
+        m_moreBoxes[key] = check;
+        setTabOrder(previous, check);
+        previous = check;
+    }
+    boxes->addStretch();
+    scroll->setWidget(list);
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(scroll);
+    m_more = group;
+    placeMoreProperties();
+}
+
+// The group takes the room below the design's area, and shows only when there is room for it.
+void PropertyChooser::placeMoreProperties()
+{
+    if (!m_more)
+        return;
+    const int margin = twipsToPixels(this, 120);
+    const int top = m_designSize.height();
+    const QRect room(margin, top, width() - 2 * margin, height() - top - margin);
+    m_more->setGeometry(room);
+    m_more->setVisible(room.height() >= twipsToPixels(this, 600));
+}
+
+void PropertyChooser::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    placeMoreProperties();
+}
+
+QCheckBox* PropertyChooser::boxForKey(const QString& key) const
+{
+    const auto more = m_moreBoxes.find(key);
+    if (more != m_moreBoxes.end())
+        return more->second;
+    for (const auto& [number, check] : m_boxes)
+        if (keyOfBox(number) == key)
+            return check;
+    return nullptr;
 }
 
 QString PropertyChooser::keyOfBox(int number)
@@ -130,6 +199,16 @@ void PropertyChooser::load()
         // A box that turns on while loading stores its key, as a click would.
         if (ticked)
             boxClicked(number);
+    }
+    for (const Property& property : kPropertyCatalogue) {
+        const auto more = m_moreBoxes.find(QString::fromLatin1(property.key));
+        if (more == m_moreBoxes.end())
+            continue;
+        const Setting setting = property.setting();
+        const bool ticked = m_settings.readSetting(QString::fromLatin1(setting.key),
+                                QString::number(setting.defaultValue))
+            == QLatin1String("1");
+        more->second->setChecked(ticked);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QDialog>
+#include <QString>
 
 #include <map>
 #include <optional>
@@ -15,6 +16,11 @@ class SettingsStore;
 // once; there is no cancel. The boxes are named Check1 to Check10 and Check12 after their place
 // on screen, while their keys follow the results columns: Check12 stands for "Column1" and box N
 // (1 to 10) for "Column" N + 1.
+//
+// The dialog opens at the design's size with the design's eleven boxes. It may be enlarged (a size
+// grip in its corner): below the Close button, "More properties" then lists a box for every
+// further property of the catalogue, in catalogue order, named "Check" and its key
+// ("CheckColumn12"), in a list that scrolls when it is longer than the room.
 class PropertyChooser : public QDialog
 {
     Q_OBJECT
@@ -30,17 +36,29 @@ public:
     // The settings key a box stands for.
     static QString keyOfBox(int number);
 
+    // The box of the property with this settings key, one of the eleven or a further one;
+    // nullptr for no property's key.
+    QCheckBox* boxForKey(const QString& key) const;
+    // The group of the further properties, shown only while the dialog is enlarged.
+    QWidget* moreProperties() const { return m_more; }
+
     void Pushbutton11_Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void load();
     void boxClicked(int number);
+    void addMoreProperties();
+    void placeMoreProperties();
 
     SettingsStore& m_settings;
     Prompts& m_prompts;
     std::optional<QCursor> m_handCursor;
     std::map<int, QCheckBox*> m_boxes;
+    QWidget* m_more = nullptr;
+    std::map<QString, QCheckBox*> m_moreBoxes; // by settings key
+    QSize m_designSize;
 };

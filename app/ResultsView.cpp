@@ -21,10 +21,18 @@ enum class Kind
 Kind kindOf(const QString& header)
 {
     const Property* property = propertyWithHeader(header);
-    if (property && property->sources == FromFileSystem)
+    if (!property)
+        return Kind::Text;
+    switch (property->kind) {
+    case ValueKind::Time:
+    case ValueKind::DocumentTime:
         return Kind::Date;
-    if (property && property->dumpLine == DumpLine::KeyAndValue)
+    case ValueKind::Count:
         return Kind::Number;
+    case ValueKind::Text:
+    case ValueKind::Version:
+        break;
+    }
     return Kind::Text;
 }
 } // namespace

@@ -33,6 +33,16 @@ QStringList allProperties()
     return headers;
 }
 
+// The properties written when none are named: the window's default selection.
+QStringList defaultProperties()
+{
+    QStringList headers;
+    for (const Property& property : kPropertyCatalogue)
+        if (property.chosenByDefault())
+            headers.append(QString::fromLatin1(property.header));
+    return headers;
+}
+
 // The headers named in a comma-separated list, put in catalogue order; nullopt and the unknown
 // name when one is not a column header.
 std::optional<QStringList> propertiesFromList(const QString& list, QString& unknown)
@@ -139,7 +149,8 @@ const std::vector<OptionSpec>& optionTable()
             } },
         { QStringLiteral("properties"), {}, QStringLiteral("LIST"),
             QStringLiteral("comma-separated column headers, for example\n"
-                           "\"Title,Author,Number Of Pages\" (default: all)"),
+                           "\"Title,Author,Number Of Pages\" (default: the first\neleven, as the "
+                           "window chooses them at first)"),
             [](BatchOptions& options, const QString& value) {
                 QString unknown;
                 const std::optional<QStringList> properties = propertiesFromList(value, unknown);
@@ -268,7 +279,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QStringList leading = end < 0 ? arguments : arguments.mid(0, end);
     if (std::none_of(leading.begin(), leading.end(), isOurs))
         return result;
-    result.batch.properties = allProperties();
+    result.batch.properties = defaultProperties();
     bool batch = false;
     bool extensionsGiven = false;
     QString batchOnly; // the first option given that only the batch mode takes

@@ -6,6 +6,7 @@
 #include "dumptool/DumpError.h"
 #include "extract/DetailsProtocol.h"
 #include "extract/PdfDocumentInfo.h"
+#include "extract/PropertyCatalogue.h"
 #include "extract/ToolProcess.h"
 
 #include <QByteArray>
@@ -72,13 +73,6 @@ void cutValues(QHash<QString, QString>& values)
     }
 }
 
-bool hasAny(const QStringList& fields, std::initializer_list<QString> names)
-{
-    for (const QString& name : names)
-        if (fields.contains(name))
-            return true;
-    return false;
-}
 // What the dump program would write for the file: its dump, or its exit code and message. The
 // document stays open for the rest of the request, when it could be opened.
 std::optional<OpenDocument> readDump(
@@ -159,24 +153,31 @@ QHash<QString, QString> readDocumentFields(
     std::optional<OpenDocument> document;
     if (fields.contains(Dump))
         document = readDump(path, password, values);
-    if (!hasAny(fields, { Title, Author, Subject, Keywords }))
+    const QStringList asked = documentFields(fields);
+    if (asked.isEmpty())
         return values;
     DocumentInfo details;
     if (document) {
-        details = readDocumentInfo(*document);
-    } else if (!fields.contains(Dump)) {
+        details = readDocumentInfo(*document, asked);
+    } else if (fields.contains(Dump)) {
+        // A document the dump could not open may still tell what its trailer holds.
         try {
-            details = readDocumentInfo(path, password);
+            if (std::optional<OpenDocument> locked
+                = openLocked(QFile::encodeName(path).toStdString()))
+                details = readDocumentInfo(*locked, asked);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception&) { }
+    } else {
+        try {
+            details = readDocumentInfo(path, asked, password);
         } catch (const Failure&) {
             // No regular file, or replaced or removed meanwhile: no document details, as for
             // any file that cannot be read as a PDF.
             return values;
         }
     }
-    const std::pair<QString, QString> read[] = { { Title, details.title },
-        { Author, details.author }, { Subject, details.subject }, { Keywords, details.keywords } };
-    for (const auto& [name, value] : read)
-        if (fields.contains(name) && !value.isEmpty())
-            values.insert(name, value);
+    for (auto value = details.cbegin(); value != details.cend(); ++value)
+        values.insert(value.key(), value.value());
     return values;
 }

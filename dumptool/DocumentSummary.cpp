@@ -130,7 +130,11 @@ void keepUntilExit(OpenDocument document)
 
 } // namespace
 
-OpenDocument openDocument(const std::string& path, const char* password)
+namespace
+{
+// The document's bytes from its header on, and the bytes qpdf is to be given, before it reads any.
+// Throws DumpError for a file that is no regular file or not a PDF.
+std::pair<OpenDocument, std::string_view> documentToOpen(const std::string& path)
 {
     OpenDocument document { std::make_shared<DocumentFile>(path), std::make_unique<QPDF>(), {} };
     const std::string_view file = document.file->bytes();
@@ -144,8 +148,34 @@ OpenDocument openDocument(const std::string& path, const char* password)
     const bool qpdfFindsHeader = header + 5 <= 1024 && file.compare(header, 5, "%PDF-") == 0;
     const std::string_view given = qpdfFindsHeader ? file : document.bytes;
     document.pdf->setSuppressWarnings(true);
+    return { std::move(document), given };
+}
+} // namespace
+
+OpenDocument openDocument(const std::string& path, const char* password)
+{
+    auto [document, given] = documentToOpen(path);
     document.pdf->processMemoryFile(path.c_str(), given.data(), given.size(), password);
-    return document;
+    return std::move(document);
+}
+
+std::optional<OpenDocument> openLocked(const std::string& path)
+{
+    auto [document, given] = documentToOpen(path);
+    try {
+        document.pdf->processMemoryFile(path.c_str(), given.data(), given.size(), nullptr);
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        // qpdf reads the trailer before it sets up the decryption: the document is locked when
+        // its trailer names an encryption dictionary.
+    }
+    QPDFObjectHandle trailer = document.pdf->getTrailer();
+    if (!trailer.isDictionary() || !trailer.getKey("/Encrypt").isDictionary())
+        return std::nullopt;
+    document.locked = true;
+    return std::move(document);
 }
 
 OpenDocument openForSummary(const std::string& path, const std::optional<std::string>& password)

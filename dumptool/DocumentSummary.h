@@ -29,11 +29,19 @@ struct OpenDocument
     std::shared_ptr<DocumentFile> file;
     std::unique_ptr<QPDF> pdf;
     std::string_view bytes; // from the header on
+    // Opened without the password it needs, or encrypted by a method qpdf cannot open: only the
+    // trailer, with its /Encrypt dictionary, can be read; every other object is ciphertext.
+    bool locked = false;
 };
 
 // Throws DumpError for a file that is no regular file or not a PDF, and qpdf's exceptions for a
 // document it cannot open (a password failure among them).
 OpenDocument openDocument(const std::string& path, const char* password);
+
+// The document as far as it opens without its password: for a document that needs one, or that is
+// encrypted by a method qpdf cannot open, the document with its trailer read and `locked` set;
+// nullopt for any other document that does not open, and for one that opens.
+std::optional<OpenDocument> openLocked(const std::string& path);
 
 // Opens the document as readDocumentSummary does, with the password when one is given. Throws
 // DumpError for the failures it names, std::bad_alloc when memory runs out.

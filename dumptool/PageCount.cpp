@@ -54,18 +54,6 @@ bool hasKids(QPDFObjectHandle node)
     return node.isDictionary() && node.hasKey("/Kids");
 }
 
-// The root of the page tree. Some files name the first page as the catalog's /Pages; its
-// /Parent chain leads to the real root.
-QPDFObjectHandle pageTreeRoot(QPDF& pdf)
-{
-    QPDFObjectHandle node = entryOf(entryOf(pdf.getTrailer(), "/Root"), "/Pages");
-    std::set<QPDFObjGen> seen;
-    while (node.isDictionary() && node.hasKey("/Parent") && node.isIndirect()
-        && seen.insert(node.getObjGen()).second)
-        node = node.getKey("/Parent");
-    return node;
-}
-
 // Every node with /Kids is a branch, everything else in a /Kids array a page; a page listed
 // twice counts twice, a branch met again (a loop, or a subtree listed twice) is not entered.
 long long walkPageTree(QPDFObjectHandle root)
@@ -111,6 +99,17 @@ long long countPageObjects(QPDF& pdf)
 }
 
 } // namespace
+
+// Some files name the first page as the catalog's /Pages; its /Parent chain leads to the real root.
+QPDFObjectHandle pageTreeRoot(QPDF& pdf)
+{
+    QPDFObjectHandle node = entryOf(entryOf(pdf.getTrailer(), "/Root"), "/Pages");
+    std::set<QPDFObjGen> seen;
+    while (node.isDictionary() && node.hasKey("/Parent") && node.isIndirect()
+        && seen.insert(node.getObjGen()).second)
+        node = node.getKey("/Parent");
+    return node;
+}
 
 long long countPages(QPDF& pdf)
 {

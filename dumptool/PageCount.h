@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qpdf/QPDFObjectHandle.hh>
+
 class QPDF;
 
 // The document's number of pages. The page tree root's /Count is taken when nothing contradicts
@@ -9,3 +11,7 @@ class QPDF;
 long long countPages(QPDF& pdf);
 
 const int maxPageTreeDepth = 1 << 16;
+
+// The root of the page tree: the catalog's /Pages, or where a file names its first page there,
+// the node its /Parent chain leads to. Null when the catalog has none.
+QPDFObjectHandle pageTreeRoot(QPDF& pdf);

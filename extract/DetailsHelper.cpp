@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "core/PathJoin.h"
 #include "extract/DetailsProtocol.h"
+#include "extract/PropertyCatalogue.h"
 #include "extract/ToolRunner.h"
 
 #include <QElapsedTimer>
@@ -266,24 +267,12 @@ QString DetailsHelper::failureOf(const ToolProcess& helper) const
     return QStringLiteral("the file details program ended without an answer");
 }
 
-namespace
+DocumentInfo DetailsHelper::readDocumentInfo(const QString& path, const QStringList& fields)
 {
-QStringList documentInfoFields()
-{
-    using namespace DetailsProtocol;
-    return { Title, Author, Subject, Keywords };
-}
-} // namespace
-
-DocumentInfo DetailsHelper::readDocumentInfo(const QString& path)
-{
-    using namespace DetailsProtocol;
-    const QHash<QString, QString> values = read(path, documentInfoFields());
-    return { values.value(Title), values.value(Author), values.value(Subject),
-        values.value(Keywords) };
+    return read(path, fields.isEmpty() ? documentFields() : fields);
 }
 
-void DetailsHelper::readDocumentInfoAhead(const QString& path)
+void DetailsHelper::readDocumentInfoAhead(const QString& path, const QStringList& fields)
 {
-    readAhead(path, documentInfoFields());
+    readAhead(path, fields.isEmpty() ? documentFields() : fields);
 }

@@ -70,10 +70,10 @@ public:
     // How long the helper worked on the request last received, answered or not, in milliseconds.
     qint64 lastRequestMs() const { return m_lastRequestMs; }
 
-    // Title, author, subject and keywords of the file, read by the helper; a DocumentReader for
-    // LocalFileDetails.
-    DocumentInfo readDocumentInfo(const QString& path);
-    void readDocumentInfoAhead(const QString& path);
+    // The named document fields of the file (every one when none are named), read by the
+    // helper; a DocumentReader for LocalFileDetails.
+    DocumentInfo readDocumentInfo(const QString& path, const QStringList& fields = {});
+    void readDocumentInfoAhead(const QString& path, const QStringList& fields = {});
 
     // Ends the helper, if one runs.
     void stop();

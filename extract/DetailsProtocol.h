@@ -24,7 +24,9 @@
 // count) as further fields when the batch mode reads them here too.
 namespace DetailsProtocol
 {
-// The document information (from the information dictionary, else from XMP).
+// The document fields are named by the headers of the properties they are for (see
+// documentFields()); these four are the document information (from the information dictionary,
+// else from XMP).
 inline const QString Title = QStringLiteral("Title");
 inline const QString Author = QStringLiteral("Author");
 inline const QString Subject = QStringLiteral("Subject");

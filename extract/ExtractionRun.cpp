@@ -10,6 +10,7 @@
 #include "extract/ToolRunner.h"
 
 #include <QDateTime>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -103,6 +104,7 @@ void ExtractionRun::run()
     Steps steps(m_setup.report);
     steps.setSource(kSelectingColumns);
     m_headers = m_setup.columns.headers(steps);
+    m_setup.details.chooseColumns(m_headers);
     const int files = int(m_setup.paths.size());
     m_setup.sink.begin(m_headers, files);
     RunEnd end { files, 0, false };
@@ -196,7 +198,9 @@ void ExtractionRun::copyFileDetails(
                 continue;
             const QString& column = listing.columnNames.at(j);
             const Property* property = propertyWithHeader(column);
-            if (property && fedBy(*property, FromFileSystem | FromDetails))
+            if (property && property->kind == ValueKind::DocumentTime)
+                setDocumentTime(record, column, details.at(j));
+            else if (property && fedBy(*property, FromFileSystem | FromDetails))
                 setCell(record, column, details.at(j));
             else if (const Property* timed = propertyTimedBy(column))
                 setValue(record, timed->headerText(),
@@ -276,6 +280,16 @@ void ExtractionRun::setCell(FileRecord& record, const QString& header, const QSt
         return;
     record.cells[index] = text;
     record.values[index] = value ? *value : text;
+}
+
+void ExtractionRun::setDocumentTime(
+    FileRecord& record, const QString& header, const QString& isoText) const
+{
+    const QDateTime time = QDateTime::fromString(isoText, Qt::ISODate);
+    if (!time.isValid())
+        return;
+    setCell(record, header, QLocale().toString(time.toLocalTime(), QLocale::ShortFormat));
+    setValue(record, header, time);
 }
 
 void ExtractionRun::setValue(FileRecord& record, const QString& header, const QVariant& value) const

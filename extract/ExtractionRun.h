@@ -73,6 +73,9 @@ private:
     // text itself unless given); nothing when the column is not shown.
     void setCell(FileRecord& record, const QString& header, const QString& text,
         std::optional<QString> value = std::nullopt) const;
+    // A time the document states, from its ISO 8601 text: the locale's text in the cell, like a
+    // file date, and the time with the document's own offset beside it.
+    void setDocumentTime(FileRecord& record, const QString& header, const QString& isoText) const;
     // Puts the value itself beside a cell a source filled (a file date's time).
     void setValue(FileRecord& record, const QString& header, const QVariant& value) const;
 

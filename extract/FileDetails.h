@@ -25,4 +25,8 @@ public:
     // The detail texts 0 to 40 of one item of the folder; empty text for a detail it lacks. A file
     // that cannot be read as a PDF simply has no document details.
     virtual QStringList detailsOf(const QString& folder, const QString& itemName) = 0;
+
+    // The run's column headers, told before its first file: a provider may leave out the
+    // document details no column shows.
+    virtual void chooseColumns(const QStringList& headers) { (void)headers; }
 };

@@ -4,6 +4,7 @@
 #include "core/Failure.h"
 #include "core/PathJoin.h"
 #include "extract/DetailsProtocol.h"
+#include "extract/PropertyCatalogue.h"
 #include "extract/ReadAheadToolRunner.h"
 #include "extract/ToolCommand.h"
 
@@ -12,29 +13,13 @@
 
 #include <utility>
 
-namespace
-{
-// Puts the document details into their columns of a file's details.
-void putDocument(QStringList& texts, const DocumentInfo& document)
-{
-    static const QStringList columns = localDetailColumns();
-    using namespace DetailsProtocol;
-    const std::pair<const QString&, const QString&> values[]
-        = { { Title, document.title }, { Author, document.author }, { Subject, document.subject },
-              { Keywords, document.keywords } };
-    for (const auto& [name, value] : values) {
-        const qsizetype column = columns.indexOf(name);
-        if (column >= 0 && column < texts.size())
-            texts[column] = value;
-    }
-}
-} // namespace
-
 AheadFileDetails::AheadFileDetails(const QString& programFolder, const ProcessLimits& limits)
     : m_helper(detailsHelperProgram(programFolder), limits)
     , m_helperProgram(detailsHelperProgram(programFolder))
     , m_limits(limits)
-    , m_local([this](const QString& path) { return m_helper.readDocumentInfo(path); })
+    , m_local([this](const QString& path) {
+        return m_fields.isEmpty() ? DocumentInfo() : m_helper.readDocumentInfo(path, m_fields);
+    })
     , m_datesOnly([](const QString&) { return DocumentInfo(); })
 { }
 
@@ -52,7 +37,7 @@ QStringList AheadFileDetails::detailsOf(const QString& folder, const QString& it
         throw Failure(details.failure);
     if (!details.documentAsked)
         return details.texts;
-    putDocument(details.texts, m_helper.readDocumentInfo(details.path));
+    putDocumentInfo(details.texts, m_helper.readDocumentInfo(details.path, m_fields));
     return details.texts;
 }
 
@@ -65,8 +50,8 @@ void AheadFileDetails::take(const QString& path, bool askDocument)
     details.path = file.filePath();
     try {
         details.texts = m_datesOnly.detailsOf(file.path(), file.fileName());
-        if (askDocument) {
-            m_helper.readDocumentInfoAhead(details.path);
+        if (askDocument && !m_fields.isEmpty()) {
+            m_helper.readDocumentInfoAhead(details.path, m_fields);
             details.documentAsked = true;
         }
     } catch (const std::exception& e) {
@@ -85,20 +70,21 @@ void AheadFileDetails::documentRead(const HelperToolRunner::Reading& reading)
         taken->second.failure = reading.failure;
         return;
     }
-    using namespace DetailsProtocol;
-    const QHash<QString, QString>& values = reading.values;
-    putDocument(taken->second.texts,
-        { values.value(Title), values.value(Author), values.value(Subject),
-            values.value(Keywords) });
+    putDocumentInfo(taken->second.texts, reading.values);
+}
+
+void AheadFileDetails::chooseColumns(const QStringList& headers)
+{
+    m_fields = documentFields(headers);
+    if (m_fieldsChosen)
+        m_fieldsChosen(m_fields);
 }
 
 QHash<QString, QString> AheadFileDetails::readWithPassword(const ToolRequest& request)
 {
     if (!m_passwordHelper)
         m_passwordHelper = std::make_unique<DetailsHelper>(m_helperProgram, m_limits);
-    using namespace DetailsProtocol;
-    return m_passwordHelper->read(
-        request.path, { Title, Author, Subject, Keywords }, request.password);
+    return m_passwordHelper->read(request.path, m_fields, request.password);
 }
 
 FileReader::FileReader(
@@ -119,5 +105,7 @@ FileReader::FileReader(
         [this](const HelperToolRunner::Reading& reading) { m_details.documentRead(reading); },
         limits);
     m_details.beforeLookUp([runner = helpers.get()](const QString& path) { runner->settle(path); });
+    m_details.onFieldsChosen(
+        [runner = helpers.get()](const QStringList& fields) { runner->askFor(fields); });
     m_tool = std::move(helpers);
 }

@@ -4,6 +4,7 @@
 #include "extract/FileDetails.h"
 #include "extract/HelperToolRunner.h"
 #include "extract/LocalFileDetails.h"
+#include "extract/PropertyCatalogue.h"
 #include "extract/ToolProcess.h"
 #include "extract/ToolRunner.h"
 
@@ -46,6 +47,13 @@ public:
     // The document details of a protected file, read with its password by a helper of their own,
     // beside the files read ahead.
     QHash<QString, QString> readWithPassword(const ToolRequest& request);
+    // Asks only for the document details the run's columns show.
+    void chooseColumns(const QStringList& headers) override;
+    // Told the document fields the run wants, when it says.
+    void onFieldsChosen(std::function<void(const QStringList& fields)> chosen)
+    {
+        m_fieldsChosen = std::move(chosen);
+    }
 
 private:
     struct Taken
@@ -67,6 +75,9 @@ private:
     LocalFileDetails m_datesOnly;
     std::map<QString, Taken> m_taken;
     std::function<void(const QString&)> m_settle;
+    std::function<void(const QStringList&)> m_fieldsChosen;
+    // The document fields asked for: all of them until the run chooses its columns.
+    QStringList m_fields = documentFields();
 };
 
 // What a run reads its files with, the same for the window and the batch mode: the file details

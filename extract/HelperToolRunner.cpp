@@ -14,11 +14,6 @@ namespace
 // finds the next ones waiting while the run takes its answers in list order.
 constexpr size_t kAheadPerHelper = 4;
 
-QStringList requestedFields()
-{
-    using namespace DetailsProtocol;
-    return { Dump, Title, Author, Subject, Keywords };
-}
 } // namespace
 
 HelperToolRunner::HelperToolRunner(QString helperProgram, QString toolProgram, QStringList paths,
@@ -65,7 +60,8 @@ ToolResult HelperToolRunner::readAgain(const ToolRequest& request)
         m_againHelper = std::make_unique<DetailsHelper>(m_helperProgram, m_limits);
     Job job { -1, request.path, 0, true, {}, {}, 0, false };
     try {
-        job.values = m_againHelper->read(request.path, requestedFields(), request.password);
+        job.values = m_againHelper->read(request.path,
+            QStringList { DetailsProtocol::Dump } + m_documentFields, request.password);
     } catch (const HelperOutOfMemory& e) {
         job.failure = describeFailure(e);
         job.outOfMemory = true;
@@ -103,7 +99,7 @@ void HelperToolRunner::startAhead()
         }
         if (m_beforeRead)
             m_beforeRead(path);
-        m_helpers.at(helper)->send(path, requestedFields());
+        m_helpers.at(helper)->send(path, QStringList { DetailsProtocol::Dump } + m_documentFields);
         m_jobs.push_back(Job { m_cursor.next, path, helper, false, {}, {}, 0, false });
         ++m_cursor.next;
     }

@@ -2,6 +2,7 @@
 
 #include "extract/AheadCursor.h"
 #include "extract/DetailsHelper.h"
+#include "extract/PropertyCatalogue.h"
 #include "extract/ToolRunner.h"
 
 #include <QHash>
@@ -56,6 +57,10 @@ public:
     // details are handed on before its turn comes.
     void settle(const QString& path);
 
+    // The document fields to ask for with each dump, from the next request on: every one until
+    // told otherwise.
+    void askFor(QStringList documentFields) { m_documentFields = std::move(documentFields); }
+
 private:
     struct Job
     {
@@ -88,6 +93,7 @@ private:
     std::function<void(const Reading&)> m_afterRead;
     AheadCursor m_cursor;
     std::deque<Job> m_jobs;
+    QStringList m_documentFields = documentFields();
 };
 
 // True when the dump program is Folioscope's own (it names itself so on `--version`), so that

@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "core/PathJoin.h"
+#include "extract/PropertyCatalogue.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -28,6 +29,8 @@ enum Column
     ModifiedTime = 10,
     CreatedTime = 11,
     AccessedTime = 12,
+    // Then a column for each further property of the file system or the document details, named
+    // by its header (see localDetailColumns).
 };
 
 QString systemMessage(int error)
@@ -62,6 +65,14 @@ QStringList localDetailColumns()
         names[ModifiedTime] = QStringLiteral("Date Modified (UTC)");
         names[CreatedTime] = QStringLiteral("Date Created (UTC)");
         names[AccessedTime] = QStringLiteral("Date Accessed (UTC)");
+        int next = AccessedTime + 1;
+        for (const Property& property : kPropertyCatalogue) {
+            if ((property.sources & (FromFileSystem | FromDetails)) == 0
+                || names.contains(property.headerText()))
+                continue;
+            Q_ASSERT(next < FileDetails::kColumns);
+            names[next++] = property.headerText();
+        }
         return names;
     }();
     return shared;
@@ -115,11 +126,20 @@ QStringList LocalFileDetails::detailsOf(const QString& folder, const QString& it
     details[CreatedTime] = exactTime(created);
     details[AccessedTime] = exactTime(accessed);
     if (info.isFile()) {
-        const DocumentInfo document = m_reader(info.filePath());
-        details[Title] = document.title;
-        details[Author] = document.author;
-        details[Subject] = document.subject;
-        details[Keywords] = document.keywords;
+        static const qsizetype fileSize = localDetailColumns().indexOf(QStringLiteral("File Size"));
+        details[fileSize] = QString::number(info.size());
+        putDocumentInfo(details, m_reader(info.filePath()));
     }
     return details;
+}
+
+void putDocumentInfo(QStringList& details, const DocumentInfo& document)
+{
+    static const QStringList columns = localDetailColumns();
+    for (auto value = document.cbegin(); value != document.cend(); ++value) {
+        const qsizetype column = columns.indexOf(value.key());
+        const Property* property = propertyWithHeader(value.key());
+        if (column >= 0 && column < details.size() && property && (property->sources & FromDetails))
+            details[column] = value.value();
+    }
 }

@@ -16,7 +16,9 @@ using DocumentReader = std::function<DocumentInfo(const QString& path)>;
 //
 // Columns: 0 "Name", 1 "Size", 3 "Date Modified", 4 "Date Created", 5 "Date Accessed", 6 "Title",
 // 7 "Author", 8 "Subject", 9 "Keywords", 10 to 12 "Date Modified (UTC)", "Date Created (UTC)",
-// "Date Accessed (UTC)"; the others are nameless. Dates are in the locale's short date-and-time
+// "Date Accessed (UTC)", then one named by its header for each further property of the file
+// system ("File Size": the bytes, as digits) or of the document details (their text as read, see
+// readDocumentInfo); the others are nameless. Dates are in the locale's short date-and-time
 // format, and again as ISO 8601 UTC with milliseconds in columns 10 to 12 (the names the property
 // catalogue gives as timeDetail); "Date Created" is the birth time where the file system keeps one.
 class LocalFileDetails : public FileDetails
@@ -35,3 +37,7 @@ private:
 
 // The detail column names LocalFileDetails gives every folder.
 QStringList localDetailColumns();
+
+// Puts the document details into their columns of a file's details, those of LocalFileDetails;
+// only the document fields (see documentFields()) are taken.
+void putDocumentInfo(QStringList& details, const DocumentInfo& document);

@@ -1,34 +1,38 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
-// The document details of a PDF: title, author, subject and keywords.
-struct DocumentInfo
-{
-    QString title;
-    QString author;
-    QString subject;
-    QString keywords;
-};
+// The document details of a PDF, by field name: the header of the property each is for (see
+// documentFields()), such as "Title" or "Page Size". A field the document gives no value for is
+// absent.
+using DocumentInfo = QHash<QString, QString>;
 
-// Reads the document details of the PDF at the path with qpdf. Each comes from the document
-// information dictionary and, only where that has no entry for it (the key missing or null, or
-// no dictionary at all), from the XMP metadata stream (see parseXmp): an empty string in the
-// dictionary is the document's value. Text strings are read as UTF-16 with either byte-order mark,
-// UTF-8 with its mark, or PDFDocEncoding.
+// Reads the named document details of the PDF at the path with qpdf; every document field when
+// none are named. Title, author, subject and keywords come from the document information
+// dictionary and, only where that has no entry for them (the key missing or null, or no
+// dictionary at all), from the XMP metadata stream (see parseXmp): an empty string in the
+// dictionary is the document's value. Text strings are read as UTF-16 with either byte-order
+// mark, UTF-8 with its mark, or PDFDocEncoding. Each field is read by its own code below, from the
+// sources it names; a field whose objects are damaged beyond repair has no value, and the others
+// are still read.
 //
 // Only a regular file (or a link to one) whose first MiB holds a PDF header, in any letter case,
 // is handed to qpdf, as the dump program does; the information dictionary is found as it finds
 // it (a wrong generation number, an earlier trailer). Throws Failure when the path is no regular
-// file or cannot be opened; gives empty details for a file that is not a PDF or cannot be read as
-// one (encrypted without the password, or with a wrong one; beyond repair). A protected document is
-// opened with the password given (empty for none), its XMP metadata too.
+// file or cannot be opened; gives no details for a file that is not a PDF or cannot be read as
+// one (beyond repair), and of a document that needs a password it lacks (none given, or a wrong
+// one) only what its trailer tells without one (its encryption). A protected document is opened
+// with the password given (empty for none), its XMP metadata too.
 //
 // Needs only Qt Core and qpdf, so it may run in a process of its own.
-DocumentInfo readDocumentInfo(const QString& path, const QString& password = {});
+DocumentInfo readDocumentInfo(
+    const QString& path, const QStringList& fields = {}, const QString& password = {});
 
 struct OpenDocument;
 
 // The same details of a document opened already (see dumptool/DocumentSummary.h), for a reader
-// that wants more of it than the details; empty where the document cannot be read.
-DocumentInfo readDocumentInfo(const OpenDocument& document);
+// that wants more of it than the details; of a document opened locked, only what its trailer
+// tells.
+DocumentInfo readDocumentInfo(const OpenDocument& document, const QStringList& fields = {});

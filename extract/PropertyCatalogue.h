@@ -3,6 +3,7 @@
 #include "core/SettingsStore.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -31,6 +32,10 @@ enum class ValueKind
     Count,
     // A point in time; the run carries the time itself beside the cell's locale text.
     Time,
+    // A time as the document states it, with its offset from UTC or without one; the details
+    // carry it as ISO 8601 text, the cell shows it in the locale's text like a file date, and the
+    // machine formats keep the document's own offset.
+    DocumentTime,
 };
 
 // How a dump line gives a property's value.
@@ -49,8 +54,8 @@ enum class DumpLine
 // found by the header as its column name.
 struct Property
 {
-    int number; // 1 to 11, the column order
-    const char* key; // "Column1" to "Column11"
+    int number; // from 1, the column order
+    const char* key; // "Column" and the number
     const char* header;
     const char* caption;
     // The stable key of the batch mode's jsonl objects, snake_case.
@@ -65,13 +70,17 @@ struct Property
     int dumpStep = 0; // the run's step that writes the dump's value
 
     QString headerText() const { return QString::fromLatin1(header); }
-    // Whether the user wants the property: the number 1, which it is until the user chooses.
-    constexpr Setting setting() const { return { key, 1 }; }
+    // The design's first eleven are chosen until the user chooses; the others are not.
+    constexpr bool chosenByDefault() const { return number <= 11; }
+    // Whether the user wants the property: the number 1.
+    constexpr Setting setting() const { return { key, chosenByDefault() ? 1.0 : 0.0 }; }
 };
 
 // The properties, in the order of their columns. The only list of them: the chooser, the
-// results columns, every output's header and the batch mode's --properties read it.
-inline constexpr std::array<Property, 11> kPropertyCatalogue { {
+// results columns, every output's header, the batch mode's --properties, the file details
+// columns and the details helper's fields read it. A property fed by the document details is
+// read by the details helper under its header as the field name (see readDocumentInfo).
+inline constexpr std::array<Property, 25> kPropertyCatalogue { {
     { 1, "Column1", "PDF Version", "PDF Version", "pdf_version", ValueKind::Version, nullptr,
         FromHeader },
     { 2, "Column2", "Producer", "Producer", "producer", ValueKind::Text, nullptr, FromDump,
@@ -92,7 +101,35 @@ inline constexpr std::array<Property, 11> kPropertyCatalogue { {
         "Date Created (UTC)", FromFileSystem },
     { 11, "Column11", "Date Accessed", "Date Accessed", "file_accessed", ValueKind::Time,
         "Date Accessed (UTC)", FromFileSystem },
+    { 12, "Column12", "Document Created", "Document Created", "document_created",
+        ValueKind::DocumentTime, nullptr, FromDetails },
+    { 13, "Column13", "Document Modified", "Document Modified", "document_modified",
+        ValueKind::DocumentTime, nullptr, FromDetails },
+    { 14, "Column14", "File Size", "File Size (bytes)", "file_size", ValueKind::Count, nullptr,
+        FromFileSystem },
+    { 15, "Column15", "Encryption", "Encryption", "encryption", ValueKind::Text, nullptr,
+        FromDetails },
+    { 16, "Column16", "Page Size", "Page Size", "page_size", ValueKind::Text, nullptr,
+        FromDetails },
+    { 17, "Column17", "PDF/A", "PDF/A Claim", "pdfa", ValueKind::Text, nullptr, FromDetails },
+    { 18, "Column18", "PDF/UA", "PDF/UA Claim", "pdfua", ValueKind::Text, nullptr, FromDetails },
+    { 19, "Column19", "PDF/X", "PDF/X Claim", "pdfx", ValueKind::Text, nullptr, FromDetails },
+    { 20, "Column20", "Tagged", "Tagged", "tagged", ValueKind::Text, nullptr, FromDetails },
+    { 21, "Column21", "Linearized", "Linearized", "linearized", ValueKind::Text, nullptr,
+        FromDetails },
+    { 22, "Column22", "Signed", "Signed", "signed", ValueKind::Text, nullptr, FromDetails },
+    { 23, "Column23", "Forms", "Forms", "forms", ValueKind::Text, nullptr, FromDetails },
+    { 24, "Column24", "Attachments", "Attachments", "attachments", ValueKind::Text, nullptr,
+        FromDetails },
+    { 25, "Column25", "JavaScript", "JavaScript", "javascript", ValueKind::Text, nullptr,
+        FromDetails },
 } };
+
+// The headers of the properties read from the document by the details helper (FromDetails), in
+// catalogue order: the fields a request asks for.
+QStringList documentFields();
+// The same, of those among the headers.
+QStringList documentFields(const QStringList& headers);
 
 // The fixed first column: the file's full path as listed.
 inline const QString kFilenameHeader = QStringLiteral("Filename");

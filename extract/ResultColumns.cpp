@@ -46,3 +46,17 @@ QStringList ChosenColumns::headers(Steps&) const
     return chosen(
         [&](const Property& property) { return m_headers.contains(property.headerText()); });
 }
+
+QStringList documentFields()
+{
+    return chosen([](const Property& property) { return property.sources & FromDetails; }).mid(1);
+}
+
+QStringList documentFields(const QStringList& headers)
+{
+    QStringList fields;
+    for (const QString& field : documentFields())
+        if (headers.contains(field))
+            fields.append(field);
+    return fields;
+}

@@ -11,6 +11,11 @@ namespace
 const QString kRdf = QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#");
 const QString kDc = QStringLiteral("http://purl.org/dc/elements/1.1/");
 const QString kPdf = QStringLiteral("http://ns.adobe.com/pdf/1.3/");
+const QString kXmp = QStringLiteral("http://ns.adobe.com/xap/1.0/");
+const QString kPdfaId = QStringLiteral("http://www.aiim.org/pdfa/ns/id/");
+const QString kPdfuaId = QStringLiteral("http://www.aiim.org/pdfua/ns/id/");
+const QString kPdfxId = QStringLiteral("http://www.npes.org/pdfx/ns/id/");
+const QString kPdfx = QStringLiteral("http://ns.adobe.com/pdfx/1.3/");
 const QString kXml = QStringLiteral("http://www.w3.org/XML/1998/namespace");
 
 // The XML reader's work grows with the square of an element's attributes (each is checked
@@ -97,7 +102,35 @@ enum Property
     Creator,
     Description,
     Keywords,
+    CreateDate,
+    ModifyDate,
+    PdfaPart,
+    PdfaConformance,
+    PdfuaPart,
+    PdfxVersion,
+    PdfxOldVersion,
     kProperties,
+};
+
+// The properties read, by their namespace and name, in the order of the enumeration above. A
+// simple property may also be written as an attribute of its rdf:Description.
+struct KnownProperty
+{
+    const QString& space;
+    const char* name;
+};
+const KnownProperty kKnown[kProperties] = {
+    { kDc, "title" },
+    { kDc, "creator" },
+    { kDc, "description" },
+    { kPdf, "Keywords" },
+    { kXmp, "CreateDate" },
+    { kXmp, "ModifyDate" },
+    { kPdfaId, "part" },
+    { kPdfaId, "conformance" },
+    { kPdfuaId, "part" },
+    { kPdfxId, "GTS_PDFXVersion" },
+    { kPdfx, "GTS_PDFXVersion" },
 };
 
 // What the packet holds for one property: the items of its array (alternatives, a sequence or
@@ -133,16 +166,9 @@ int propertyOf(const QXmlStreamReader& reader)
 {
     const QStringView space = reader.namespaceUri();
     const QStringView name = reader.name();
-    if (space == kDc) {
-        if (name == QLatin1String("title"))
-            return Title;
-        if (name == QLatin1String("creator"))
-            return Creator;
-        if (name == QLatin1String("description"))
-            return Description;
-    }
-    if (space == kPdf && name == QLatin1String("Keywords"))
-        return Keywords;
+    for (int property = 0; property < kProperties; ++property)
+        if (space == kKnown[property].space && name == QLatin1String(kKnown[property].name))
+            return property;
     return kProperties;
 }
 
@@ -195,7 +221,12 @@ public:
     XmpDetails details() const
     {
         return { m_values[Title].alternative(), m_values[Creator].joined(),
-            m_values[Description].alternative(), m_values[Keywords].joined() };
+            m_values[Description].alternative(), m_values[Keywords].joined(),
+            m_values[CreateDate].joined(), m_values[ModifyDate].joined(),
+            m_values[PdfaPart].joined(), m_values[PdfaConformance].joined(),
+            m_values[PdfuaPart].joined(),
+            m_values[PdfxVersion].seen ? m_values[PdfxVersion].joined()
+                                       : m_values[PdfxOldVersion].joined() };
     }
 
 private:
@@ -213,11 +244,14 @@ private:
         }
         if (m_reader.namespaceUri() == kRdf && m_reader.name() == QLatin1String("Description")) {
             // A simple property may be written as an attribute of its description.
-            const QStringView keywords
-                = m_reader.attributes().value(kPdf, QStringLiteral("Keywords"));
-            if (!keywords.isNull() && !m_values[Keywords].seen) {
-                m_values[Keywords].seen = true;
-                m_values[Keywords].text = keywords.toString();
+            const QXmlStreamAttributes attributes = m_reader.attributes();
+            for (int property = 0; property < kProperties; ++property) {
+                const QStringView value = attributes.value(
+                    kKnown[property].space, QLatin1String(kKnown[property].name));
+                if (!value.isNull() && !m_values[property].seen) {
+                    m_values[property].seen = true;
+                    m_values[property].text = value.toString();
+                }
             }
             return;
         }

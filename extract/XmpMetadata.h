@@ -10,11 +10,20 @@ struct XmpDetails
     QString author; // dc:creator: the sequence joined with "; "
     QString subject; // dc:description: the x-default alternative, else the first
     QString keywords; // pdf:Keywords
+    QString createDate = {}; // xmp:CreateDate, as written
+    QString modifyDate = {}; // xmp:ModifyDate, as written
+    QString pdfaPart = {}; // pdfaid:part
+    QString pdfaConformance = {}; // pdfaid:conformance
+    QString pdfuaPart = {}; // pdfuaid:part
+    QString pdfxVersion = {}; // pdfxid:GTS_PDFXVersion, else pdfx:GTS_PDFXVersion
 
     bool operator==(const XmpDetails& other) const
     {
         return title == other.title && author == other.author && subject == other.subject
-            && keywords == other.keywords;
+            && keywords == other.keywords && createDate == other.createDate
+            && modifyDate == other.modifyDate && pdfaPart == other.pdfaPart
+            && pdfaConformance == other.pdfaConformance && pdfuaPart == other.pdfuaPart
+            && pdfxVersion == other.pdfxVersion;
     }
 };
 

@@ -143,6 +143,10 @@ Field valueField(ValueKind kind, const QVariant& value, TimeStyle times)
         if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
             return { Field::Kind::Text, machineTime(value.toDateTime(), times) };
         return {};
+    case ValueKind::DocumentTime:
+        if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
+            return { Field::Kind::Text, documentTime(value.toDateTime(), times) };
+        return {};
     }
     return {};
 }
@@ -209,6 +213,22 @@ QString machineTime(const QDateTime& time, TimeStyle style)
     const int offset = local.offsetFromUtc();
     const int minutes = std::abs(offset) / 60;
     return local.toString(format) + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        + QStringLiteral("%1:%2")
+              .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+              .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString documentTime(const QDateTime& time, TimeStyle style)
+{
+    const QString format = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss");
+    // A time without an offset is written as the document states it, in any style.
+    if (time.timeSpec() == Qt::LocalTime)
+        return time.toString(format);
+    if (style == TimeStyle::Utc || time.offsetFromUtc() == 0)
+        return time.toUTC().toString(format) + QLatin1Char('Z');
+    const int offset = time.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return time.toString(format) + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
         + QStringLiteral("%1:%2")
               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
               .arg(minutes % 60, 2, 10, QLatin1Char('0'));

@@ -22,6 +22,8 @@
 //   count      a number ("12"); none when the dump gave no whole number;
 //   time       ISO 8601 with seconds and the offset from UTC, "2026-12-08T12:47:24+05:30" in
 //              local time, or "2026-12-08T07:17:24Z" in UTC; the same in every locale.
+//   document time  ISO 8601 with seconds and the document's own offset ("…+01:00", "…Z"), in
+//              UTC for TimeStyle::Utc; without an offset where the document gives none.
 // A value no source gave is none.
 //
 // Tab-separated (tsv): the display headers and "Error", then one line per file, fields joined by
@@ -94,3 +96,5 @@ private:
 
 // A time as the machine formats write it.
 QString machineTime(const QDateTime& time, TimeStyle style);
+// A time the document states, as the machine formats write it: its own offset kept.
+QString documentTime(const QDateTime& time, TimeStyle style);

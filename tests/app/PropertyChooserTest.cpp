@@ -75,6 +75,37 @@ TEST_F(PropertyChooserTest, EveryClickIsStoredAtOnce)
     EXPECT_FALSE(reopened.box(4)->isChecked());
 }
 
+// The design's layout at the design's size; the further properties below it only once the dialog
+// is enlarged, each unticked until chosen.
+TEST_F(PropertyChooserTest, FurtherPropertiesShowOnlyInTheEnlargedDialog)
+{
+    PropertyChooser chooser(settings, prompts, std::nullopt);
+    chooser.show();
+    EXPECT_EQ(chooser.size(), chooser.minimumSize());
+    EXPECT_FALSE(chooser.moreProperties()->isVisible());
+    for (int n : { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12 })
+        EXPECT_LE(chooser.box(n)->geometry().bottom(), chooser.PushButton11->geometry().top()) << n;
+
+    chooser.resize(chooser.width(), chooser.height() * 2);
+    EXPECT_TRUE(chooser.moreProperties()->isVisible());
+    EXPECT_GE(
+        chooser.moreProperties()->geometry().top(), chooser.PushButton11->geometry().bottom());
+    QCheckBox* size = chooser.boxForKey("Column16");
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->text(), "Page Size");
+    EXPECT_TRUE(chooser.moreProperties()->isAncestorOf(size));
+    EXPECT_FALSE(size->isChecked());
+    EXPECT_EQ(settings.readSetting("Column16", "unset"), "unset");
+    size->click();
+    EXPECT_EQ(settings.readSetting("Column16", QString()), "1");
+    EXPECT_EQ(chooser.boxForKey("Column1"), chooser.box(12));
+    EXPECT_EQ(chooser.boxForKey("Column99"), nullptr);
+
+    PropertyChooser reopened(settings, prompts, std::nullopt);
+    EXPECT_TRUE(reopened.boxForKey("Column16")->isChecked());
+    EXPECT_FALSE(reopened.boxForKey("Column12")->isChecked());
+}
+
 TEST_F(PropertyChooserTest, CloseEndsTheDialog)
 {
     PropertyChooser chooser(settings, prompts, std::nullopt);

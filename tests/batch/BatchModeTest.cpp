@@ -22,6 +22,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 
 namespace
 {
@@ -212,6 +214,218 @@ TEST_F(BatchMode, OurHelpersAndAnotherDumpProgramReportTheSameFailuresAtAnyNumbe
                 EXPECT_EQ(run.err, ours.err) << jobs;
             }
         }
+    }
+}
+
+// The properties read from the document, over generated documents, as the machine formats carry
+// them: from our helpers, and with another dump program from the details helper's own request.
+TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
+{
+    const char* const keys[] = { "document_created", "document_modified", "encryption", "page_size",
+        "pdfa", "pdfua", "pdfx" };
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        // The values of `keys`, in order; nullptr (or none given) for null.
+        std::array<const char*, 7> expected;
+    };
+    const auto document = [](auto&& change) {
+        TestDocument made;
+        change(made);
+        return made.bytes();
+    };
+    const auto withXmp = [](const char* properties) {
+        return std::string("<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+                           "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                           "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                           "<rdf:Description rdf:about=\"\" "
+                           "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+                           "xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" "
+                           "xmlns:pdfuaid=\"http://www.aiim.org/pdfua/ns/id/\" "
+                           "xmlns:pdfxid=\"http://www.npes.org/pdfx/ns/id/\" "
+                           "xmlns:pdfx=\"http://ns.adobe.com/pdfx/1.3/\" ")
+            + properties + "</rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+    };
+    const auto encrypted = [&](TestDocument::Encryption method, const char* user) {
+        return document([&](TestDocument& d) {
+            d.encryption = method;
+            d.userPassword = user;
+        });
+    };
+    const double a4[] = { 595.28, 841.89 };
+    const Case cases[] = {
+        { "info dates", document([](TestDocument& d) {
+             d.info = { { "CreationDate", "D:20240315093000+01'00'" },
+                 { "ModDate", "D:20240402161245Z" } };
+         }),
+            { "2024-03-15T09:30:00+01:00", "2024-04-02T16:12:45Z", nullptr,
+                "216 x 279 mm (Letter)" } },
+        // XMP dates where the dictionary has none, or none that reads as a date.
+        { "xmp dates", document([&](TestDocument& d) {
+             d.info = { { "ModDate", "yesterday" } };
+             d.xmp = withXmp("xmp:CreateDate=\"2023-05-06T07:08:09-04:00\">"
+                             "<xmp:ModifyDate>2023-05-07</xmp:ModifyDate></rdf:Description>");
+         }),
+            { "2023-05-06T07:08:09-04:00", "2023-05-07T00:00:00", nullptr,
+                "216 x 279 mm (Letter)" } },
+        { "info date before xmp", document([&](TestDocument& d) {
+             d.info = { { "CreationDate", "D:20200101" } };
+             d.xmp = withXmp("xmp:CreateDate=\"2023-05-06T07:08:09Z\"></rdf:Description>");
+         }),
+            { "2020-01-01T00:00:00", nullptr, nullptr, "216 x 279 mm (Letter)" } },
+        { "rc4 40", encrypted(TestDocument::Encryption::Rc4Bits40, ""),
+            { nullptr, nullptr, "RC4 40-bit; owner password only", "216 x 279 mm (Letter)" } },
+        { "rc4 128", encrypted(TestDocument::Encryption::Rc4, ""),
+            { nullptr, nullptr, "RC4 128-bit; owner password only", "216 x 279 mm (Letter)" } },
+        { "aes 128", encrypted(TestDocument::Encryption::Aes128, ""),
+            { nullptr, nullptr, "AES-128; owner password only", "216 x 279 mm (Letter)" } },
+        { "aes 256", encrypted(TestDocument::Encryption::Aes256, ""),
+            { nullptr, nullptr, "AES-256; owner password only", "216 x 279 mm (Letter)" } },
+        // Locked: only the trailer can be read.
+        { "aes 256 user", encrypted(TestDocument::Encryption::Aes256, "user"),
+            { nullptr, nullptr, "AES-256; user password", nullptr } },
+        { "certificate",
+            rawPdf({ { 1, "<< /Type /Catalog /Pages 2 0 R >>" },
+                       { 2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>" },
+                       { 3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>" },
+                       { 4,
+                           "<< /Filter /Adobe.PubSec /SubFilter /adbe.pkcs7.s5 /V 4 /R 4 "
+                           "/Recipients [<3082>] >>" } },
+                "/Encrypt 4 0 R /ID [<00112233445566778899aabbccddeeff> "
+                "<00112233445566778899aabbccddeeff>]"),
+            { nullptr, nullptr, "certificate", nullptr } },
+        { "a4", document([&](TestDocument& d) {
+             d.pageShapes = { { a4[0], a4[1] } };
+         }),
+            { nullptr, nullptr, nullptr, "210 x 297 mm (A4)" } },
+        // Turned, cropped, or with pages of other sizes after the first.
+        { "a4 turned", document([&](TestDocument& d) {
+             d.pageShapes = { { a4[0], a4[1], {}, 90 } };
+         }),
+            { nullptr, nullptr, nullptr, "297 x 210 mm (A4)" } },
+        { "cropped", document([&](TestDocument& d) {
+             d.pageShapes = { { a4[0], a4[1], { 10, 10, 293.46, 293.46 } } };
+         }),
+            { nullptr, nullptr, nullptr, "100 x 100 mm" } },
+        { "mixed", document([&](TestDocument& d) {
+             d.pageShapes = { { a4[0], a4[1] }, { a4[0], a4[1] }, { 612, 792 } };
+         }),
+            { nullptr, nullptr, nullptr, "210 x 297 mm (A4); sizes vary" } },
+        { "within two millimetres", document([&](TestDocument& d) {
+             d.pageShapes = { { 600, 845 }, { 601, 846 } };
+         }),
+            { nullptr, nullptr, nullptr, "212 x 298 mm (A4)" } },
+        // Box and rotation inherited from the page tree.
+        { "inherited",
+            rawPdf({ { 1, "<< /Type /Catalog /Pages 2 0 R >>" },
+                { 2,
+                    "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 419.53 595.28] "
+                    "/Rotate 270 >>" },
+                { 3, "<< /Type /Page /Parent 2 0 R >>" } }),
+            { nullptr, nullptr, nullptr, "210 x 148 mm (A5)" } },
+        // Claims, as attributes or elements; the XMP's PDF/X version before the dictionary's.
+        { "claims", document([&](TestDocument& d) {
+             d.info = { { "GTS_PDFXVersion", "PDF/X-1:2001" } };
+             d.xmp = withXmp("pdfaid:part=\"2\" pdfaid:conformance=\"B\">"
+                             "<pdfuaid:part> 1 </pdfuaid:part>"
+                             "<pdfxid:GTS_PDFXVersion>PDF/X-4</pdfxid:GTS_PDFXVersion>"
+                             "</rdf:Description>");
+         }),
+            { nullptr, nullptr, nullptr, "216 x 279 mm (Letter)", "PDF/A-2b", "PDF/UA-1",
+                "PDF/X-4" } },
+        { "older claims", document([&](TestDocument& d) {
+             d.xmp = withXmp("pdfaid:part=\"4\" pdfx:GTS_PDFXVersion=\"PDF/X-3:2002\">"
+                             "</rdf:Description>");
+         }),
+            { nullptr, nullptr, nullptr, "216 x 279 mm (Letter)", "PDF/A-4", nullptr,
+                "PDF/X-3:2002" } },
+        { "claim in the dictionary", document([&](TestDocument& d) {
+             d.info = { { "GTS_PDFXVersion", "PDF/X-1a:2001" } };
+         }),
+            { nullptr, nullptr, nullptr, "216 x 279 mm (Letter)", nullptr, nullptr,
+                "PDF/X-1a:2001" } },
+    };
+    const QString folder = temp.filePath(QStringLiteral("documents"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const Case& c : cases)
+        writeBytes((folder + QLatin1Char('/') + c.name + ".pdf").toStdString(), c.bytes);
+    const QStringList arguments { QStringLiteral("--batch"), QStringLiteral("--format"),
+        QStringLiteral("jsonl"), QStringLiteral("--properties"),
+        QStringLiteral("Document Created,Document Modified,File Size,Encryption,Page Size,PDF/A,"
+                       "PDF/UA,PDF/X"),
+        folder };
+    const BatchResult ours = runFolioscope(arguments);
+    EXPECT_EQ(ours.exitCode, 3) << ours.err.toStdString(); // the locked document
+    std::map<QString, QJsonObject> rows;
+    for (const QJsonObject& row : jsonObjects(ours.out))
+        rows[QFileInfo(row.value("path").toString()).completeBaseName()] = row;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject row = rows[QString::fromLatin1(c.name)];
+        for (size_t i = 0; i < std::size(keys); ++i) {
+            const QJsonValue value = row.value(QLatin1String(keys[i]));
+            if (c.expected[i])
+                EXPECT_EQ(value.toString(), QString::fromUtf8(c.expected[i])) << keys[i];
+            else
+                EXPECT_TRUE(value.isNull()) << keys[i] << " " << value.toString().toStdString();
+        }
+        EXPECT_EQ(row.value("file_size").toInteger(-1), qint64(c.bytes.size()));
+    }
+
+    const BatchResult other = runFolioscope(arguments, withAnotherDumpProgram());
+    EXPECT_EQ(other.out, ours.out);
+}
+
+// The yes-or-no properties, each from what the document holds.
+TEST_F(BatchMode, YesOrNoPropertiesSayWhatTheDocumentHolds)
+{
+    const char* const keys[]
+        = { "tagged", "linearized", "signed", "forms", "attachments", "javascript" };
+    struct Case
+    {
+        const char* name;
+        const char* catalogEntries;
+        bool linearized;
+        const char* expected; // the answers for `keys`, y or n
+    };
+    const Case cases[] = {
+        { "plain", "", false, "nnnnnn" },
+        { "tagged", "/MarkInfo << /Marked true >>", false, "ynnnnn" },
+        { "not marked", "/MarkInfo << /Marked false >>", false, "nnnnnn" },
+        { "linearized", "", true, "nynnnn" },
+        { "signed form", "/AcroForm << /Fields [<< /FT /Sig /T (s) >>] /SigFlags 3 >>", false,
+            "nnyynn" },
+        { "empty form", "/AcroForm << /Fields [] >>", false, "nnnnnn" },
+        { "attachment",
+            "/Names << /EmbeddedFiles << /Names [(a.txt) << /Type /Filespec /F (a.txt) >>] >> >>",
+            false, "nnnnyn" },
+        { "script on opening", "/OpenAction << /S /JavaScript /JS (app.alert(1)) >>", false,
+            "nnnnny" },
+        { "document scripts",
+            "/Names << /JavaScript << /Names [(a) << /S /JavaScript /JS (1) >>] >> >>", false,
+            "nnnnny" },
+    };
+    const QString folder = temp.filePath(QStringLiteral("flags"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const Case& c : cases) {
+        TestDocument made;
+        made.catalogEntries = c.catalogEntries;
+        made.linearized = c.linearized;
+        writeBytes((folder + QLatin1Char('/') + c.name + ".pdf").toStdString(), made.bytes());
+    }
+    const BatchResult run = runFolioscope({ QStringLiteral("--batch"), QStringLiteral("--format"),
+        QStringLiteral("jsonl"), QStringLiteral("--properties"),
+        QStringLiteral("Tagged,Linearized,Signed,Forms,Attachments,JavaScript"), folder });
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    std::map<QString, QJsonObject> rows;
+    for (const QJsonObject& row : jsonObjects(run.out))
+        rows[QFileInfo(row.value("path").toString()).completeBaseName()] = row;
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < std::size(keys); ++i)
+            EXPECT_EQ(rows[QString::fromLatin1(c.name)].value(QLatin1String(keys[i])).toString(),
+                c.expected[i] == 'y' ? "yes" : "no")
+                << c.name << " " << keys[i];
     }
 }
 

@@ -17,14 +17,16 @@ TEST(CommandLineParsing, NoBatchOptionStartsTheWindowWhateverQtIsGiven)
     EXPECT_EQ(parse({ "--", "-o" }).action, CommandLine::Action::Window);
 }
 
-TEST(CommandLineParsing, BatchDefaultsToAllPropertiesAndPdfFiles)
+TEST(CommandLineParsing, BatchDefaultsToTheDesignsPropertiesAndPdfFiles)
 {
     const CommandLine line = parse({ "--batch", "/docs", "a.PDF" });
     ASSERT_EQ(line.action, CommandLine::Action::Batch);
     EXPECT_EQ(line.batch.paths, (QStringList { "/docs", "a.PDF" }));
     EXPECT_EQ(line.batch.extensions, QStringList { "pdf" });
-    EXPECT_EQ(line.batch.properties.size(), 11);
-    EXPECT_EQ(line.batch.properties.first(), "PDF Version");
+    // The design's eleven, without the further properties.
+    EXPECT_EQ(line.batch.properties,
+        (QStringList { "PDF Version", "Producer", "Creator", "Title", "Author", "Subject",
+            "Keywords", "Number Of Pages", "Date Modified", "Date Created", "Date Accessed" }));
     EXPECT_EQ(line.batch.timeoutSeconds, kDefaultTimeoutSeconds);
     EXPECT_EQ(line.batch.jobs, 0);
     EXPECT_EQ(line.batch.format, BatchFormat::Text);

@@ -15,7 +15,7 @@
 namespace
 {
 
-QPDFObjectHandle makePage(QPDF& pdf, int number)
+QPDFObjectHandle makePage(QPDF& pdf, int number, const TestDocument::Page& shape = {})
 {
     const std::string content
         = "BT /F1 18 Tf 72 720 Td (Test page " + std::to_string(number) + ") Tj ET\n";
@@ -23,6 +23,18 @@ QPDFObjectHandle makePage(QPDF& pdf, int number)
         = QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     QPDFObjectHandle page = QPDFObjectHandle::parse(
         "<< /Type /Page /MediaBox [0 0 612 792] /Resources << /Font << >> >> >>");
+    page.replaceKey("/MediaBox",
+        QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle> { QPDFObjectHandle::newInteger(0),
+            QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newReal(shape.width, 2),
+            QPDFObjectHandle::newReal(shape.height, 2) }));
+    if (!shape.cropBox.empty()) {
+        std::vector<QPDFObjectHandle> box;
+        for (double corner : shape.cropBox)
+            box.push_back(QPDFObjectHandle::newReal(corner, 2));
+        page.replaceKey("/CropBox", QPDFObjectHandle::newArray(box));
+    }
+    if (shape.rotate != 0)
+        page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(shape.rotate));
     page.getKey("/Resources").getKey("/Font").replaceKey("/F1", font);
     page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
     return pdf.makeIndirectObject(page);
@@ -68,14 +80,28 @@ std::string TestDocument::bytes() const
     QPDF pdf;
     pdf.emptyPDF();
     QPDFPageDocumentHelper pageTree(pdf);
-    for (int i = 1; i <= pages; ++i)
+    for (int i = 1; i <= pages && pageShapes.empty(); ++i)
         pageTree.addPage(QPDFPageObjectHelper(makePage(pdf, i)), false);
+    for (size_t i = 0; i < pageShapes.size(); ++i)
+        pageTree.addPage(QPDFPageObjectHelper(makePage(pdf, int(i) + 1, pageShapes[i])), false);
+    if (!xmp.empty()) {
+        QPDFObjectHandle metadata = QPDFObjectHandle::newStream(&pdf, xmp);
+        metadata.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+        metadata.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+        pdf.getRoot().replaceKey("/Metadata", metadata);
+    }
+    if (!catalogEntries.empty()) {
+        QPDFObjectHandle entries = QPDFObjectHandle::parse("<< " + catalogEntries + " >>");
+        for (const std::string& key : entries.getKeys())
+            pdf.getRoot().replaceKey(key, entries.getKey(key));
+    }
     if (withInfo)
         pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(makeInfo(info)));
     QPDFWriter writer(pdf);
     writer.setOutputMemory();
     writer.setObjectStreamMode(qpdf_o_disable);
     writer.setStaticID(true);
+    writer.setLinearization(linearized);
     encrypt(writer, *this);
     writer.write();
     auto buffer = writer.getBufferSharedPointer();

@@ -16,11 +16,27 @@ struct TestDocument
         Aes256
     };
 
+    // A page's media box (from 0 0), its crop box when given ([x0 y0 x1 y1]) and its /Rotate.
+    struct Page
+    {
+        double width = 612;
+        double height = 792;
+        std::vector<double> cropBox = {};
+        int rotate = 0;
+    };
+
     // Information entries: name without the slash, raw string bytes.
     std::vector<std::pair<std::string, std::string>> info;
     bool withInfo = true;
     bool withId = true;
     int pages = 1;
+    // When given, these pages instead of `pages` Letter pages.
+    std::vector<Page> pageShapes;
+    // When not empty, the catalog's /Metadata stream.
+    std::string xmp;
+    // Further catalog entries, in PDF syntax ("/MarkInfo << /Marked true >>").
+    std::string catalogEntries;
+    bool linearized = false;
     Encryption encryption = Encryption::None;
     std::string userPassword;
     std::string ownerPassword = "owner";

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
+#include <QLocale>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -393,6 +395,46 @@ TEST_F(HeadlessRun, FailedStepsSayWhichFileAndWhatWasBeingDone)
     EXPECT_EQ(failed.at(2).source, "file details");
     EXPECT_EQ(failed.at(2).path, "/gone/b.pdf");
     EXPECT_EQ(failed.at(3).source, "PDF version");
+}
+
+// A time the document states arrives as ISO 8601 text: the cell shows it as a file date is shown,
+// and the value keeps the document's offset.
+TEST_F(HeadlessRun, DocumentTimesShowInTheLocalesTextAndKeepTheirOffset)
+{
+    showOnly({ "Document Created" });
+    details.columns[7] = "Document Created";
+    details.itemsOf["/d/"] = QStringList { "a.pdf", "b.pdf", "c.pdf" };
+    details.details["a.pdf"] = detailTexts({ { 7, "2024-03-15T09:30:00+01:00" } });
+    details.details["b.pdf"] = detailTexts({ { 7, "2024-03-15T09:30:00" } });
+    details.details["c.pdf"] = detailTexts({ { 7, "not a time" } });
+    run({ "/d/a.pdf", "/d/b.pdf", "/d/c.pdf" });
+    ASSERT_EQ(sink.records.size(), 3u);
+    const QDateTime offset(QDate(2024, 3, 15), QTime(9, 30), Qt::OffsetFromUTC, 3600);
+    const QDateTime unstated(QDate(2024, 3, 15), QTime(9, 30));
+    EXPECT_EQ(cell(0, "Document Created"),
+        QLocale().toString(offset.toLocalTime(), QLocale::ShortFormat));
+    EXPECT_EQ(cell(1, "Document Created"), QLocale().toString(unstated, QLocale::ShortFormat));
+    EXPECT_EQ(cell(2, "Document Created"), "");
+    const QDateTime value = sink.records.at(0).values.at(1).toDateTime();
+    EXPECT_EQ(value, offset);
+    EXPECT_EQ(value.offsetFromUtc(), 3600);
+    EXPECT_FALSE(sink.records.at(2).values.at(1).isValid());
+}
+
+TEST(StoredColumns, AnEmptyStoreChoosesTheDesignsElevenAndTheOthersAreOptIn)
+{
+    QTemporaryDir temp;
+    SettingsStore settings(temp.filePath("settings.ini"));
+    Steps steps;
+    const QStringList eleven { "Filename", "PDF Version", "Producer", "Creator", "Title", "Author",
+        "Subject", "Keywords", "Number Of Pages", "Date Modified", "Date Created",
+        "Date Accessed" };
+    EXPECT_EQ(StoredColumns(settings).headers(steps), eleven);
+    settings.writeSetting("Column16", "1");
+    settings.writeSetting("Column12", "1");
+    EXPECT_EQ(StoredColumns(settings).headers(steps),
+        eleven + QStringList({ "Document Created", "Page Size" }));
+    EXPECT_EQ(steps.failures(), 0);
 }
 
 TEST(ChosenColumns, FollowTheCatalogueOrderWhateverOrderTheyWereNamedIn)

@@ -81,5 +81,5 @@ TEST(LocalFileDetails, FilesThatAreNoReadablePdfHaveNoDocumentDetails)
         EXPECT_EQ(detail(texts, "Author"), "") << name;
     }
     EXPECT_FALSE(detail(details.detailsOf(dir.path(), "text.pdf"), "Date Modified").isEmpty());
-    EXPECT_EQ(readDocumentInfo(dir.filePath("locked.pdf")).title, "");
+    EXPECT_EQ(readDocumentInfo(dir.filePath("locked.pdf")).value("Title"), "");
 }

@@ -86,19 +86,28 @@ QByteArray makePdf(const Source& source)
         reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
 }
 
+// The four text details; empty for none.
+struct TextDetails
+{
+    QString title;
+    QString author;
+    QString subject;
+    QString keywords;
+};
+
 struct InfoCase
 {
     const char* name;
     QByteArray bytes;
-    DocumentInfo expected;
+    TextDetails expected;
 };
 
-void expectInfo(const DocumentInfo& info, const DocumentInfo& expected, const char* name)
+void expectInfo(const DocumentInfo& info, const TextDetails& expected, const char* name)
 {
-    EXPECT_EQ(info.title, expected.title) << name;
-    EXPECT_EQ(info.author, expected.author) << name;
-    EXPECT_EQ(info.subject, expected.subject) << name;
-    EXPECT_EQ(info.keywords, expected.keywords) << name;
+    EXPECT_EQ(info.value("Title"), expected.title) << name;
+    EXPECT_EQ(info.value("Author"), expected.author) << name;
+    EXPECT_EQ(info.value("Subject"), expected.subject) << name;
+    EXPECT_EQ(info.value("Keywords"), expected.keywords) << name;
 }
 } // namespace
 
@@ -107,7 +116,7 @@ TEST(PdfDocumentInfo, InfoDictionaryFirstThenXmp)
     const std::map<std::string, std::string> allInfo { { "/Title", "Info title" },
         { "/Author", "Info author" }, { "/Subject", "Info subject" },
         { "/Keywords", "Info keywords" } };
-    const DocumentInfo fromInfo { "Info title", "Info author", "Info subject", "Info keywords" };
+    const TextDetails fromInfo { "Info title", "Info author", "Info subject", "Info keywords" };
     const QByteArray plain = makePdf({ allInfo, {} });
     const QByteArray compressed = makePdf({ {}, QByteArray(kXmpTitleAndAuthor), true });
     ASSERT_FALSE(compressed.contains("XMP title")); // the stream stayed compressed
@@ -195,7 +204,7 @@ TEST(PdfDocumentInfo, OnlyRegularFilesAreRead)
     QTemporaryDir dir;
     writeTestPdf(dir.filePath("a.pdf"), { { "/Title", "Linked" } });
     ASSERT_TRUE(QFile::link(dir.filePath("a.pdf"), dir.filePath("link.pdf")));
-    EXPECT_EQ(readDocumentInfo(dir.filePath("link.pdf")).title, "Linked");
+    EXPECT_EQ(readDocumentInfo(dir.filePath("link.pdf")).value("Title"), "Linked");
 
     const QString fifo = dir.filePath("fifo.pdf");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);

@@ -191,9 +191,9 @@ TEST_F(HelperLimits, OneHelperServesFileAfterFileWhateverTheirNames)
         = { "a.pdf", "with space.pdf", "line\nbreak.pdf", "100% = 1,2.pdf", "Zürich – 東京.pdf" };
     for (const char* name : names) {
         const DocumentInfo info = helper.readDocumentInfo(file(name, "Title of it"));
-        EXPECT_EQ(info.title, "Title of it") << name;
-        EXPECT_EQ(info.author, QString::fromUtf8(name));
-        EXPECT_EQ(info.subject, "");
+        EXPECT_EQ(info.value("Title"), "Title of it") << name;
+        EXPECT_EQ(info.value("Author"), QString::fromUtf8(name));
+        EXPECT_EQ(info.value("Subject"), "");
     }
     EXPECT_EQ(starts(), 1);
     // A field it does not know is left out of the answer.
@@ -204,17 +204,17 @@ TEST_F(HelperLimits, OneHelperServesFileAfterFileWhateverTheirNames)
 TEST_F(HelperLimits, AHelperThatOverrunsItsTimeOrDiesCostsOnlyThatFile)
 {
     DetailsHelper helper(program, halfSecond());
-    EXPECT_EQ(helper.readDocumentInfo(file("a.pdf", "A")).title, "A");
+    EXPECT_EQ(helper.readDocumentInfo(file("a.pdf", "A")).value("Title"), "A");
     EXPECT_EQ(failureOf(helper, file("slow.pdf", "sleep")),
         "the file details program was stopped after 0.5 s");
-    EXPECT_EQ(helper.readDocumentInfo(file("b.pdf", "B")).title, "B");
+    EXPECT_EQ(helper.readDocumentInfo(file("b.pdf", "B")).value("Title"), "B");
     EXPECT_EQ(failureOf(helper, file("crash.pdf", "signal 11")),
         "the file details program ended by signal 11");
-    EXPECT_EQ(helper.readDocumentInfo(file("c.pdf", "C")).title, "C");
+    EXPECT_EQ(helper.readDocumentInfo(file("c.pdf", "C")).value("Title"), "C");
     // Its own failure leaves it running.
     EXPECT_EQ(
         failureOf(helper, file("bad.pdf", "fail damaged beyond repair")), "damaged beyond repair");
-    EXPECT_EQ(helper.readDocumentInfo(file("d.pdf", "D")).title, "D");
+    EXPECT_EQ(helper.readDocumentInfo(file("d.pdf", "D")).value("Title"), "D");
     EXPECT_EQ(starts(), 3);
     const QList<qint64> pids = loggedPids(dir.filePath("starts.log"));
     helper.stop();
@@ -274,10 +274,10 @@ TEST_F(HelperLimits, EveryRequestIsHeldToItsOwnLimit)
         waitForAnswers(helper);
         helper.readDocumentInfoAhead(slow);
         helper.readDocumentInfoAhead(a);
-        EXPECT_EQ(helper.readDocumentInfo(a).title, "A");
-        EXPECT_EQ(helper.readDocumentInfo(b).title, "B");
+        EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
+        EXPECT_EQ(helper.readDocumentInfo(b).value("Title"), "B");
         EXPECT_EQ(failureOf(helper, slow), "the file details program was stopped after 0.5 s");
-        EXPECT_EQ(helper.readDocumentInfo(a).title, "A");
+        EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
     }
     // A helper stopped by a signal before it starts on a request sent while an answer waits.
     {
@@ -288,9 +288,9 @@ TEST_F(HelperLimits, EveryRequestIsHeldToItsOwnLimit)
         ::kill(pid_t(stopped), SIGSTOP);
         helper.readDocumentInfoAhead(b);
         helper.readDocumentInfoAhead(a);
-        EXPECT_EQ(helper.readDocumentInfo(a).title, "A");
+        EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
         EXPECT_EQ(failureOf(helper, b), "the file details program was stopped after 0.5 s");
-        EXPECT_EQ(helper.readDocumentInfo(a).title, "A");
+        EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
         EXPECT_TRUE(allGone({ stopped }));
     }
     // A program that was busy elsewhere for longer than the limit finds the answer, not a
@@ -300,7 +300,7 @@ TEST_F(HelperLimits, EveryRequestIsHeldToItsOwnLimit)
         helper.readDocumentInfoAhead(a);
         QThread::msleep(1200);
         QCoreApplication::processEvents();
-        EXPECT_EQ(helper.readDocumentInfo(a).title, "A");
+        EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
     }
 }
 
@@ -309,11 +309,11 @@ TEST_F(HelperLimits, EveryRequestIsHeldToItsOwnLimit)
 TEST_F(HelperLimits, WhatAFileBringsIsBounded)
 {
     DetailsHelper helper(program, ProcessLimits::withTimeoutSeconds(60));
-    EXPECT_EQ(helper.readDocumentInfo(file("long.pdf", "title 3")).title,
+    EXPECT_EQ(helper.readDocumentInfo(file("long.pdf", "title 3")).value("Title"),
         QString(DetailsProtocol::kMaxValueChars, QChar(0x80)));
     EXPECT_EQ(failureOf(helper, file("flood.pdf", "raw 130")),
         "the file details program's answer was over 128 MiB");
-    EXPECT_EQ(helper.readDocumentInfo(file("a.pdf", "A")).title, "A");
+    EXPECT_EQ(helper.readDocumentInfo(file("a.pdf", "A")).value("Title"), "A");
 }
 
 TEST_F(HelperLimits, RequestsSentAheadAreAnsweredInTurnAndFailuresStayWithTheirFiles)
@@ -326,16 +326,16 @@ TEST_F(HelperLimits, RequestsSentAheadAreAnsweredInTurnAndFailuresStayWithTheirF
     helper.readDocumentInfoAhead(b);
     // The answers come while no one waits for them.
     QThread::msleep(50);
-    EXPECT_EQ(helper.readDocumentInfo(a).title, "A");
+    EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
     EXPECT_EQ(failureOf(helper, slow), "the file details program was stopped after 0.5 s");
     // Sent to the helper that was stopped, b goes again to a fresh one.
-    EXPECT_EQ(helper.readDocumentInfo(b).title, "B");
+    EXPECT_EQ(helper.readDocumentInfo(b).value("Title"), "B");
     EXPECT_EQ(starts(), 2);
     // Answers to requests no one asks for any more are dropped.
     helper.readDocumentInfoAhead(a);
     helper.readDocumentInfoAhead(b);
-    EXPECT_EQ(helper.readDocumentInfo(c).title, "C");
-    EXPECT_EQ(helper.readDocumentInfo(a).title, "A");
+    EXPECT_EQ(helper.readDocumentInfo(c).value("Title"), "C");
+    EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
     EXPECT_EQ(starts(), 2);
 }
 
@@ -353,11 +353,11 @@ TEST_F(HelperLimits, TheRealHelperReadsTheDocumentInformation)
     const QString path = dir.filePath("odd %20 name\n.pdf");
     writeTestPdf(path, { { "/Title", "Jahresbericht \xc3\xbc" }, { "/Keywords", "q1" } });
     const DocumentInfo info = helper.readDocumentInfo(path);
-    EXPECT_EQ(info.title, QString::fromUtf8("Jahresbericht \xc3\xbc"));
-    EXPECT_EQ(info.keywords, "q1");
-    EXPECT_EQ(info.author, "");
+    EXPECT_EQ(info.value("Title"), QString::fromUtf8("Jahresbericht \xc3\xbc"));
+    EXPECT_EQ(info.value("Keywords"), "q1");
+    EXPECT_EQ(info.value("Author"), "");
     writeBytes(dir.filePath("text.pdf"), "not a document");
-    EXPECT_EQ(helper.readDocumentInfo(dir.filePath("text.pdf")).title, "");
+    EXPECT_EQ(helper.readDocumentInfo(dir.filePath("text.pdf")).value("Title"), "");
 }
 
 TEST(DetailsProtocol, RequestsAndAnswersSurviveAnyText)

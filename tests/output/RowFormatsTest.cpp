@@ -141,6 +141,13 @@ TEST(RowFormats, ValuesAreTypedByTheirProperty)
         { "Title", QVariant(), "", "null" },
         { "Date Modified", time, "2026-12-08T07:17:24Z", "\"2026-12-08T07:17:24Z\"" },
         { "Date Modified", QString("8 Dec 2026 07:17"), "", "null" },
+        { "File Size", QString("1085"), "1085", "1085" },
+        // A time the document states is a point in time when it has an offset, and stays as the
+        // document states it without one.
+        { "Document Created", QDateTime::fromString("2024-03-15T09:30:00+01:00", Qt::ISODate),
+            "2024-03-15T08:30:00Z", "\"2024-03-15T08:30:00Z\"" },
+        { "Document Created", QDateTime::fromString("2024-03-15T09:30:00", Qt::ISODate),
+            "2024-03-15T09:30:00", "\"2024-03-15T09:30:00\"" },
     };
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(std::string(kind.header) + " " + kind.value.toString().toStdString());
@@ -160,6 +167,11 @@ TEST(RowFormats, ValuesAreTypedByTheirProperty)
                     .hasMatch())
         << local.toStdString();
     EXPECT_EQ(QDateTime::fromString(local, Qt::ISODate).toUTC(), time.addMSecs(-900));
+    // A time the document states keeps its own offset rather than the local one.
+    for (const char* stated : { "2024-03-15T09:30:00+05:30", "2024-03-15T09:30:00-04:00",
+             "2024-03-15T09:30:00Z", "2024-03-15T09:30:00" })
+        EXPECT_EQ(
+            documentTime(QDateTime::fromString(stated, Qt::ISODate), TimeStyle::Local), stated);
 }
 
 TEST(RowFormats, HeaderLinesNameTheColumnsAndTheError)

@@ -1,0 +1,156 @@
+#include "extract/DocumentDates.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace
+{
+// Reads the text from a position on, part by part.
+class Parts
+{
+public:
+    explicit Parts(QStringView text)
+        : m_text(text)
+    { }
+
+    bool atEnd() const { return m_at >= m_text.size(); }
+    // The next `digits` characters as a number, when they are all digits.
+    bool number(int digits, int& value)
+    {
+        if (m_at + digits > m_text.size())
+            return false;
+        int read = 0;
+        for (int i = 0; i < digits; ++i) {
+            const QChar c = m_text.at(m_at + i);
+            if (c < u'0' || c > u'9')
+                return false;
+            read = read * 10 + (c.unicode() - u'0');
+        }
+        m_at += digits;
+        value = read;
+        return true;
+    }
+    bool take(QChar c)
+    {
+        if (atEnd() || m_text.at(m_at) != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+    QChar peek() const { return atEnd() ? QChar() : m_text.at(m_at); }
+    void skip(QChar c)
+    {
+        while (take(c)) { }
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_at = 0;
+};
+
+// The ISO text of a date, a time and an offset sign ('Z', '+', '-', or none).
+QString isoText(int year, int month, int day, int hour, int minute, int second, QChar sign,
+    int offsetHours, int offsetMinutes)
+{
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid() || offsetHours > 23 || offsetMinutes > 59)
+        return {};
+    QString text = date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T')
+        + time.toString(QStringLiteral("HH:mm:ss"));
+    if (sign == u'Z' || ((sign == u'+' || sign == u'-') && offsetHours == 0 && offsetMinutes == 0))
+        return text + QLatin1Char('Z');
+    if (sign == u'+' || sign == u'-')
+        text += sign
+            + QStringLiteral("%1:%2")
+                  .arg(offsetHours, 2, 10, QLatin1Char('0'))
+                  .arg(offsetMinutes, 2, 10, QLatin1Char('0'));
+    return text;
+}
+} // namespace
+
+QString isoOfPdfDate(const QString& text)
+{
+    QStringView view = QStringView(text).trimmed();
+    if (view.startsWith(u"D:"))
+        view = view.mid(2);
+    Parts parts(view);
+    int year = 0;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    if (!parts.number(4, year))
+        return {};
+    // Each part is there only when the one before it is.
+    if (parts.number(2, month) && parts.number(2, day) && parts.number(2, hour)
+        && parts.number(2, minute))
+        parts.number(2, second);
+    QChar sign;
+    int offsetHours = 0;
+    int offsetMinutes = 0;
+    const QChar next = parts.peek();
+    if (next == u'Z' || next == u'+' || next == u'-') {
+        sign = next;
+        parts.take(next);
+        if (parts.number(2, offsetHours)) {
+            parts.skip(u'\'');
+            if (parts.number(2, offsetMinutes))
+                parts.skip(u'\'');
+        }
+    }
+    if (!parts.atEnd())
+        return {};
+    return isoText(year, month, day, hour, minute, second, sign, offsetHours, offsetMinutes);
+}
+
+QString isoOfXmpDate(const QString& text)
+{
+    Parts parts(QStringView(text).trimmed());
+    int year = 0;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    if (!parts.number(4, year))
+        return {};
+    if (parts.take(u'-')) {
+        if (!parts.number(2, month))
+            return {};
+        if (parts.take(u'-') && !parts.number(2, day))
+            return {};
+    }
+    QChar sign;
+    int offsetHours = 0;
+    int offsetMinutes = 0;
+    if (parts.take(u'T')) {
+        if (!parts.number(2, hour) || !parts.take(u':') || !parts.number(2, minute))
+            return {};
+        if (parts.take(u':')) {
+            if (!parts.number(2, second))
+                return {};
+            if (parts.take(u'.')) {
+                int digit = 0;
+                if (!parts.number(1, digit))
+                    return {};
+                while (parts.number(1, digit)) { }
+            }
+        }
+        const QChar next = parts.peek();
+        if (next == u'Z') {
+            sign = next;
+            parts.take(next);
+        } else if (next == u'+' || next == u'-') {
+            sign = next;
+            parts.take(next);
+            if (!parts.number(2, offsetHours) || !parts.take(u':')
+                || !parts.number(2, offsetMinutes))
+                return {};
+        }
+    }
+    if (!parts.atEnd())
+        return {};
+    return isoText(year, month, day, hour, minute, second, sign, offsetHours, offsetMinutes);
+}
