@@ -38,7 +38,7 @@ std::optional<QString> Splash::pictureToShow() const
     if (!showAgain || *showAgain != 0)
         return std::nullopt;
     const QString folder = joinFolderAndName(m_programFolder, QStringLiteral("Splash"));
-    const QStringList names = listFilesInFolder(folder, QStringLiteral("*.*"), Hidden::Excluded);
+    const QStringList names = listFolderFiles(folder, QStringLiteral("*.*"), Hidden::Excluded);
     if (names.isEmpty())
         return std::nullopt;
     const QString path = joinFolderAndName(folder, names.first());
@@ -70,7 +70,7 @@ void Splash::SplashShow(int milliseconds)
     frame->setAttribute(Qt::WA_TransparentForMouseEvents);
     show();
     CentreOnScreen(this);
-    WaitMilliseconds(milliseconds);
+    waitMilliseconds(milliseconds);
     hide();
 }
 
@@ -79,7 +79,7 @@ void Splash::Check1_Click()
     m_settings.write(WindowSettings::HideSplash, Check1->isChecked());
 }
 
-void WaitMilliseconds(int milliseconds)
+void waitMilliseconds(int milliseconds)
 {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);

@@ -36,4 +36,4 @@ private:
 };
 
 // Lets the window system deliver events for the given time without burning a core.
-void WaitMilliseconds(int milliseconds);
+void waitMilliseconds(int milliseconds);

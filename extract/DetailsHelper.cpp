@@ -248,7 +248,7 @@ QHash<QString, QString> DetailsHelper::answer()
 
 QString DetailsHelper::failureOf(const ToolProcess& helper) const
 {
-    const ToolResult ending = EndingOf(helper);
+    const ToolResult ending = endingOf(helper);
     switch (ending.ending) {
     case ToolResult::Ending::TimedOut:
         return QStringLiteral("the file details program was stopped after %1").arg(ending.limit);

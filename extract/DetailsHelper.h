@@ -34,7 +34,7 @@ QString detailsHelperProgram(const QString& programFolder);
 // The helper's answers are taken as they come, each byte looked at once, and an answer longer
 // than DetailsProtocol::kMaxAnswerBytes fails its request without being kept.
 //
-// Waits in a local event loop, like WaitForTool: window events are delivered meanwhile.
+// Waits in a local event loop, like waitForTool: window events are delivered meanwhile.
 //
 // A caller that knows the next files may send their requests ahead (readAhead), so the helper
 // reads them while the caller does other work; read() then takes the answer sent ahead. The time

@@ -145,7 +145,7 @@ FileRecord ExtractionRun::extractFile(int position, const QString& path)
     if (m_stopping)
         return record;
     const QString name = FileNameOfPath(path);
-    const QString folder = FolderPathOf(path);
+    const QString folder = folderPathOf(path);
     const Folder& listing = openFolder(folder);
     if (!listing.failure.isEmpty())
         steps.fail(164, listing.failure);

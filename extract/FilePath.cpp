@@ -25,7 +25,7 @@ QString FileNameOfPath(const QString& path)
     return path.mid(lastSeparator(path) + 1);
 }
 
-QString FolderPathOf(const QString& path)
+QString folderPathOf(const QString& path)
 {
     const int separator = lastSeparator(path);
     if (separator < 0)

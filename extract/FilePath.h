@@ -9,4 +9,4 @@ QString FileNameOfPath(const QString& path);
 // Every separator-delimited piece of the path but the last, each followed by a separator: for
 // /docs/a.pdf that is /docs/. A path without a separator names a file of the current folder, so
 // its folder is ./ .
-QString FolderPathOf(const QString& path);
+QString folderPathOf(const QString& path);

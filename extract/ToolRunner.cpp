@@ -105,17 +105,17 @@ void DumpProgram::removeDump(const QString& dumpPath)
 std::unique_ptr<ToolProcess> DumpProgram::start(const QString& path, const QString& dumpPath)
 {
     removeDump(dumpPath);
-    return StartTool(m_program, toolArguments(path, QString(), dumpPath), {}, m_limits);
+    return startTool(m_program, toolArguments(path, QString(), dumpPath), {}, m_limits);
 }
 
 ToolResult DumpProgram::finish(
     ToolProcess& started, const QString& dumpPath, const ToolRequest& request)
 {
-    ToolResult result = WaitForTool(started);
+    ToolResult result = waitForTool(started);
     if (needsPassword(result) && !request.password.isEmpty()) {
         removeDump(dumpPath);
-        result = WaitForTool(
-            *StartTool(m_program, toolArguments(request.path, request.password, dumpPath),
+        result = waitForTool(
+            *startTool(m_program, toolArguments(request.path, request.password, dumpPath),
                 toolInput(request.password), m_limits, m_spentMs + started.elapsedMs()));
     }
     return take(std::move(result), dumpPath);
@@ -130,14 +130,14 @@ ToolResult DumpProgram::run(const ToolRequest& request, bool passwordFirst, qint
     if (passwordFirst && !request.password.isEmpty()) {
         removeDump(dump);
         ToolResult result
-            = WaitForTool(*StartTool(m_program, toolArguments(request.path, request.password, dump),
+            = waitForTool(*startTool(m_program, toolArguments(request.path, request.password, dump),
                 toolInput(request.password), m_limits, spentMs));
         return take(std::move(result), dump);
     }
     m_spentMs = spentMs;
     removeDump(dump);
     std::unique_ptr<ToolProcess> started
-        = StartTool(m_program, toolArguments(request.path, QString(), dump), {}, m_limits, spentMs);
+        = startTool(m_program, toolArguments(request.path, QString(), dump), {}, m_limits, spentMs);
     ToolResult result = finish(*started, dump, request);
     m_spentMs = 0;
     return result;
@@ -166,11 +166,11 @@ ToolResult DumpProgram::take(ToolResult result, const QString& dumpPath)
 
 int RunAndWait(const QString& program, const QStringList& arguments, ProcessLimits limits)
 {
-    const std::unique_ptr<ToolProcess> tool = StartTool(program, arguments, {}, limits);
-    return WaitForTool(*tool).exitCode;
+    const std::unique_ptr<ToolProcess> tool = startTool(program, arguments, {}, limits);
+    return waitForTool(*tool).exitCode;
 }
 
-std::unique_ptr<ToolProcess> StartTool(const QString& program, const QStringList& arguments,
+std::unique_ptr<ToolProcess> startTool(const QString& program, const QStringList& arguments,
     const QByteArray& input, ProcessLimits limits, qint64 spentMs)
 {
     auto tool = std::make_unique<ToolProcess>(limits);
@@ -187,7 +187,7 @@ std::unique_ptr<ToolProcess> StartTool(const QString& program, const QStringList
     return tool;
 }
 
-ToolResult WaitForTool(ToolProcess& tool)
+ToolResult waitForTool(ToolProcess& tool)
 {
     QProcess& process = tool.process();
     if (tool.isRunning()) {
@@ -200,13 +200,13 @@ ToolResult WaitForTool(ToolProcess& tool)
     tool.stop();
     const QByteArray errors = process.readAllStandardError().trimmed();
     const qsizetype end = errors.indexOf('\n');
-    return EndingWithMessage(
+    return endingWithMessage(
         tool, QString::fromUtf8(end < 0 ? errors : errors.first(end)).trimmed());
 }
 
-ToolResult EndingWithMessage(const ToolProcess& tool, const QString& message)
+ToolResult endingWithMessage(const ToolProcess& tool, const QString& message)
 {
-    ToolResult result = EndingOf(tool);
+    ToolResult result = endingOf(tool);
     result.message = message;
     const bool saysSo = message.endsWith(QStringLiteral("out of memory"))
         || (result.ending == ToolResult::Ending::Crashed && result.signalNumber == SIGABRT
@@ -218,7 +218,7 @@ ToolResult EndingWithMessage(const ToolProcess& tool, const QString& message)
     return result;
 }
 
-ToolResult EndingOf(const ToolProcess& tool)
+ToolResult endingOf(const ToolProcess& tool)
 {
     const QProcess& process = tool.process();
     ToolResult result;

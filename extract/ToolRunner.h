@@ -137,17 +137,17 @@ int RunAndWait(const QString& program, const QStringList& arguments, ProcessLimi
 // the program reads it on its standard input, which is closed after it. Whatever the program
 // started in its group is killed once it has ended. `spentMs` of the time limit were already
 // used on the same file (see ToolProcess::spendBeforeStart).
-std::unique_ptr<ToolProcess> StartTool(const QString& program, const QStringList& arguments,
+std::unique_ptr<ToolProcess> startTool(const QString& program, const QStringList& arguments,
     const QByteArray& input = {}, ProcessLimits limits = {}, qint64 spentMs = 0);
-ToolResult WaitForTool(ToolProcess& tool);
+ToolResult waitForTool(ToolProcess& tool);
 
 // How a process ended, for a ToolResult: exited, crashed (with the signal), timed out or not
 // started.
-ToolResult EndingOf(const ToolProcess& tool);
+ToolResult endingOf(const ToolProcess& tool);
 // The ending with the program's first line on standard error: a program that ends saying it is
 // out of memory, or by std::terminate for a refused allocation, ran out of memory under its
 // limit.
-ToolResult EndingWithMessage(const ToolProcess& tool, const QString& message);
+ToolResult endingWithMessage(const ToolProcess& tool, const QString& message);
 
 // Deletes the file; every failure is ignored.
 void DeleteFileQuietly(const QString& path);

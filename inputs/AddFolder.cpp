@@ -76,7 +76,7 @@ void CollectSubfolders(
 QStringList ListFilesInFolder(
     const QString& folder, const QString& pattern, EventPump* pump, const SkipReport& skipped)
 {
-    return listFilesInFolder(folder, pattern, Hidden::Included, pump, skipped);
+    return listFolderFiles(folder, pattern, Hidden::Included, pump, skipped);
 }
 
 void addFolderTree(const QString& folder, const QString& pattern, const AddRow& add,

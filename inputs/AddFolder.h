@@ -33,7 +33,7 @@ void CollectSubfolders(
 
 // The names of the folder's files that match the pattern (see WildcardPattern), hidden files
 // included, folders never, in listing order. The folder may end with a separator or not. What
-// had to be left out goes to `skipped` when given (see listFilesInFolder). Calls the pump, when
+// had to be left out goes to `skipped` when given (see listFolderFiles). Calls the pump, when
 // given, at every entry.
 QStringList ListFilesInFolder(const QString& folder, const QString& pattern,
     EventPump* pump = nullptr, const SkipReport& skipped = {});

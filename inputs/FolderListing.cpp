@@ -37,7 +37,7 @@ void sortAsListed(QStringList& names)
     std::sort(names.begin(), names.end(), listedBefore);
 }
 
-QStringList listFilesInFolder(const QString& folder, const QString& pattern, Hidden hidden,
+QStringList listFolderFiles(const QString& folder, const QString& pattern, Hidden hidden,
     EventPump* pump, const SkipReport& skipped)
 {
     const WildcardPattern wildcard(pattern);

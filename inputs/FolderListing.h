@@ -24,5 +24,5 @@ void sortAsListed(QStringList& names);
 // an empty list. Files that match but cannot be opened by their path (a name that is not text, a
 // path longer than the system allows) are left out; these and a folder that cannot be read go to
 // `skipped` when given. Calls the pump, when given, at every entry.
-QStringList listFilesInFolder(const QString& folder, const QString& pattern, Hidden hidden,
+QStringList listFolderFiles(const QString& folder, const QString& pattern, Hidden hidden,
     EventPump* pump = nullptr, const SkipReport& skipped = {});

@@ -23,7 +23,7 @@ TEST_F(FolderListing, ListsMatchingFilesInListingOrderNeverFolders)
     EXPECT_EQ(ListFilesInFolder(tree.root() + QLatin1Char('/'), QStringLiteral("*.*")),
         (QStringList { ".hidden.pdf", "A.PDF", "b.pdf", "c.txt", "~draft.pdf" }));
     // The splash picture's listing leaves hidden files out.
-    EXPECT_EQ(listFilesInFolder(tree.root(), QStringLiteral("*.pdf"), Hidden::Excluded),
+    EXPECT_EQ(listFolderFiles(tree.root(), QStringLiteral("*.pdf"), Hidden::Excluded),
         (QStringList { "A.PDF", "b.pdf", "~draft.pdf" }));
     EXPECT_TRUE(ListFilesInFolder(tree.root(), QStringLiteral("*.doc")).isEmpty());
 }
