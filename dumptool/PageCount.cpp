@@ -54,37 +54,18 @@ bool hasKids(QPDFObjectHandle node)
     return node.isDictionary() && node.hasKey("/Kids");
 }
 
-// Every node with /Kids is a branch, everything else in a /Kids array a page; a page listed
-// twice counts twice, a branch met again (a loop, or a subtree listed twice) is not entered.
 long long walkPageTree(QPDFObjectHandle root)
 {
-    struct Branch
+    struct Nothing
     {
-        QPDFObjectHandle kids;
-        int next;
-    };
-    std::set<QPDFObjGen> entered;
-    std::vector<Branch> path;
-    auto enter = [&](QPDFObjectHandle node) {
-        if (node.isIndirect() && !entered.insert(node.getObjGen()).second)
-            return;
-        if (path.size() < size_t(maxPageTreeDepth))
-            path.push_back({ node.getKey("/Kids"), 0 });
     };
     long long pages = 0;
-    enter(root);
-    while (!path.empty()) {
-        Branch& branch = path.back();
-        if (branch.next >= itemCount(branch.kids)) {
-            path.pop_back();
-            continue;
-        }
-        QPDFObjectHandle kid = branch.kids.getArrayItem(branch.next++);
-        if (hasKids(kid))
-            enter(kid); // may reallocate path: branch is not used after this
-        else
+    walkPages(
+        root, Nothing {}, [](Nothing, QPDFObjectHandle) { return Nothing {}; },
+        [&](QPDFObjectHandle, Nothing) {
             ++pages;
-    }
+            return true;
+        });
     return pages;
 }
 

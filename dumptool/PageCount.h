@@ -1,6 +1,11 @@
 #pragma once
 
+#include "dumptool/PdfObjects.h"
+
 #include <qpdf/QPDFObjectHandle.hh>
+
+#include <set>
+#include <vector>
 
 class QPDF;
 
@@ -15,3 +20,42 @@ const int maxPageTreeDepth = 1 << 16;
 // The root of the page tree: the catalog's /Pages, or where a file names its first page there,
 // the node its /Parent chain leads to. Null when the catalog has none.
 QPDFObjectHandle pageTreeRoot(QPDF& pdf);
+
+// Walks the page tree below `root` without recursion, entering no branch twice (a loop, or a
+// subtree listed twice) and none deeper than maxPageTreeDepth: every node with /Kids is a branch,
+// everything else in a /Kids array a page, and a page listed twice is met twice. Each branch hands
+// its pages what it holds for them: `inherit(above, branch)` gives that from what the branch's own
+// parent held. `visit(page, inherited)` returns false to end the walk.
+template <typename Inherited, typename Inherit, typename Visit>
+void walkPages(QPDFObjectHandle root, const Inherited& top, Inherit inherit, Visit visit)
+{
+    struct Branch
+    {
+        QPDFObjectHandle kids;
+        Inherited inherited;
+        int next;
+    };
+    std::set<QPDFObjGen> entered;
+    std::vector<Branch> path;
+    auto enter = [&](QPDFObjectHandle node, const Inherited& above) {
+        if (node.isIndirect() && !entered.insert(node.getObjGen()).second)
+            return;
+        if (path.size() < size_t(maxPageTreeDepth))
+            path.push_back({ node.getKey("/Kids"), inherit(above, node), 0 });
+    };
+    enter(root, top);
+    while (!path.empty()) {
+        Branch& branch = path.back();
+        if (branch.next >= itemCount(branch.kids)) {
+            path.pop_back();
+            continue;
+        }
+        QPDFObjectHandle kid = branch.kids.getArrayItem(branch.next++);
+        if (kid.isDictionary() && kid.hasKey("/Kids")) {
+            const Inherited above = branch.inherited;
+            enter(kid, above); // may reallocate path: branch is not used after this
+        } else if (!visit(kid, branch.inherited)) {
+            return;
+        }
+    }
+}

@@ -7,8 +7,6 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <cmath>
-#include <set>
-#include <vector>
 
 namespace
 {
@@ -79,46 +77,22 @@ bool sameSize(const PageExtent& a, const PageExtent& b)
 
 std::optional<PageSizes> readPageSizes(QPDF& pdf)
 {
-    struct Branch
-    {
-        QPDFObjectHandle kids;
-        Inherited inherited;
-        int next;
-    };
-    std::set<QPDFObjGen> entered;
-    std::vector<Branch> path;
-    auto enter = [&](QPDFObjectHandle node, const Inherited& above) {
-        if (node.isIndirect() && !entered.insert(node.getObjGen()).second)
-            return;
-        if (path.size() < size_t(maxPageTreeDepth))
-            path.push_back({ node.getKey("/Kids"), above.under(node), 0 });
-    };
-    std::optional<PageSizes> sizes;
     QPDFObjectHandle root = pageTreeRoot(pdf);
     if (!root.isDictionary() || !entryOf(root, "/Kids").isArray())
         return std::nullopt;
-    enter(root, {});
-    while (!path.empty()) {
-        Branch& branch = path.back();
-        if (branch.next >= itemCount(branch.kids)) {
-            path.pop_back();
-            continue;
-        }
-        QPDFObjectHandle kid = branch.kids.getArrayItem(branch.next++);
-        if (kid.isDictionary() && kid.hasKey("/Kids")) {
-            const Inherited above = branch.inherited;
-            enter(kid, above); // may reallocate path: branch is not used after this
-            continue;
-        }
-        const std::optional<PageExtent> extent = shownExtent(branch.inherited.under(kid));
-        if (!extent)
-            continue;
-        if (!sizes)
-            sizes = PageSizes { *extent, false };
-        else if (!sameSize(sizes->first, *extent)) {
-            sizes->vary = true;
-            break; // nothing further changes the answer
-        }
-    }
+    std::optional<PageSizes> sizes;
+    walkPages(
+        root, Inherited {},
+        [](const Inherited& above, QPDFObjectHandle node) { return above.under(node); },
+        [&](QPDFObjectHandle page, const Inherited& inherited) {
+            const std::optional<PageExtent> extent = shownExtent(inherited.under(page));
+            if (!extent)
+                return true;
+            if (!sizes)
+                sizes = PageSizes { *extent, false };
+            else if (!sameSize(sizes->first, *extent))
+                sizes->vary = true; // nothing further changes the answer
+            return !sizes->vary;
+        });
     return sizes;
 }
