@@ -248,8 +248,11 @@ TEST_F(HelperLimits, EveryEndingGivesItsReason)
         { "fail unable to find /Root dictionary", "exit", "unable to find /Root dictionary",
             "unable to find /Root dictionary", "unable to find /Root dictionary" },
     };
-    DetailsHelper helper(program, limits);
     for (const Ending& ending : endings) {
+        // Only the program that runs on meets its time limit; the others have time enough to
+        // reach their own ending on a busy machine.
+        limits.timeoutMs = QByteArray(ending.helperLine) == "sleep" ? 500 : 20000;
+        DetailsHelper helper(program, limits);
         const QString path = file("file.pdf", ending.helperLine);
         for (const char* other : { "alloc", "signal", "sleep", "exit" })
             QFile::remove(path + "." + other);
