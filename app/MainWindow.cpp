@@ -50,7 +50,10 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     connectHandlers();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    m_services.settings.onTrouble({});
+}
 
 int MainWindow::twips(int value) const
 {
@@ -280,6 +283,11 @@ void MainWindow::connectHandlers()
 
 void MainWindow::startUp()
 {
+    // Settings that cannot be read or kept are said once, in a plain notice: at start when the
+    // file cannot be read, else at the first change that cannot be kept. The window goes on
+    // with the defaults.
+    m_services.settings.onTrouble(
+        [&prompts = m_services.prompts](const QString& message) { prompts.notify(message); });
     ApplySkin(this, m_services.programFolder);
     CentreOnScreen(this);
     // Where and how large the user left it last time, and the widths given to result columns.

@@ -83,6 +83,7 @@ public:
     // What the next failures are about: the file and the work on it.
     void setPath(const QString& path) { m_path = path; }
     void setSource(const QString& source) { m_source = source; }
+    const QString& source() const { return m_source; }
 
     // Reports a failure at the current step, or at a given one, without an exception.
     void report(const QString& description) { fail(m_current, description); }

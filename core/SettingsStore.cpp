@@ -1,10 +1,91 @@
 #include "core/SettingsStore.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
 const QString kSection = QStringLiteral("Folioscope/");
+
+QString systemMessage(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+} // namespace
+
+QString settingsReadProblem(const QString& file)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(file);
+    struct stat status
+    {
+    };
+    // No file (nor a folder for one) is nothing to read: the defaults hold.
+    if (::stat(path.constData(), &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? QString() : systemMessage(errno);
+    if (S_ISDIR(status.st_mode))
+        return systemMessage(EISDIR);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return systemMessage(errno);
+    ::close(fd);
+#else
+    Q_UNUSED(file);
+#endif
+    return {};
+}
+
+QString settingsWriteProblem(const QString& file)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(file);
+    struct stat status
+    {
+    };
+    if (::stat(path.constData(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            return systemMessage(EISDIR);
+        const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return systemMessage(errno);
+        ::close(fd);
+    } else if (errno != ENOENT) {
+        return systemMessage(errno);
+    }
+    // The file is saved through a new file beside it, and its folders are made as needed: the
+    // nearest folder that exists must take new entries.
+    QString folder = QFileInfo(file).absolutePath();
+    for (;;) {
+        const QByteArray name = QFile::encodeName(folder);
+        if (::stat(name.constData(), &status) == 0) {
+            if (!S_ISDIR(status.st_mode))
+                return systemMessage(ENOTDIR);
+            if (::access(name.constData(), W_OK | X_OK) != 0)
+                return systemMessage(errno);
+            break;
+        }
+        if (errno != ENOENT)
+            return systemMessage(errno);
+        const QString up = QFileInfo(folder).absolutePath();
+        if (up == folder)
+            break;
+        folder = up;
+    }
+#else
+    Q_UNUSED(file);
+#endif
+    return {};
 }
 
 SettingsStore::SettingsStore()
@@ -21,6 +102,7 @@ SettingsStore::~SettingsStore() = default;
 QString SettingsStore::readSetting(const QString& key, const QString& defaultValue) const
 {
     m_settings->sync();
+    checkFile(false);
     const QVariant value = m_settings->value(kSection + key);
     return value.isValid() ? value.toString() : defaultValue;
 }
@@ -29,11 +111,13 @@ void SettingsStore::writeSetting(const QString& key, const QString& value)
 {
     m_settings->setValue(kSection + key, value);
     m_settings->sync();
+    checkFile(true);
 }
 
 std::optional<double> SettingsStore::readNumber(const QString& key, double defaultValue) const
 {
     m_settings->sync();
+    checkFile(false);
     const QVariant value = m_settings->value(kSection + key);
     if (!value.isValid())
         return defaultValue;
@@ -58,6 +142,46 @@ void SettingsStore::write(const Setting& setting, bool on)
 void SettingsStore::write(const Setting& setting, const QString& value)
 {
     writeSetting(QString::fromLatin1(setting.key), value);
+}
+
+QString SettingsStore::fileName() const
+{
+    return m_settings->fileName();
+}
+
+void SettingsStore::onTrouble(std::function<void(const QString& message)> say)
+{
+    m_onTrouble = std::move(say);
+}
+
+// QSettings tells only that a sync failed, not why: the reason is found by trying the file as the
+// store uses it. A file that cannot be read is said as such, whichever use met it first.
+void SettingsStore::checkFile(bool writing) const
+{
+    if (m_troubleSaid || !m_onTrouble || m_settings->status() == QSettings::NoError)
+        return;
+    m_troubleSaid = true;
+    const QString file = QDir::toNativeSeparators(fileName());
+    const QString unreadable = settingsReadProblem(fileName());
+    const QString unwritable = settingsWriteProblem(fileName());
+    const bool formatError = m_settings->status() == QSettings::FormatError;
+    if (!unreadable.isEmpty() || formatError || (!writing && unwritable.isEmpty())) {
+        QString reason = unreadable;
+        if (reason.isEmpty())
+            reason = formatError ? QStringLiteral("it is not a settings file")
+                                 : QStringLiteral("it could not be read");
+        m_onTrouble(QStringLiteral("Folioscope cannot read its settings from %1: %2.\n\n"
+                                   "It goes on with the default settings%3.")
+                        .arg(file, reason,
+                            unwritable.isEmpty() ? QString()
+                                                 : QStringLiteral(", and changes are not kept")));
+        return;
+    }
+    m_onTrouble(
+        QStringLiteral("Folioscope cannot keep its settings in %1: %2.\n\n"
+                       "Changes made now are not kept for the next start.")
+            .arg(file,
+                unwritable.isEmpty() ? QStringLiteral("it could not be written") : unwritable));
 }
 
 std::optional<double> settingToNumber(const QString& text)

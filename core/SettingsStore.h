@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,6 +19,9 @@ struct Setting
 // The per-user store of the program's choices: text values under organisation "Quorvane",
 // application "Folioscope", section "Folioscope". Nothing is cached: every read goes to the
 // store and every write is saved at once.
+//
+// A file that cannot be read gives the defaults, and one that cannot be written keeps no
+// change; the store then says so once, through the handler given to onTrouble().
 class SettingsStore
 {
 public:
@@ -43,9 +47,27 @@ public:
     void write(const Setting& setting, bool on);
     void write(const Setting& setting, const QString& value);
 
+    // The file the settings are kept in.
+    QString fileName() const;
+
+    // Told, once, the first time a read finds the file cannot be read or a write finds it cannot
+    // be written: a plain sentence naming the file and the system's reason. Trouble met while no
+    // handler is set is told to the next one set.
+    void onTrouble(std::function<void(const QString& message)> say);
+
 private:
+    // Looks at the file after a read or a write has gone to it.
+    void checkFile(bool writing) const;
+
     std::unique_ptr<QSettings> m_settings;
+    std::function<void(const QString&)> m_onTrouble;
+    mutable bool m_troubleSaid = false;
 };
+
+// Why the file cannot be read, or written in place as the store writes it (the file itself, and
+// a new file beside it); empty when it can, or when the system gives no reason.
+QString settingsReadProblem(const QString& file);
+QString settingsWriteProblem(const QString& file);
 
 // Converts a stored text to a number: surrounding blanks allowed, decimal point, nothing else.
 std::optional<double> settingToNumber(const QString& text);

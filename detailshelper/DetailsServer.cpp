@@ -59,17 +59,16 @@ std::uint64_t dataLimit()
     return std::uint64_t(limit.rlim_cur);
 }
 
-// A value is cut at its bound, never inside a pair of surrogates. The dump has its own bound.
+// A value is cut at its bound, and the answer names the fields cut. The dump has its own bound.
 void cutValues(QHash<QString, QString>& values)
 {
-    for (auto value = values.begin(); value != values.end(); ++value) {
-        if (value.key() == DetailsProtocol::Dump
-            || value->size() <= DetailsProtocol::kMaxValueChars)
-            continue;
-        qsizetype keep = DetailsProtocol::kMaxValueChars;
-        if (value->at(keep - 1).isHighSurrogate())
-            --keep;
-        value->truncate(keep);
+    QStringList cut;
+    for (auto value = values.begin(); value != values.end(); ++value)
+        if (value.key() != DetailsProtocol::Dump && DetailsProtocol::cutValue(*value))
+            cut.append(value.key());
+    if (!cut.isEmpty()) {
+        cut.sort();
+        values.insert(DetailsProtocol::Cut, cut.join(QLatin1Char(',')));
     }
 }
 

@@ -17,7 +17,8 @@ using FieldReader = std::function<QHash<QString, QString>(
 // DetailsProtocol), flushing each answer, until `in` ends. A line that is no request is answered
 // as failed with the number 0. A request during which an allocation was refused fails as out of
 // memory under the helper's limit, whatever the reader made of it; the values of an answer are
-// cut at DetailsProtocol::kMaxValueChars. Returns the program's exit status.
+// cut at DetailsProtocol::kMaxValueChars, and the field DetailsProtocol::Cut names those cut.
+// Returns the program's exit status.
 int serveDetails(std::FILE* in, std::FILE* out, const FieldReader& read);
 
 // The fields the helper knows, read in one request: the document fields (the headers of the

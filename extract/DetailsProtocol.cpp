@@ -37,6 +37,22 @@ std::optional<quint64> idOf(const QByteArray& field)
 }
 } // namespace
 
+QString valueCutMessage()
+{
+    return QStringLiteral("value cut at %1 MiB").arg(kMaxValueChars >> 20);
+}
+
+bool cutValue(QString& text)
+{
+    if (text.size() <= kMaxValueChars)
+        return false;
+    qsizetype keep = kMaxValueChars;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    text.truncate(keep);
+    return true;
+}
+
 QByteArray requestLine(const Request& request)
 {
     QByteArrayList fields;

@@ -45,6 +45,14 @@ inline constexpr qsizetype kMaxValueChars = qsizetype(1) << 20;
 inline constexpr qsizetype kMaxDumpBytes = qsizetype(16) << 20;
 inline constexpr qsizetype kMaxAnswerBytes = qsizetype(128) << 20;
 
+// In an answer: the fields whose values were cut at kMaxValueChars, joined by ",".
+inline const QString Cut = QStringLiteral("Cut");
+
+// The failure of a file whose value was cut, wherever it was read.
+QString valueCutMessage();
+// The text cut at kMaxValueChars, never inside a pair of surrogates; false when it was shorter.
+bool cutValue(QString& text);
+
 struct Request
 {
     quint64 id = 0;

@@ -1,5 +1,6 @@
 #include "extract/ExtractionRun.h"
 
+#include "extract/DetailsProtocol.h"
 #include "extract/DumpParser.h"
 #include "extract/FileDetails.h"
 #include "extract/FilePath.h"
@@ -147,10 +148,11 @@ FileRecord ExtractionRun::extractFile(int position, const QString& path)
     const QString name = FileNameOfPath(path);
     const QString folder = folderPathOf(path);
     const Folder& listing = openFolder(folder);
+    bool cut = false;
     if (!listing.failure.isEmpty())
         steps.fail(164, listing.failure);
-    else
-        steps(180, [&] { copyFileDetails(record, folder, listing, name); });
+    else if (steps(180, [&] { cut = copyFileDetails(record, folder, listing, name); }) && cut)
+        sayValueCut(steps, 180);
     runTool(record, steps);
     readVersion(record, steps);
     record.failures = steps.failed();
@@ -184,9 +186,10 @@ const ExtractionRun::Folder& ExtractionRun::openFolder(const QString& folder)
     return *m_folders.front().second;
 }
 
-void ExtractionRun::copyFileDetails(
+bool ExtractionRun::copyFileDetails(
     FileRecord& record, const QString& folder, const Folder& listing, const QString& name)
 {
+    bool cut = false;
     QStringList items = listing.itemsByLowerName.value(name.toLower());
     if (items.contains(name))
         items = QStringList { name };
@@ -197,6 +200,10 @@ void ExtractionRun::copyFileDetails(
             if (details.at(j).isEmpty())
                 continue;
             const QString& column = listing.columnNames.at(j);
+            if (column == DetailsProtocol::Cut) {
+                cut = true;
+                continue;
+            }
             const Property* property = propertyWithHeader(column);
             if (property && property->kind == ValueKind::DocumentTime)
                 setDocumentTime(record, column, details.at(j));
@@ -207,6 +214,19 @@ void ExtractionRun::copyFileDetails(
                     QDateTime::fromString(details.at(j), Qt::ISODateWithMs));
         }
     }
+    return cut;
+}
+
+// A value cut at its bound fails its source once for the file; the row keeps every value, the
+// cut one with its start.
+void ExtractionRun::sayValueCut(Steps& steps, int step) const
+{
+    const QString message = DetailsProtocol::valueCutMessage();
+    const std::vector<FailedStep>& failed = steps.failed();
+    if (std::none_of(failed.begin(), failed.end(), [&](const FailedStep& failure) {
+            return failure.source == steps.source() && failure.message == message;
+        }))
+        steps.fail(step, message);
 }
 
 void ExtractionRun::runTool(FileRecord& record, Steps& steps)
@@ -226,8 +246,11 @@ void ExtractionRun::runTool(FileRecord& record, Steps& steps)
         if (!steps(258, [&] { result = m_setup.tool.readAgain({ path, *password }); }))
             return;
     }
-    if (result.succeeded())
-        copyDocumentDetails(record, result.details);
+    if (result.succeeded() && copyDocumentDetails(record, result.details)) {
+        steps.setSource(kReadingDetails);
+        sayValueCut(steps, 258);
+        steps.setSource(kDumping);
+    }
     if (!result.succeeded()) {
         record.unread = ownWords(toolFailureReason(result), path);
         record.needsPassword = needsPassword(result);
@@ -239,13 +262,14 @@ void ExtractionRun::runTool(FileRecord& record, Steps& steps)
 
 // The details a protected file gave when it was read with its password, before its dump's values
 // as for any file.
-void ExtractionRun::copyDocumentDetails(FileRecord& record, const QHash<QString, QString>& details)
+bool ExtractionRun::copyDocumentDetails(FileRecord& record, const QHash<QString, QString>& details)
 {
     for (auto detail = details.cbegin(); detail != details.cend(); ++detail) {
         const Property* property = propertyWithHeader(detail.key());
         if (property && fedBy(*property, FromDetails) && !detail.value().isEmpty())
             setCell(record, detail.key(), detail.value());
     }
+    return !details.value(DetailsProtocol::Cut).isEmpty();
 }
 
 void ExtractionRun::copyDumpValues(FileRecord& record, Steps& steps, const QByteArray& dump)
@@ -257,7 +281,10 @@ void ExtractionRun::copyDumpValues(FileRecord& record, Steps& steps, const QByte
             if (!value.value)
                 throw Failure(
                     QStringLiteral("The dump ends without a value for \"%1\"").arg(value.header));
-            setCell(record, value.header, *value.value, resolveReferences(*value.value));
+            QString text = *value.value;
+            if (DetailsProtocol::cutValue(text))
+                sayValueCut(steps, value.step);
+            setCell(record, value.header, text, resolveReferences(text));
         });
     }
 }

@@ -45,7 +45,9 @@ struct ExtractionSetup
 //
 // A failing step is kept in its file's record and the run goes on. When one source fails for a
 // file (its folder, its dump, its header), that source fails once and its remaining steps for that
-// file are skipped. A file the dump program could not read keeps its record, with the reason.
+// file are skipped. A file the dump program could not read keeps its record, with the reason. A
+// value cut at DetailsProtocol::kMaxValueChars (by the file details helper, or here from the dump)
+// fails its source once with DetailsProtocol::valueCutMessage(), and the file keeps the rest.
 class ExtractionRun
 {
 public:
@@ -63,10 +65,12 @@ private:
 
     FileRecord extractFile(int position, const QString& path);
     const Folder& openFolder(const QString& folder);
-    void copyFileDetails(
+    // These two are true when the details held a value that was cut.
+    bool copyFileDetails(
         FileRecord& record, const QString& folder, const Folder& listing, const QString& name);
+    bool copyDocumentDetails(FileRecord& record, const QHash<QString, QString>& details);
+    void sayValueCut(Steps& steps, int step) const;
     void runTool(FileRecord& record, Steps& steps);
-    void copyDocumentDetails(FileRecord& record, const QHash<QString, QString>& details);
     void copyDumpValues(FileRecord& record, Steps& steps, const QByteArray& dump);
     void readVersion(FileRecord& record, Steps& steps);
     // Writes a text into the record's cell of the column with that header, and its value (the

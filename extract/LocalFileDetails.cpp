@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "core/PathJoin.h"
+#include "extract/DetailsProtocol.h"
 #include "extract/PropertyCatalogue.h"
 
 #include <QDateTime>
@@ -73,6 +74,8 @@ QStringList localDetailColumns()
             Q_ASSERT(next < FileDetails::kColumns);
             names[next++] = property.headerText();
         }
+        Q_ASSERT(next < FileDetails::kColumns);
+        names[next] = DetailsProtocol::Cut;
         return names;
     }();
     return shared;
@@ -139,7 +142,9 @@ void putDocumentInfo(QStringList& details, const DocumentInfo& document)
     for (auto value = document.cbegin(); value != document.cend(); ++value) {
         const qsizetype column = columns.indexOf(value.key());
         const Property* property = propertyWithHeader(value.key());
-        if (column >= 0 && column < details.size() && property && (property->sources & FromDetails))
+        const bool taken = value.key() == DetailsProtocol::Cut
+            || (property && (property->sources & FromDetails));
+        if (column >= 0 && column < details.size() && taken)
             details[column] = value.value();
     }
 }

@@ -13,7 +13,9 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -181,6 +183,10 @@ void XlsxSpreadsheet::addWorkbook()
 
     lxw_workbook_options options {};
     options.constant_memory = LXW_TRUE;
+    // The library keeps the rows in files of its own until the workbook is closed: in the
+    // workbook's folder, not the system's, so that a disk without room fails the workbook.
+    m_rowsFolder = QFile::encodeName(m_folder);
+    options.tmpdir = m_rowsFolder.data();
     LibraryMessages messages;
     m_workbook = workbook_new_opt(QFile::encodeName(m_path).constData(), &options);
     if (m_workbook) {
@@ -237,6 +243,7 @@ bool XlsxSpreadsheet::setCellText(int row, int column, const QString& text)
     // The library takes C strings: a NUL would end the cell early, so it is left out.
     if (Q_UNLIKELY(m_utf8.contains('\0')))
         m_utf8.replace(QByteArrayView("\0", 1), QByteArrayView());
+    errno = 0;
     check(worksheet_write_string(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
               m_utf8.constData(), row == 1 ? m_header : nullptr),
         row, column);
@@ -247,6 +254,7 @@ bool XlsxSpreadsheet::setCellText(int row, int column, const QString& text)
 void XlsxSpreadsheet::setCellNumber(int row, int column, double number)
 {
     checkPlace(row, column);
+    errno = 0;
     check(
         worksheet_write_number(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), number, nullptr),
         row, column);
@@ -260,6 +268,7 @@ void XlsxSpreadsheet::setCellTime(int row, int column, const QDateTime& time)
     const QTime clock = time.time();
     lxw_datetime cell { date.year(), date.month(), date.day(), clock.hour(), clock.minute(),
         double(clock.second()) };
+    errno = 0;
     check(
         worksheet_write_datetime(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), &cell, m_time),
         row, column);
@@ -268,6 +277,17 @@ void XlsxSpreadsheet::setCellTime(int row, int column, const QDateTime& time)
 
 void XlsxSpreadsheet::check(int error, int row, int column) const
 {
+    // A row the library could not keep is lost without an error of its own: the system's reason
+    // is that of the write that failed in this call.
+    const int system = errno;
+    if (m_sheet->optimize_tmpfile && std::ferror(m_sheet->optimize_tmpfile)) {
+        const QString shown = QDir::toNativeSeparators(m_path);
+        const QString why = system != 0 ? QString::fromLocal8Bit(std::strerror(system))
+                                        : QStringLiteral("the rows could not be kept");
+        throw WorkbookFailure(
+            QStringLiteral("The workbook could not be written to %1: %2").arg(shown, why), shown,
+            why);
+    }
     if (error != LXW_NO_ERROR) {
         const QString message = QStringLiteral("Cell (%1, %2): %3")
                                     .arg(row)

@@ -53,6 +53,7 @@ private:
 
     Desktop& m_desktop;
     QString m_folder;
+    QByteArray m_rowsFolder; // the library's own files, while the workbook is open
     QString m_path;
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;

@@ -1,3 +1,4 @@
+#include "app/PropertyChooser.h"
 #include "app/Splash.h"
 #include "app/WindowRoutines.h"
 #include "extract/ResultsTable.h"
@@ -242,3 +243,72 @@ TEST_F(StartUp, TheWindowGrowsIntoItsLists)
     w.resize(w.minimumSize());
     EXPECT_EQ(w.PushButton13->geometry(), excel);
 }
+
+// Settings that cannot be read or kept are said once, in a plain notice: at start when the file
+// cannot be read, at the first change that cannot be kept otherwise. The window goes on with the
+// defaults, whichever of its parts (the window, the chooser) meets the file.
+struct SettingsFilePlace
+{
+    const char* name;
+    // The file holds a choice, a folder stands in its place, or a file in its folder's place.
+    enum
+    {
+        StoredChoice,
+        FolderForFile,
+        FileForFolder
+    } place;
+    const char* notice; // its start, the file and the reason follow; empty when none
+    const char* reason;
+    bool saidAtStart;
+};
+
+class SettingsFileTrouble : public WindowFixture,
+                            public ::testing::WithParamInterface<SettingsFilePlace>
+{
+};
+
+TEST_P(SettingsFileTrouble, IsSaidOnceAndTheWindowGoesOnWithTheDefaults)
+{
+    const SettingsFilePlace& place = GetParam();
+    const QString file = temp.filePath(QStringLiteral("config/Folioscope.conf"));
+    QDir().mkpath(temp.filePath(QStringLiteral("config")));
+    if (place.place == SettingsFilePlace::FolderForFile) {
+        ASSERT_TRUE(QDir().mkpath(file));
+    } else if (place.place == SettingsFilePlace::FileForFolder) {
+        ASSERT_TRUE(QDir(temp.filePath(QStringLiteral("config"))).removeRecursively());
+        QFile blocker(temp.filePath(QStringLiteral("config")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    } else {
+        QFile stored(file);
+        ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+        stored.write("[Folioscope]\nCheck1=1\n");
+    }
+    settings = std::make_unique<SettingsStore>(file);
+
+    MainWindow& w = makeWindow();
+    EXPECT_EQ(prompts.notices().size(), place.saidAtStart ? 1 : 0);
+    // A file that cannot be read leaves the stored choice aside.
+    EXPECT_EQ(w.Check1->isChecked(), QString(place.notice).isEmpty());
+    w.Check1->click();
+    PropertyChooser chooser(*settings, prompts, std::nullopt);
+    chooser.findChild<QCheckBox*>(QStringLiteral("Check1"))->click();
+    w.close();
+
+    if (QString(place.notice).isEmpty()) {
+        EXPECT_TRUE(prompts.notices().isEmpty()) << prompts.notices().join('\n').toStdString();
+        return;
+    }
+    ASSERT_EQ(prompts.notices().size(), 1) << prompts.notices().join('\n').toStdString();
+    EXPECT_TRUE(prompts.notices().first().startsWith(
+        QString(place.notice) + file + QStringLiteral(": ") + place.reason + QLatin1Char('.')))
+        << prompts.notices().first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, SettingsFileTrouble,
+    ::testing::Values(
+        SettingsFilePlace { "usable", SettingsFilePlace::StoredChoice, "", "", false },
+        SettingsFilePlace { "unreadable", SettingsFilePlace::FolderForFile,
+            "Folioscope cannot read its settings from ", "Is a directory", true },
+        SettingsFilePlace { "unwritable", SettingsFilePlace::FileForFolder,
+            "Folioscope cannot keep its settings in ", "Not a directory", false }),
+    [](const auto& param) { return std::string(param.param.name); });

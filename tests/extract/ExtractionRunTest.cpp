@@ -4,6 +4,7 @@
 #include "app/TableSink.h"
 #include "core/Failure.h"
 #include "core/SettingsStore.h"
+#include "extract/DetailsProtocol.h"
 #include "extract/FileDetails.h"
 #include "extract/PropertyCatalogue.h"
 #include "extract/ResultColumns.h"
@@ -443,4 +444,58 @@ TEST(ChosenColumns, FollowTheCatalogueOrderWhateverOrderTheyWereNamedIn)
     EXPECT_EQ(ChosenColumns({ "Title", "Nonsense", "PDF Version" }).headers(steps),
         (QStringList { "Filename", "PDF Version", "Title" }));
     EXPECT_EQ(steps.failures(), 0);
+}
+
+// A value cut at its bound, by the file details helper or from a long dump, fails its source once
+// for the file, and the row keeps every value, the cut one with its start.
+TEST_F(HeadlessRun, AValueCutAtItsBoundFailsItsSourceAndTheRowKeepsTheRest)
+{
+    showOnly({ "Title", "Author", "Producer", "Creator" });
+    details.columns[7] = "Cut";
+    const qsizetype bound = DetailsProtocol::kMaxValueChars;
+    const QByteArray longProducer = "InfoKey: Producer\nInfoValue: " + QByteArray(bound + 5, 'p');
+    const QByteArray longCreator = "\nInfoKey: Creator\nInfoValue: " + QByteArray(bound + 1, 'c');
+    // A pair of surrogates across the bound is cut before it.
+    const QByteArray pairAtBound = "InfoKey: Producer\nInfoValue: " + QByteArray(bound - 1, 'p')
+        + QString::fromUcs4(U"\U0001F600").toUtf8();
+    const struct
+    {
+        const char* file;
+        QStringList detailTexts;
+        QByteArray dump;
+        QStringList failures; // "source: message"
+        qsizetype producer; // the length of the Producer cell
+    } cases[] = {
+        { "whole.pdf", detailTexts({ { 5, "Ann" } }), "InfoKey: Producer\nInfoValue: P", {}, 1 },
+        { "details.pdf", detailTexts({ { 5, "Ann" }, { 7, "Author" } }),
+            "InfoKey: Producer\nInfoValue: P", { "file details: value cut at 1 MiB" }, 1 },
+        { "dump.pdf", detailTexts({ { 5, "Ann" } }), longProducer + longCreator,
+            { "metadata dump: value cut at 1 MiB" }, bound },
+        { "both.pdf", detailTexts({ { 5, "Ann" }, { 7, "Title" } }), longProducer,
+            { "file details: value cut at 1 MiB", "metadata dump: value cut at 1 MiB" }, bound },
+        { "pair.pdf", detailTexts({ { 5, "Ann" } }), pairAtBound,
+            { "metadata dump: value cut at 1 MiB" }, bound - 1 },
+    };
+    QStringList paths;
+    for (const auto& c : cases) {
+        details.itemsOf["/d/"].append(c.file);
+        details.details[c.file] = c.detailTexts;
+        tool.dumps[QStringLiteral("/d/") + c.file] = c.dump;
+        paths.append(QStringLiteral("/d/") + c.file);
+    }
+    run(paths);
+
+    ASSERT_EQ(sink.records.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        QStringList failures;
+        for (const FailedStep& failure : sink.records.at(i).failures)
+            failures.append(failure.source + ": " + failure.message);
+        EXPECT_EQ(failures, cases[i].failures);
+        EXPECT_EQ(cell(int(i), "Author"), "Ann");
+        EXPECT_EQ(cell(int(i), "Producer").size(), cases[i].producer);
+        EXPECT_EQ(sink.records.at(i).values.at(table.subItemIndexOf("Producer")).toString().size(),
+            cases[i].producer);
+    }
+    EXPECT_EQ(cell(2, "Creator"), QString(bound, 'c'));
 }

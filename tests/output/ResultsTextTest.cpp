@@ -414,39 +414,13 @@ TEST(ResultsFile, FolderThatCannotHoldTheFileIsReported)
 }
 
 #ifdef Q_OS_LINUX
-#include <sys/mount.h>
-
-namespace
-{
-// A small file system of its own, mounted for the test: full after a few kilobytes.
-class SmallFileSystem
-{
-public:
-    SmallFileSystem()
-    {
-        m_mounted
-            = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=64k")
-            == 0;
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-    QString filePath(const QString& name) const { return m_dir.filePath(name); }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-};
-} // namespace
+#include "tests/support/SmallFileSystem.h"
 
 // A full disk is reported with the system's own words, for a new file as for a replaced one.
 TEST(ResultsFile, AFullDiskGivesTheSystemsReason)
 {
     for (const bool replacing : { false, true }) {
-        SmallFileSystem disk;
+        SmallFileSystem disk(64 << 10);
         if (!disk.mounted())
             GTEST_SKIP() << "no file system can be mounted here";
         const QString path = disk.filePath(QStringLiteral("results.txt"));

@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "tests/output/SheetReader.h"
 #include "tests/support/Fakes.h"
+#include "tests/support/SmallFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -234,3 +235,45 @@ TEST_F(XlsxSpreadsheetTest, NewWorkbookGetsTheUsualPermissions)
     EXPECT_EQ(status.st_mode & 0777, 0640u);
 }
 #endif
+
+// A disk without room for the workbook, full from the start or filled by its rows, fails it with
+// the system's reason, and leaves no file behind.
+TEST_F(XlsxSpreadsheetTest, AFullDiskGivesTheSystemsReason)
+{
+    const struct
+    {
+        const char* name;
+        bool fullAtStart;
+        int rows;
+    } cases[] = {
+        { "full from the start", true, 3 },
+        { "filled by the rows", false, 20000 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallFileSystem disk(64 << 10);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no file system can be mounted here";
+        const QString sheets = disk.filePath(QStringLiteral("sheets"));
+        ASSERT_TRUE(QDir().mkdir(sheets));
+        if (c.fullAtStart)
+            disk.fill();
+        QString message;
+        QString reason;
+        try {
+            XlsxSpreadsheet sheet(desktop, sheets);
+            sheet.addWorkbook();
+            for (int row = 1; row <= c.rows; ++row)
+                sheet.setCellText(row, 1, QStringLiteral("row %1 of the results").arg(row));
+            sheet.makeVisible();
+        } catch (const WorkbookFailure& e) {
+            message = QString::fromUtf8(e.what());
+            reason = e.reason();
+        }
+        EXPECT_EQ(reason, "No space left on device") << message.toStdString();
+        EXPECT_TRUE(message.startsWith("The workbook could not be written to " + sheets + "/"))
+            << message.toStdString();
+        EXPECT_TRUE(QDir(sheets).isEmpty());
+        EXPECT_TRUE(desktop.opened.empty());
+    }
+}
