@@ -75,6 +75,11 @@ QStringList collectInputs(const BatchOptions& options, const SkipReport& skipped
         return std::any_of(patterns.begin(), patterns.end(),
             [&](const WildcardPattern& p) { return p.matches(name); });
     };
+    // What the walk left out by its rules is said only of files the run would have taken.
+    const SkipReport said = [&](const SkippedPath& path) {
+        if (!path.leftOut || path.path.endsWith(QLatin1Char('/')) || wanted(path.path))
+            skipped(path);
+    };
     const auto take = [&](const QString& path) {
         if (QFileInfo(path).isDir())
             addFolderTree(
@@ -83,7 +88,7 @@ QStringList collectInputs(const BatchOptions& options, const SkipReport& skipped
                     if (wanted(file))
                         paths.append(file);
                 },
-                pump, skipped);
+                pump, said);
         else
             paths.append(path);
     };

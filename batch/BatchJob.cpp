@@ -15,6 +15,7 @@
 #include "output/XlsxSpreadsheet.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -46,6 +47,16 @@ RowFormat rowFormatOf(BatchFormat format)
     return RowFormat::Jsonl;
 }
 
+// The line that ends a run: "12 files, 1 could not be read, 0.8 s".
+QString summaryLine(int files, int failed, qint64 milliseconds)
+{
+    return QStringLiteral("%1 %2, %3 could not be read, %4 s")
+        .arg(files)
+        .arg(files == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+        .arg(failed)
+        .arg(milliseconds / 1000.0, 0, 'f', 1);
+}
+
 int jobCount(const BatchOptions& options)
 {
     return options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
@@ -56,6 +67,8 @@ BatchJob::BatchJob(std::FILE* out, std::FILE* err)
     : m_out(out)
     , m_err(err)
 { }
+
+BatchJob::~BatchJob() = default;
 
 void BatchJob::initializeFromArguments(const QStringList& arguments)
 {
@@ -93,11 +106,15 @@ void BatchJob::runBatch()
     // rather than a signal that kills it.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    QElapsedTimer clock;
+    clock.start();
     const std::optional<QString> password = readPassword();
     if (!password)
         return;
     const std::optional<QStringList> paths = gatherInputs();
     if (!paths)
+        return;
+    if (!lockOutput())
         return;
     const BatchOptions& options = m_line.batch;
     const ChosenColumns columns(options.properties);
@@ -110,7 +127,8 @@ void BatchJob::runBatch()
         return;
     RowStream* const streamed = rows ? &*rows : nullptr;
     FailureLines failureLines(m_err, *paths);
-    ProgressLine progress(m_err, int(paths->size()));
+    ProgressLine progress(
+        m_err, int(paths->size()), ProgressLine::styleFor(m_err, options.progress, options.quiet));
     BatchSink sink(failureLines, progress, streamed, rowFormatOf(options.format),
         options.xlsxFile.isEmpty() ? BatchSink::Keep::Texts : BatchSink::Keep::Values,
         options.utc ? TimeStyle::Utc : TimeStyle::Local);
@@ -131,6 +149,10 @@ void BatchJob::runBatch()
     if (sink.runEnd().stopped)
         m_exitCode = 4;
     writeResults(sink.collected(), streamed);
+    m_lock.reset();
+    // A run that found nothing to read has said so already.
+    if (!options.quiet && !paths->isEmpty())
+        printLine(m_err, summaryLine(sink.runEnd().done, sink.failed(), clock.elapsed()));
 }
 
 std::optional<QString> BatchJob::readPassword()
@@ -163,11 +185,15 @@ std::optional<QStringList> BatchJob::gatherInputs()
     const BatchOptions& options = m_line.batch;
     QStringList paths;
     try {
-        // What the walk leaves out is said at once, one line each.
+        // What the walk leaves out is said at once, one line each; only what it could not read
+        // is a failure.
         paths = collectInputs(options, [&](const SkippedPath& skipped) {
+            if (!skipped.leftOut)
+                m_exitCode = 1;
+            else if (options.quiet)
+                return;
             printLine(
                 m_err, failureLine(skipped.path, QStringLiteral("folder walk"), skipped.reason));
-            m_exitCode = 1;
         });
     } catch (const ListFileFailure& e) {
         printLine(
@@ -175,7 +201,7 @@ std::optional<QStringList> BatchJob::gatherInputs()
         m_exitCode = 2;
         return std::nullopt;
     }
-    if (paths.isEmpty())
+    if (paths.isEmpty() && !options.quiet)
         printLine(m_err,
             QStringLiteral("folioscope: no file to read (folders are searched for *.%1)")
                 .arg(options.extensions.join(QStringLiteral(", *."))));
@@ -186,6 +212,27 @@ std::optional<QStringList> BatchJob::gatherInputs()
         return std::nullopt;
     }
     return paths;
+}
+
+bool BatchJob::lockOutput()
+{
+    const BatchOptions& options = m_line.batch;
+    const QString& output = options.xlsxFile.isEmpty() ? options.outputFile : options.xlsxFile;
+    if (output.isEmpty() || output == QLatin1String("-"))
+        return true;
+    try {
+        m_lock = std::make_unique<OutputLock>(output);
+    } catch (const OutputBusy&) {
+        printLine(m_err, QStringLiteral("folioscope: another run is writing %1").arg(output));
+        m_exitCode = 2;
+        return false;
+    } catch (const std::exception& e) {
+        printLine(
+            m_err, failureLine(output, QStringLiteral("writing the results"), describeFailure(e)));
+        m_exitCode = 4;
+        return false;
+    }
+    return true;
 }
 
 bool BatchJob::openRowStream(std::optional<RowStream>& rows)

@@ -6,9 +6,11 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 class ChosenColumns;
+class OutputLock;
 class RowStream;
 struct ResultsData;
 
@@ -26,6 +28,7 @@ class BatchJob
 {
 public:
     explicit BatchJob(std::FILE* out = stdout, std::FILE* err = stderr);
+    ~BatchJob();
 
     // Reads the program's arguments (without the program name).
     void initializeFromArguments(const QStringList& arguments);
@@ -52,6 +55,9 @@ private:
     // The files to read, folders walked; what the walk leaves out is said at once. Nothing when
     // the list file cannot be read or the output file is one of the files the run reads.
     std::optional<QStringList> gatherInputs();
+    // Locks the output file against other runs. False when another run holds it, or it cannot
+    // be opened.
+    bool lockOutput();
     // For tsv, csv and jsonl: opens where the rows go. False when the output file cannot be
     // opened.
     bool openRowStream(std::optional<RowStream>& rows);
@@ -62,5 +68,6 @@ private:
     std::FILE* m_err;
     CommandLine m_line;
     QString m_programFolder;
+    std::unique_ptr<OutputLock> m_lock;
     int m_exitCode = 0;
 };

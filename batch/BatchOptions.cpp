@@ -228,6 +228,20 @@ const std::vector<OptionSpec>& optionTable()
                 options.utc = true;
                 return QString();
             } },
+        { QStringLiteral("progress"), {}, {},
+            QStringLiteral("show the progress on standard error even when it is not a\n"
+                           "terminal: a line every few seconds"),
+            [](BatchOptions& options, const QString&) {
+                options.progress = true;
+                return QString();
+            } },
+        { QStringLiteral("quiet"), QLatin1Char('q'), {},
+            QStringLiteral("write only failures to standard error: no progress, notices\n"
+                           "or summary line"),
+            [](BatchOptions& options, const QString&) {
+                options.quiet = true;
+                return QString();
+            } },
         { QStringLiteral("help"), QLatin1Char('h'), {}, QStringLiteral("show this help"), {},
             CommandLine::Action::Help },
         { QStringLiteral("version"), {}, {}, QStringLiteral("show the version"), {},
@@ -367,6 +381,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         return usageError(QStringLiteral("--format and --xlsx cannot be used together"));
     if (!options.outputFile.isEmpty() && !options.xlsxFile.isEmpty())
         return usageError(QStringLiteral("-o and --xlsx cannot be used together"));
+    if (options.progress && options.quiet)
+        return usageError(QStringLiteral("--progress and --quiet cannot be used together"));
     const qsizetype readers = options.filesFrom.count(QStringLiteral("-"))
         + (options.passwordFile == QLatin1String("-") ? 1 : 0);
     if (readers > 1)
@@ -387,6 +403,10 @@ QString outputClash(const BatchOptions& options, const QStringList& inputs)
     const QString option = workbook ? QStringLiteral("--xlsx") : QStringLiteral("-o");
     if (!options.passwordFile.isEmpty() && fileIdentity(options.passwordFile) == identity)
         return QStringLiteral("%1 %2 would overwrite the password file").arg(option, output);
+    for (const QString& list : options.filesFrom)
+        if (list != QLatin1String("-") && fileIdentity(list) == identity)
+            return QStringLiteral("%1 %2 would overwrite the list of files %3")
+                .arg(option, output, list);
     for (const QString& input : inputs)
         if (fileIdentity(input) == identity)
             return QStringLiteral("%1 %2 would overwrite the input %3").arg(option, output, input);

@@ -47,6 +47,10 @@ struct BatchOptions
     bool nulSeparated = false;
     // Times in UTC ("Z") in the machine formats, rather than local time with its offset.
     bool utc = false;
+    // A progress line every few seconds on the error stream even when it is not a terminal.
+    bool progress = false;
+    // Only failures on the error stream: no progress, no notices, no summary line.
+    bool quiet = false;
 };
 
 struct CommandLine
@@ -71,8 +75,8 @@ struct CommandLine
 CommandLine parseCommandLine(const QStringList& arguments);
 
 // The usage error when the output file (-o or --xlsx) is one of the files the run reads: one of
-// `inputs` or the password file, the same file by device and inode whatever the path says. Empty
-// when it is none of them (or does not exist yet).
+// `inputs`, a list of files or the password file, the same file by device and inode whatever the
+// path says. Empty when it is none of them (or does not exist yet).
 QString outputClash(const BatchOptions& options, const QStringList& inputs);
 
 // The --help text, from the table of options.

@@ -18,7 +18,10 @@
 #include <filesystem>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -81,6 +84,62 @@ void RowStream::close()
         throw Failure(m_failure);
 }
 
+#ifdef Q_OS_UNIX
+OutputLock::OutputLock(const QString& path)
+{
+    const SaveTarget target = saveTargetOf(path);
+    if (target.inPlace)
+        return;
+    m_path = QFile::encodeName(target.path);
+    // Opened again when the file it opened was replaced or removed before the lock was had: the
+    // lock must be on the file the path names.
+    for (;;) {
+        m_descriptor = ::open(m_path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        m_made = m_descriptor >= 0;
+        if (!m_made && errno == EEXIST)
+            m_descriptor = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
+        if (m_descriptor < 0)
+            throw Failure(QString::fromLocal8Bit(std::strerror(errno)));
+        struct stat opened;
+        struct stat named;
+        if (::fstat(m_descriptor, &opened) == 0 && !S_ISREG(opened.st_mode)) {
+            ::close(m_descriptor);
+            m_descriptor = -1;
+            return;
+        }
+        if (::flock(m_descriptor, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(m_descriptor);
+            m_descriptor = -1;
+            if (error == EWOULDBLOCK)
+                throw OutputBusy();
+            throw Failure(QString::fromLocal8Bit(std::strerror(error)));
+        }
+        if (::stat(m_path.constData(), &named) == 0 && named.st_dev == opened.st_dev
+            && named.st_ino == opened.st_ino)
+            return;
+        ::close(m_descriptor);
+    }
+}
+
+OutputLock::~OutputLock()
+{
+    if (m_descriptor < 0)
+        return;
+    struct stat opened;
+    struct stat named;
+    if (m_made && ::fstat(m_descriptor, &opened) == 0 && opened.st_size == 0
+        && ::stat(m_path.constData(), &named) == 0 && named.st_ino == opened.st_ino
+        && named.st_dev == opened.st_dev)
+        ::unlink(m_path.constData());
+    ::close(m_descriptor);
+}
+#else
+OutputLock::OutputLock(const QString&)
+{ }
+OutputLock::~OutputLock() = default;
+#endif
+
 bool readerGone(std::FILE* stream)
 {
 #ifdef Q_OS_UNIX
@@ -93,13 +152,24 @@ bool readerGone(std::FILE* stream)
 #endif
 }
 
-ProgressLine::ProgressLine(std::FILE* stream, int total)
+ProgressLine::Style ProgressLine::styleFor(std::FILE* stream, bool wanted, bool quiet)
+{
+    if (quiet)
+        return Style::Off;
+#ifdef Q_OS_UNIX
+    if (isatty(fileno(stream)) != 0)
+        return Style::Terminal;
+#else
+    Q_UNUSED(stream);
+#endif
+    return wanted ? Style::Lines : Style::Off;
+}
+
+ProgressLine::ProgressLine(std::FILE* stream, int total, Style style)
     : m_stream(stream)
     , m_total(total)
+    , m_style(style)
 {
-#ifdef Q_OS_UNIX
-    m_enabled = isatty(fileno(stream)) != 0;
-#endif
     m_clock.start();
 }
 
@@ -121,17 +191,24 @@ void ProgressLine::clear()
 void ProgressLine::fileDone()
 {
     ++m_done;
-    if (!m_enabled
-        || (m_lastShown >= 0 && m_clock.elapsed() - m_lastShown < 100 && m_done < m_total))
+    // A line of its own every five seconds (the summary line says the end); the terminal's line
+    // up to ten times a second, and at the last file.
+    const bool terminal = m_style == Style::Terminal;
+    const qint64 interval = terminal ? 100 : 5000;
+    if (m_style == Style::Off
+        || (m_lastShown >= 0 && m_clock.elapsed() - m_lastShown < interval
+            && !(terminal && m_done >= m_total)))
         return;
     m_lastShown = m_clock.elapsed();
     const double seconds = std::max(0.001, m_clock.elapsed() / 1000.0);
     const double rate = m_done / seconds;
     const int left = rate > 0 ? int((m_total - m_done) / rate + 0.5) : 0;
-    std::fprintf(m_stream, "\r\033[K%d/%d files, %.0f files/s, %d:%02d left", m_done, m_total, rate,
-        left / 60, left % 60);
+    const char* const format = m_style == Style::Lines
+        ? "%d/%d files, %.0f files/s, %d:%02d left\n"
+        : "\r\033[K%d/%d files, %.0f files/s, %d:%02d left";
+    std::fprintf(m_stream, format, m_done, m_total, rate, left / 60, left % 60);
     std::fflush(m_stream);
-    m_shown = true;
+    m_shown = m_style == Style::Terminal;
 }
 
 BatchSink::BatchSink(FailureLines& failures, ProgressLine& progress, RowStream* rows,

@@ -48,14 +48,53 @@ struct ClosedPipe : std::exception
     const char* what() const noexcept override { return "the reader of the pipe has gone"; }
 };
 
+// Thrown when another run holds the lock on the output file.
+struct OutputBusy : std::exception
+{
+    const char* what() const noexcept override { return "another run is writing the output"; }
+};
+
+// The lock a run holds on its output file (-o, --xlsx) from before it reads the first file until
+// it ends, so that two runs never write into one file: an flock on the file itself, which the
+// system lets go when the run ends in any way, killed too. A file that is not there yet is made
+// empty to hold it, and removed again when the run leaves it empty (a run that wrote nothing); a
+// file replaced by a rename at the end is still the one locked until then. A device or a pipe is
+// not locked.
+class OutputLock
+{
+public:
+    // Throws OutputBusy when another run holds the file, Failure when it cannot be made or opened.
+    explicit OutputLock(const QString& path);
+    ~OutputLock();
+    OutputLock(const OutputLock&) = delete;
+    OutputLock& operator=(const OutputLock&) = delete;
+
+private:
+    QByteArray m_path;
+    int m_descriptor = -1;
+    bool m_made = false;
+};
+
 // True when the stream is a pipe that nothing reads any more.
 bool readerGone(std::FILE* stream);
 
-// Shows files done, speed and time left on a terminal, at most ten times a second.
+// Shows files done, speed and time left: on a terminal as one line rewritten at most ten times a
+// second; elsewhere, when asked for, as a line of its own every few seconds (the first once the
+// first file is done), for logs that are read while the run goes on.
 class ProgressLine
 {
 public:
-    ProgressLine(std::FILE* stream, int total);
+    enum class Style
+    {
+        Off,
+        Terminal,
+        Lines,
+    };
+    // The style for the stream: the terminal's line unless `quiet`; elsewhere lines when
+    // `wanted` (--progress), else none.
+    static Style styleFor(std::FILE* stream, bool wanted, bool quiet);
+
+    ProgressLine(std::FILE* stream, int total, Style style);
     ~ProgressLine();
 
     // Takes the line away, so that other lines can be printed; the next file done shows it again.
@@ -66,7 +105,7 @@ private:
     std::FILE* m_stream;
     int m_total;
     int m_done = 0;
-    bool m_enabled = false;
+    Style m_style;
     bool m_shown = false;
     qint64 m_lastShown = -1;
     QElapsedTimer m_clock;

@@ -7,14 +7,16 @@
 #include "inputs/FolderListing.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSet>
 
 namespace
 {
 // The subfolders of one folder that a walk enters, in listing order, as folder-list entries.
-// Folders already taken (by identity) are left out; those taken here are added to `taken`.
-QStringList newSubfolders(
-    const QString& entry, QSet<QString>& taken, EventPump& pump, const SkipReport& skipped)
+// Folders already taken (by identity, with the path that took them) are left out; those taken
+// here are added to `taken`.
+QStringList newSubfolders(const QString& entry, QHash<QString, QString>& taken, EventPump& pump,
+    const SkipReport& skipped)
 {
     QStringList names;
     for (DirectoryEntry& found : readDirectory(entry, EntryFilter::Folders, &pump, skipped)) {
@@ -39,9 +41,14 @@ QStringList newSubfolders(
                 skipped({ path, systemErrorText(error) });
             continue;
         }
-        if (taken.contains(identity))
+        const auto walked = taken.constFind(identity);
+        if (walked != taken.cend()) {
+            // A link back up the tree, or a second way into a folder: walked once.
+            if (skipped)
+                skipped({ path, QStringLiteral("already walked as %1").arg(*walked), true });
             continue;
-        taken.insert(identity);
+        }
+        taken.insert(identity, path);
         folders.append(path);
     }
     return folders;
@@ -56,9 +63,9 @@ QString BrowseForFolder(FileDialogs& dialogs, const QString& title)
 void CollectSubfolders(
     QStringList& folders, bool recurse, EventPump& pump, const SkipReport& skipped)
 {
-    QSet<QString> taken;
+    QHash<QString, QString> taken;
     for (const QString& folder : std::as_const(folders))
-        taken.insert(folderIdentity(folder));
+        taken.insert(folderIdentity(folder), folder);
     QStringList level = folders;
     QStringList found;
     do {
@@ -101,6 +108,9 @@ void addFolderTree(const QString& folder, const QString& pattern, const AddRow& 
         for (const QString& name : ListFilesInFolder(entry, pattern, &pump, once)) {
             if (!name.startsWith(QLatin1Char('~')))
                 add(joinFolderAndName(entry, name));
+            else if (once)
+                once({ joinFolderAndName(entry, name), QStringLiteral("the name begins with \"~\""),
+                    true });
             pump();
         }
         pump();

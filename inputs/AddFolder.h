@@ -25,9 +25,10 @@ QString BrowseForFolder(FileDialogs& dialogs, const QString& title);
 // subfolder of the listed folders (folder by folder, each in listing order), then theirs, and so
 // on; without recursion, one level only. Hidden subfolders are never entered (the listed folders
 // themselves always are). A link to a folder is followed, but no folder is taken twice, whatever
-// path reaches it, so link loops end. A folder that cannot be read adds nothing; it goes to
-// `skipped` when given, as do subfolders that cannot be entered (a name that is not text, a path
-// longer than the system allows). Calls the pump at every entry.
+// path reaches it, so link loops end (a folder reached again goes to `skipped`, as left out). A
+// folder that cannot be read adds nothing; it goes to `skipped` when given, as do subfolders that
+// cannot be entered (a name that is not text, a path longer than the system allows). Calls the pump
+// at every entry.
 void CollectSubfolders(
     QStringList& folders, bool recurse, EventPump& pump, const SkipReport& skipped = {});
 
@@ -43,7 +44,8 @@ using AddRow = std::function<void(const QString& path)>;
 
 // Walks a folder tree for the input list: the files that match the pattern in the folder and in
 // every subfolder (levels as CollectSubfolders gives them), leaving out names that begin with
-// "~". Folders and files that had to be left out go to `skipped` when given, each once. Calls the
+// "~" (these go to `skipped` as left out). Folders and files that had to be left out go to
+// `skipped` when given, each once. Calls the
 // pump at every entry and after every folder.
 void addFolderTree(const QString& folder, const QString& pattern, const AddRow& add,
     EventPump& pump, const SkipReport& skipped = {});

@@ -23,7 +23,7 @@
 SkipReport SkippedPaths::report()
 {
     return [this](const SkippedPath& skipped) {
-        if (m_seen.contains(skipped.path))
+        if (skipped.leftOut || m_seen.contains(skipped.path))
             return;
         m_seen.insert(skipped.path);
         m_list.push_back(skipped);
@@ -96,8 +96,8 @@ EntryKind kindOfMode(mode_t mode)
 }
 
 // The kind from the directory entry itself; only links and unknown types cost a stat, which
-// follows the link (a dangling or looping one fails and so is Other).
-EntryKind kindOf(DIR* dir, const dirent* entry)
+// follows the link (a dangling or looping one fails and so is Other, its error in `linkError`).
+EntryKind kindOf(DIR* dir, const dirent* entry, int& linkError)
 {
     switch (entry->d_type) {
     case DT_DIR:
@@ -111,8 +111,11 @@ EntryKind kindOf(DIR* dir, const dirent* entry)
         return EntryKind::Other;
     }
     struct stat status;
-    if (fstatat(dirfd(dir), entry->d_name, &status, 0) != 0)
+    if (fstatat(dirfd(dir), entry->d_name, &status, 0) != 0) {
+        if (errno == ENOENT || errno == ELOOP)
+            linkError = errno;
         return EntryKind::Other;
+    }
     return kindOfMode(status.st_mode);
 }
 
@@ -163,9 +166,14 @@ std::vector<DirectoryEntry> readDirectory(
             (*pump)();
         if (isDotOrDotDot(entry->d_name))
             continue;
-        if (kindOf(dir.get(), entry) != wanted)
-            continue;
-        entries.push_back(entryNamed(entry->d_name, wanted));
+        int linkError = 0;
+        const EntryKind kind = kindOf(dir.get(), entry, linkError);
+        if (kind == wanted) {
+            entries.push_back(entryNamed(entry->d_name, wanted));
+        } else if (linkError != 0 && filter == EntryFilter::Files) {
+            entries.push_back(entryNamed(entry->d_name, EntryKind::Other));
+            entries.back().linkError = linkError;
+        }
     }
     return entries;
 }

@@ -27,6 +27,9 @@ struct DirectoryEntry
     // The name as the file system holds it, when it is not text that converts back to the same
     // bytes (not valid UTF-8): such an entry cannot be opened by its name and is skipped.
     QByteArray undecodedName;
+    // A link that cannot be followed (it leads nowhere, or round in a circle of links): the
+    // system's error number, and the kind is Other. 0 for every other entry.
+    int linkError = 0;
 };
 
 // A path a walk had to leave out, and why. A name that is not text appears as its bytes, those
@@ -35,10 +38,15 @@ struct SkippedPath
 {
     QString path;
     QString reason;
+    // Left out by the walk's own rules, nothing failed: a file whose name begins with "~", a link
+    // that leads nowhere or round in a circle, a folder reached again through a link. Only a list
+    // that says everything it did not take (the batch mode) shows these.
+    bool leftOut = false;
 };
 using SkipReport = std::function<void(const SkippedPath&)>;
 
-// What a walk left out, each path once, in the order met.
+// What a walk could not take, each path once, in the order met; what it left out by its own rules
+// (SkippedPath::leftOut) is not kept.
 class SkippedPaths
 {
 public:
@@ -68,7 +76,8 @@ enum class EntryFilter
     Folders,
 };
 
-// Reads one folder's entries, "." and ".." left out, in the order the file system gives them.
+// Reads one folder's entries, "." and ".." left out, in the order the file system gives them; a
+// reading of files also gives the links that cannot be followed (see DirectoryEntry::linkError).
 // A folder that cannot be read (missing, not a folder, no permission, a path too long) gives no
 // entries, or those read before the failure; the failure goes to `skipped` when given. On
 // POSIX systems the listing reads the entry type from the directory itself and asks the file

@@ -42,6 +42,8 @@ QStringList listFolderFiles(const QString& folder, const QString& pattern, Hidde
 {
     const WildcardPattern wildcard(pattern);
     QStringList names;
+    QStringList nowhere; // links that cannot be followed, said in listing order at the end
+    QStringList circles;
     for (DirectoryEntry& entry : readDirectory(folder, EntryFilter::Files, pump, skipped)) {
         if (entry.hidden && hidden == Hidden::Excluded)
             continue;
@@ -53,6 +55,10 @@ QStringList listFolderFiles(const QString& folder, const QString& pattern, Hidde
                     QStringLiteral("the name is not valid UTF-8") });
             continue;
         }
+        if (entry.linkError != 0) {
+            (entry.linkError == ELOOP ? circles : nowhere).append(std::move(entry.name));
+            continue;
+        }
         if (skipped && pathTooLong(joinFolderAndName(folder, entry.name))) {
             skipped({ joinFolderAndName(folder, entry.name), systemErrorText(ENAMETOOLONG) });
             continue;
@@ -60,5 +66,14 @@ QStringList listFolderFiles(const QString& folder, const QString& pattern, Hidde
         names.append(std::move(entry.name));
     }
     sortAsListed(names);
+    if (skipped) {
+        QStringList broken = nowhere + circles;
+        sortAsListed(broken);
+        for (const QString& name : std::as_const(broken))
+            skipped({ joinFolderAndName(folder, name),
+                circles.contains(name) ? QStringLiteral("a link that leads round in a circle")
+                                       : QStringLiteral("a link that leads nowhere"),
+                true });
+    }
     return names;
 }

@@ -12,7 +12,10 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+
 #include <QThread>
+#include <functional>
 
 #include <csignal>
 
@@ -158,7 +161,7 @@ TEST_F(BatchMode, WritesWhatTheWindowSavesForTheSameFolder)
     const BatchResult other
         = runFolioscope({ QStringLiteral("--batch"), tree }, withAnotherDumpProgram());
     EXPECT_EQ(readAll(saved), other.out);
-    EXPECT_EQ(other.err, batch.err);
+    EXPECT_EQ(beforeSummary(other.err), beforeSummary(batch.err));
     const QString text = QString::fromUtf8(batch.out);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Filename")));
     EXPECT_TRUE(text.contains(QStringLiteral("Alpha")));
@@ -203,7 +206,7 @@ TEST_F(BatchMode, OurHelpersAndAnotherDumpProgramReportTheSameFailuresAtAnyNumbe
         const BatchResult other = runFolioscope(arguments, withAnotherDumpProgram());
         EXPECT_EQ(other.exitCode, ours.exitCode);
         EXPECT_EQ(other.out, ours.out);
-        EXPECT_EQ(other.err, ours.err);
+        EXPECT_EQ(beforeSummary(other.err), beforeSummary(ours.err));
         for (const char* jobs : { "1", "3" }) {
             const QStringList withJobs
                 = QStringList { QStringLiteral("--jobs"), QString::fromLatin1(jobs) } + arguments;
@@ -211,7 +214,7 @@ TEST_F(BatchMode, OurHelpersAndAnotherDumpProgramReportTheSameFailuresAtAnyNumbe
                 { runFolioscope(withJobs), runFolioscope(withJobs, withAnotherDumpProgram()) }) {
                 EXPECT_EQ(run.exitCode, ours.exitCode) << jobs;
                 EXPECT_EQ(run.out, ours.out) << jobs;
-                EXPECT_EQ(run.err, ours.err) << jobs;
+                EXPECT_EQ(beforeSummary(run.err), beforeSummary(ours.err)) << jobs;
             }
         }
     }
@@ -438,7 +441,7 @@ TEST_F(BatchMode, PasswordFileOpensProtectedFiles)
             QStringLiteral("Title,Number Of Pages"), QStringLiteral("--password-file"),
             passwordFile, tree + QStringLiteral("/locked.pdf"), tree + QStringLiteral("/a.pdf") });
     EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
-    EXPECT_TRUE(batch.err.isEmpty());
+    EXPECT_EQ(beforeSummary(batch.err, 2, 0), "");
     const QString text = QString::fromUtf8(batch.out);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Filename")));
     EXPECT_TRUE(text.contains(QStringLiteral("\tSecret title\t")));
@@ -575,7 +578,7 @@ TEST_F(BatchMode, EveryFileReadMeansExitZero)
     const BatchResult batch
         = runFolioscope({ QStringLiteral("--batch"), tree + QStringLiteral("/sub") });
     EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
-    EXPECT_TRUE(batch.err.isEmpty());
+    EXPECT_EQ(beforeSummary(batch.err, 2, 0), "");
     EXPECT_EQ(QString::fromUtf8(batch.out).count(QStringLiteral("\r\n")), 4);
 
     // A run that finds nothing to read says so, once.
@@ -583,6 +586,53 @@ TEST_F(BatchMode, EveryFileReadMeansExitZero)
         { "--batch", "--extension", "ps", "--extension", "eps", tree + QStringLiteral("/sub") });
     EXPECT_EQ(none.exitCode, 0);
     EXPECT_EQ(none.err, "folioscope: no file to read (folders are searched for *.ps, *.eps)\n");
+}
+
+TEST_F(BatchMode, ErrorStreamSaysAsMuchAsAsked)
+{
+    const QString sub = tree + QStringLiteral("/sub");
+    const QString broken = tree + QStringLiteral("/broken.pdf");
+    const QString brokenLine = broken + QStringLiteral(": metadata dump: ");
+    const QString tilde
+        = tree + QStringLiteral("/~skipped.pdf: folder walk: the name begins with \"~\"\n");
+    const QRegularExpression progressLine(
+        QStringLiteral("^1/2 files, \\d+ files/s, \\d+:\\d\\d left\n"));
+    const struct
+    {
+        QStringList arguments;
+        // What comes before the summary line, or without -q all of it; nothing: no summary line.
+        std::function<void(const QString& err)> check;
+    } cases[] = {
+        { { sub }, [](const QString& err) { EXPECT_EQ(beforeSummary(err, 2, 0), ""); } },
+        // Not a terminal: the first line once the first file is done, then every few seconds.
+        { { "--progress", sub },
+            [&](const QString& err) {
+                EXPECT_TRUE(progressLine.match(beforeSummary(err, 2, 0)).hasMatch())
+                    << err.toStdString();
+            } },
+        { { "-q", sub }, [](const QString& err) { EXPECT_EQ(err, ""); } },
+        { { "-q", broken, sub },
+            [&](const QString& err) {
+                EXPECT_TRUE(err.contains(brokenLine)) << err.toStdString();
+                EXPECT_FALSE(err.contains(QStringLiteral("could not be read,")));
+            } },
+        { { "--properties", "Title", tree },
+            [&](const QString& err) {
+                const QString before = beforeSummary(err, 5, 2);
+                EXPECT_TRUE(before.contains(tilde)) << err.toStdString();
+                EXPECT_TRUE(before.contains(brokenLine)) << err.toStdString();
+            } },
+        { { "-q", "--properties", "Title", tree },
+            [&](const QString& err) {
+                EXPECT_FALSE(err.contains(tilde)) << err.toStdString();
+                EXPECT_TRUE(err.contains(brokenLine)) << err.toStdString();
+                EXPECT_FALSE(err.contains(QStringLiteral("could not be read,")));
+            } },
+    };
+    for (const auto& [arguments, check] : cases) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        check(runFolioscope(QStringList { QStringLiteral("--batch") } + arguments).err);
+    }
 }
 
 TEST_F(BatchMode, AccessTimesAreTheOnesFromBeforeTheRunReadTheFiles)
@@ -704,7 +754,7 @@ TEST_F(BatchLimits, HangingAndCrashingDumpProgramsCostOnlyTheirOwnFiles)
             QStringLiteral("Title,Number Of Pages"), a, hangs, crashes, d });
     EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_EQ(batch.exitCode, 1);
-    EXPECT_EQ(batch.err,
+    EXPECT_EQ(beforeSummary(batch.err, 4, 2),
         hangs + QStringLiteral(": metadata dump: the metadata program was stopped after 1 s\n")
             + crashes
             + QStringLiteral(": metadata dump: the metadata program ended by signal 11\n"));
@@ -737,7 +787,7 @@ TEST_F(BatchLimits, FilesThatHangOrCrashTheDetailsHelperCostOnlyTheirOwnDetails)
                   QStringLiteral("--properties"), QStringLiteral("Title,Number Of Pages") }
             + files);
     EXPECT_EQ(batch.exitCode, 1);
-    EXPECT_EQ(batch.err,
+    EXPECT_EQ(beforeSummary(batch.err, 5, 2),
         files.at(1)
             + QStringLiteral(": file details: the file details program was stopped after 1 s\n")
             + files.at(2)
@@ -769,7 +819,7 @@ TEST_F(BatchLimits, RowsThatCanGoNowhereEndTheRun)
                 + files,
             toFull);
     EXPECT_EQ(batch.exitCode, 4);
-    EXPECT_EQ(batch.err,
+    EXPECT_EQ(beforeSummary(batch.err, 0, 0),
         QStringLiteral("folioscope: writing the results: standard output: No space left on "
                        "device\n"));
     // The first file was read, and at most the one read ahead of it; not the other eighteen.
@@ -794,7 +844,8 @@ TEST_F(BatchLimits, AFifoCannotHoldUpTheRun)
     EXPECT_EQ(batch.exitCode, 1);
     // One line, for the FIFO.
     EXPECT_TRUE(batch.err.startsWith(fifo + QStringLiteral(": "))) << batch.err.toStdString();
-    EXPECT_EQ(batch.err.count(QLatin1Char('\n')), 1) << batch.err.toStdString();
+    EXPECT_EQ(beforeSummary(batch.err, 3, 1).count(QLatin1Char('\n')), 1)
+        << batch.err.toStdString();
     const QString text = QString::fromUtf8(batch.out);
     EXPECT_EQ(text.count(QStringLiteral("\r\n")), 5);
     EXPECT_TRUE(text.contains(QStringLiteral("Title of a.pdf")));
@@ -882,7 +933,7 @@ TEST_F(BatchFailureLines, ComeFileByFileInListOrderInEveryFormat)
                 + QStringList { QStringLiteral("--jobs"), QString::fromLatin1(jobs) } + files);
             const std::string what = format.join(' ').toStdString() + " --jobs " + jobs;
             EXPECT_EQ(batch.exitCode, 1) << what;
-            EXPECT_EQ(batch.err, expected) << what;
+            EXPECT_EQ(beforeSummary(batch.err, 6, 4), expected) << what;
             if (format.isEmpty()) {
                 EXPECT_EQ(QString::fromUtf8(batch.out).count(QStringLiteral("\r\n")), 8) << what;
             }

@@ -10,6 +10,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -152,7 +153,7 @@ TEST_F(BatchOddInputs, WalkReportsNamesThatAreNotUtf8ByTheirBytes)
     EXPECT_TRUE(batch.err.contains(path(QStringLiteral("tree"))
         + QStringLiteral("/dir\\xFF: folder walk: the name is not valid UTF-8")));
     EXPECT_FALSE(batch.err.contains(QStringLiteral("note")));
-    EXPECT_EQ(batch.err.count(QLatin1Char('\n')), 2);
+    EXPECT_EQ(beforeSummary(batch.err, 1, 0).count(QLatin1Char('\n')), 2);
     EXPECT_FALSE(rowOf(batch, path(QStringLiteral("tree/good.pdf"))).isEmpty());
     EXPECT_FALSE(batch.out.contains("caf"));
     // Names that are not text cannot be removed by their decoded paths either.
@@ -189,6 +190,44 @@ TEST_F(BatchOddInputs, WalkReportsPathsLongerThanTheSystemAllows)
 }
 #endif
 
+TEST_F(BatchOddInputs, WalkSaysWhatItLeavesOutByItsRulesWithoutFailingTheRun)
+{
+    writeDated(QStringLiteral("tree/good.pdf"), "Good", QDate(2001, 1, 1));
+    writeDated(QStringLiteral("tree/~draft.pdf"), "Draft", QDate(2001, 1, 1));
+    writeDated(QStringLiteral("tree/sub/~notes.txt"), "Notes", QDate(2001, 1, 1));
+    const QString tree = path(QStringLiteral("tree"));
+    ASSERT_TRUE(
+        QFile::link(tree + QStringLiteral("/nowhere.pdf"), tree + QStringLiteral("/gone.pdf")));
+    ASSERT_TRUE(QFile::link(tree, tree + QStringLiteral("/sub/up")));
+    const QString up = tree + QStringLiteral("/sub/up/: folder walk: already walked as ") + tree
+        + QStringLiteral("/\n");
+    const QString gone
+        = tree + QStringLiteral("/gone.pdf: folder walk: a link that leads nowhere\n");
+    const QString draft
+        = tree + QStringLiteral("/~draft.pdf: folder walk: the name begins with \"~\"\n");
+    const QString notes
+        = tree + QStringLiteral("/sub/~notes.txt: folder walk: the name begins with \"~\"\n");
+    const struct
+    {
+        QStringList extensions;
+        QString said;
+    } cases[] = {
+        { { "pdf" }, up + gone + draft },
+        // Several extensions are matched after the walk: what none of them takes is not said.
+        { { "pdf", "ps" }, up + gone + draft },
+        { { "pdf", "txt" }, up + gone + draft + notes },
+    };
+    for (const auto& [extensions, said] : cases) {
+        QStringList arguments = kDatedRun;
+        for (const QString& extension : extensions)
+            arguments += QStringList { QStringLiteral("--extension"), extension };
+        const BatchResult batch = runFolioscope(arguments + QStringList { tree });
+        EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
+        EXPECT_EQ(beforeSummary(batch.err, 1, 0), said);
+        EXPECT_FALSE(rowOf(batch, tree + QStringLiteral("/good.pdf")).isEmpty());
+    }
+}
+
 // --- The names ---
 
 TEST_F(BatchOddInputs, BareNameIsAFileOfTheCurrentFolder)
@@ -199,7 +238,7 @@ TEST_F(BatchOddInputs, BareNameIsAFileOfTheCurrentFolder)
     const BatchResult batch
         = runFolioscope(kDatedRun + QStringList { QStringLiteral("x.pdf") }, inFolder);
     EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
-    EXPECT_TRUE(batch.err.isEmpty());
+    EXPECT_EQ(beforeSummary(batch.err, 1, 0), "");
     EXPECT_TRUE(rowOf(batch, QStringLiteral("x.pdf")).contains(QStringLiteral("2001")));
 }
 
@@ -244,7 +283,7 @@ TEST_F(BatchOddInputs, MissingTempFolderDoesNotStopOurOwnReading)
     };
     const BatchResult batch = runFolioscope(kDatedRun + files, noTemp);
     EXPECT_EQ(batch.exitCode, 0);
-    EXPECT_EQ(batch.err, "");
+    EXPECT_EQ(beforeSummary(batch.err, 3, 0), "");
     for (const QString& file : files)
         EXPECT_FALSE(rowOf(batch, file).isEmpty());
 }
@@ -287,8 +326,13 @@ TEST_F(BatchOddInputs, OutputNamingAFileTheRunReadsIsAUsageError)
     ASSERT_EQ(::link(QFile::encodeName(input).constData(), QFile::encodeName(link).constData()), 0);
     const QByteArray before = readAll(input);
 
+    const QString list = path(QStringLiteral("list"));
+    writeBytes(list, input.toUtf8() + '\n');
     const QList<QStringList> clashes {
         { QStringLiteral("-o"), input, input },
+        { QStringLiteral("--files-from"), list, QStringLiteral("--format"), QStringLiteral("jsonl"),
+            QStringLiteral("-o"), list },
+        { QStringLiteral("--files-from"), list, QStringLiteral("-o"), list },
         { QStringLiteral("-o"), link, path(QStringLiteral("tree")) },
         { QStringLiteral("--xlsx"), path(QStringLiteral("tree/../tree/a.pdf")), input },
         { QStringLiteral("--password-file"), passwordFile, QStringLiteral("-o"), passwordFile,
@@ -304,6 +348,49 @@ TEST_F(BatchOddInputs, OutputNamingAFileTheRunReadsIsAUsageError)
     }
     EXPECT_EQ(readAll(input), before);
     EXPECT_EQ(readAll(passwordFile), "secret\n");
+    EXPECT_EQ(readAll(list), input.toUtf8() + '\n');
+}
+
+TEST_F(BatchOddInputs, OneRunWritesAnOutputAtATime)
+{
+    const QString input = writeDated(QStringLiteral("a.pdf"), "A", QDate(2001, 1, 1));
+    const QString output = path(QStringLiteral("results"));
+    const struct
+    {
+        QStringList options;
+        QByteArray start; // of what the run writes when it has the output to itself
+    } cases[] = {
+        { { QStringLiteral("-o"), output }, "Filename" },
+        { { QStringLiteral("--format"), QStringLiteral("jsonl"), QStringLiteral("-o"), output },
+            "{\"path\"" },
+        { { QStringLiteral("--xlsx"), output }, "PK" },
+    };
+    for (const auto& [options, start] : cases) {
+        const std::string what = options.join(QLatin1Char(' ')).toStdString();
+        writeBytes(output, "another run's rows\n");
+        // Another run holds the output: the lock is the file's own.
+        const int held = ::open(QFile::encodeName(output).constData(), O_RDONLY);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        const BatchResult refused = runFolioscope(kDatedRun + options + QStringList { input });
+        EXPECT_EQ(refused.exitCode, 2) << what;
+        EXPECT_EQ(refused.err,
+            QStringLiteral("folioscope: another run is writing ") + output + QLatin1Char('\n'))
+            << what;
+        EXPECT_EQ(readAll(output), "another run's rows\n") << what;
+        ::close(held);
+
+        const BatchResult alone = runFolioscope(kDatedRun + options + QStringList { input });
+        EXPECT_EQ(alone.exitCode, 0) << what << alone.err.toStdString();
+        EXPECT_TRUE(readAll(output).startsWith(start)) << what;
+    }
+    // A run that writes nothing leaves no file it made to hold its lock.
+    QFile::remove(output);
+    writeBytes(path(QStringLiteral("list")), "");
+    const BatchResult empty = runFolioscope(kDatedRun
+        + QStringList { QStringLiteral("--format"), QStringLiteral("jsonl"), QStringLiteral("-o"),
+            output, QStringLiteral("--files-from"), path(QStringLiteral("list")) });
+    EXPECT_EQ(empty.exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(output));
 }
 
 TEST_F(BatchOddInputs, OutputsThatAreLinksOrDevicesStayWhatTheyAre)

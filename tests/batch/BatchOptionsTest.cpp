@@ -98,6 +98,7 @@ TEST(CommandLineParsing, UsageErrorsNameWhatIsWrong)
         { { "--batch", "--extension=", "x" }, "--extension" },
         { { "--batch", "-0", "x" }, "-0" },
         { { "--batch", "--files-from", "-", "--password-file", "-" }, "standard input" },
+        { { "--batch", "-q", "--progress", "x" }, "--quiet" },
         // The batch mode's options without it: no window is started to say so.
         { { "--format", "csv", "x.pdf" }, "use --batch" },
         { { "-j2", "x.pdf" }, "use --batch" },

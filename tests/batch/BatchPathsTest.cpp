@@ -75,7 +75,7 @@ TEST(BatchPaths, MissingTempFolderStopsNoneOfOurOwnReading)
             QStringLiteral("--password-file"), password, kSamples },
         noTemp);
     // Our own dump program's helpers hand dumps over in memory, the protected file's too.
-    EXPECT_EQ(batch.err, "");
+    EXPECT_EQ(beforeSummary(batch.err, 6, 0), "");
     const QStringList lines
         = QString::fromUtf8(batch.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 7) << batch.out.toStdString();

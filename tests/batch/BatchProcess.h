@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -81,4 +82,23 @@ inline BatchResult runFolioscope(const QStringList& arguments, const BatchProces
     result.out = process.readAllStandardOutput();
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+// The error stream of a run without the summary line that ends it ("3 files, 1 could not be
+// read, 0.4 s"), which must be there; its counts are checked when given.
+inline QString beforeSummary(const QString& err, int files = -1, int failed = -1)
+{
+    static const QRegularExpression summary(
+        QStringLiteral("(^|\n)(\\d+) files?, (\\d+) could not be read, \\d+\\.\\d s\n$"));
+    const QRegularExpressionMatch match = summary.match(err);
+    EXPECT_TRUE(match.hasMatch()) << err.toStdString();
+    if (!match.hasMatch())
+        return err;
+    if (files >= 0) {
+        EXPECT_EQ(match.captured(2).toInt(), files) << err.toStdString();
+    }
+    if (failed >= 0) {
+        EXPECT_EQ(match.captured(3).toInt(), failed) << err.toStdString();
+    }
+    return err.left(match.capturedStart() + match.captured(1).size());
 }

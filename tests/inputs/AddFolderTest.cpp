@@ -27,6 +27,20 @@ protected:
             tree.root(), pattern, [&](const QString& p) { rows.append(p); }, pump);
         return tree.relative(rows);
     }
+
+    // What a walk reports, "path: reason", relative to the tree, "(left out)" after what it left
+    // out by its rules.
+    QStringList reported(const QString& pattern)
+    {
+        QStringList said;
+        addFolderTree(
+            tree.root(), pattern, [](const QString&) {}, pump,
+            [&](const SkippedPath& skip) {
+                said.append(tree.relative({ skip.path }).constFirst() + QStringLiteral(": ")
+                    + skip.reason + (skip.leftOut ? QStringLiteral(" (left out)") : QString()));
+            });
+        return said;
+    }
 };
 
 TEST_F(AddFolder, SubfoldersComeLevelByLevel)
@@ -78,6 +92,43 @@ TEST_F(AddFolder, LinkedFoldersAreFollowedOnceAndLoopsEnd)
     tree.link(tree.path("F2"), QStringLiteral("F1")); // looping
     tree.link(tree.path("F1"), QStringLiteral("F2"));
     EXPECT_EQ(walk(QStringLiteral("*.pdf")), (QStringList { "A/a.pdf", "B/b.pdf", "D/o.pdf" }));
+}
+
+TEST_F(AddFolder, WalkSaysEachThingItLeavesOutByItsRulesOnce)
+{
+    tree.make({ "A/a.pdf", "~draft.pdf", "A/~$lock.pdf", "~notes.txt" });
+    tree.link(tree.root(), QStringLiteral("A/up"));
+    tree.link(tree.path("nowhere.pdf"), QStringLiteral("gone.pdf"));
+    tree.link(tree.path("round2.pdf"), QStringLiteral("round1.pdf"));
+    tree.link(tree.path("round1.pdf"), QStringLiteral("round2.pdf"));
+    tree.link(tree.path("nowhere.txt"), QStringLiteral("gone.txt"));
+    const QString root = tree.root() + QLatin1Char('/');
+    const struct
+    {
+        const char* pattern;
+        QStringList said;
+    } cases[] = {
+        { "*.pdf",
+            { "A/up/: already walked as " + root + " (left out)",
+                "gone.pdf: a link that leads nowhere (left out)",
+                "round1.pdf: a link that leads round in a circle (left out)",
+                "round2.pdf: a link that leads round in a circle (left out)",
+                "~draft.pdf: the name begins with \"~\" (left out)",
+                "A/~$lock.pdf: the name begins with \"~\" (left out)" } },
+        // Only what matches the pattern is the walk's business.
+        { "*.txt",
+            { "A/up/: already walked as " + root + " (left out)",
+                "gone.txt: a link that leads nowhere (left out)",
+                "~notes.txt: the name begins with \"~\" (left out)" } },
+    };
+    for (const auto& [pattern, said] : cases)
+        EXPECT_EQ(reported(QString::fromLatin1(pattern)).join(QLatin1Char('\n')).toStdString(),
+            said.join(QLatin1Char('\n')).toStdString());
+    // The window's notice lists only what could not be read.
+    SkippedPaths kept;
+    addFolderTree(
+        tree.root(), QStringLiteral("*.pdf"), [](const QString&) {}, pump, kept.report());
+    EXPECT_TRUE(kept.empty());
 }
 
 TEST_F(AddFolder, FolderThatVanishesMidWalkAddsNothing)
