@@ -266,7 +266,11 @@ bool ExtractionRun::copyDocumentDetails(FileRecord& record, const QHash<QString,
 {
     for (auto detail = details.cbegin(); detail != details.cend(); ++detail) {
         const Property* property = propertyWithHeader(detail.key());
-        if (property && fedBy(*property, FromDetails) && !detail.value().isEmpty())
+        if (!property || !fedBy(*property, FromDetails) || detail.value().isEmpty())
+            continue;
+        if (property->kind == ValueKind::DocumentTime)
+            setDocumentTime(record, detail.key(), detail.value());
+        else
             setCell(record, detail.key(), detail.value());
     }
     return !details.value(DetailsProtocol::Cut).isEmpty();

@@ -166,7 +166,8 @@ QString standardMethod(QPDFObjectHandle encrypt)
 }
 
 // "AES-256; user password", "RC4 40-bit; owner password only", "certificate"; nothing for a
-// document without encryption. A document opened without a password has no user password.
+// document without encryption. A document has a user password when it could not be opened
+// without one, or when the password it was opened with is its user password.
 QString encryptionOf(DocumentReading& document)
 {
     QPDFObjectHandle encrypt = entryOf(document.pdf().getTrailer(), "/Encrypt");
@@ -178,8 +179,9 @@ QString encryptionOf(DocumentReading& document)
     if (method.isEmpty())
         method = QStringLiteral("unknown method");
     return method
-        + (document.locked() ? QStringLiteral("; user password")
-                             : QStringLiteral("; owner password only"));
+        + (document.locked() || !document.pdf().getTrimmedUserPassword().empty()
+                ? QStringLiteral("; user password")
+                : QStringLiteral("; owner password only"));
 }
 
 // The sizes the page size is named after, in millimetres, portrait.

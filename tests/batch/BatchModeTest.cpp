@@ -455,7 +455,8 @@ TEST_F(BatchMode, PasswordFileOpensProtectedFiles)
 
 // A protected document gives every property with its password, whatever its encryption, in the
 // window and in the batch mode, with our helpers and with another dump program run per file:
-// Subject and Keywords too, which only the document details give.
+// Subject and Keywords too, which only the document details give, the document's own dates, and
+// its encryption as what opens it.
 TEST_F(BatchMode, ProtectedFilesGiveEveryPropertyWithTheirPassword)
 {
     using Encryption = TestDocument::Encryption;
@@ -471,7 +472,7 @@ TEST_F(BatchMode, ProtectedFilesGiveEveryPropertyWithTheirPassword)
             { "Author", "Author " + name.toStdString() },
             { "Subject", "Subject " + name.toStdString() },
             { "Keywords", "Keywords " + name.toStdString() }, { "Creator", "Creator" },
-            { "Producer", "Producer" } };
+            { "Producer", "Producer" }, { "CreationDate", "D:20190316161428+01'00'" } };
         document.encryption = encryption;
         document.userPassword = "folio";
         paths.append(locked + QLatin1Char('/') + name + QStringLiteral(".pdf"));
@@ -483,17 +484,25 @@ TEST_F(BatchMode, ProtectedFilesGiveEveryPropertyWithTheirPassword)
     // Each file's "Subject|Keywords", by the file's name.
     using Rows = QMap<QString, QString>;
     const auto batchRows = [&](const BatchProcess& how) {
-        const BatchResult batch
-            = runFolioscope({ QStringLiteral("--batch"), QStringLiteral("--format=jsonl"),
-                                QStringLiteral("--properties=Subject,Keywords"),
-                                QStringLiteral("--password-file"), passwordFile, locked },
-                how);
+        const BatchResult batch = runFolioscope(
+            { QStringLiteral("--batch"), QStringLiteral("--format=jsonl"),
+                QStringLiteral("--properties=Subject,Keywords,Document Created,Encryption"),
+                QStringLiteral("--password-file"), passwordFile, locked },
+            how);
         EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
         Rows rows;
-        for (const QJsonObject& row : jsonObjects(batch.out))
-            rows.insert(QFileInfo(row.value(QStringLiteral("path")).toString()).fileName(),
+        for (const QJsonObject& row : jsonObjects(batch.out)) {
+            const QString name = QFileInfo(row.value(QStringLiteral("path")).toString()).fileName();
+            rows.insert(name,
                 row.value(QStringLiteral("subject")).toString() + '|'
                     + row.value(QStringLiteral("keywords")).toString());
+            EXPECT_EQ(row.value(QStringLiteral("document_created")).toString(),
+                "2019-03-16T16:14:28+01:00")
+                << name.toStdString();
+            EXPECT_TRUE(
+                row.value(QStringLiteral("encryption")).toString().endsWith("; user password"))
+                << name.toStdString();
+        }
         return rows;
     };
     const auto windowRows = [&](const QString& dumpProgram) {
