@@ -90,6 +90,13 @@ DocumentSummary summarize(const OpenDocument& document)
     summary.info = readOr({}, [&] { return readInfo(findDocumentInfo(pdf, document.bytes)); });
     summary.ids = readOr({}, [&] { return readIds(pdf.getTrailer().getKey("/ID")); });
     summary.pageCount = readOr(0LL, [&] { return countPages(pdf); });
+    // No catalog and no page objects: the number of pages is not known, and a document of which
+    // nothing at all could be read fails as qpdf says, rather than passing for an empty one.
+    if (summary.pageCount == 0 && !readOr(false, [&] { return pdf.getRoot().isDictionary(); })) {
+        summary.pageCount.reset();
+        if (summary.info.empty())
+            pdf.getRoot();
+    }
     return summary;
 }
 
@@ -212,6 +219,7 @@ std::string formatDump(const DocumentSummary& summary)
     for (size_t i = 0; i < summary.ids.size(); ++i)
         if (summary.ids[i])
             text += "PdfID" + std::to_string(i) + ": " + hexLower(*summary.ids[i]) + '\n';
-    text += "NumberOfPages: " + std::to_string(summary.pageCount) + '\n';
+    if (summary.pageCount)
+        text += "NumberOfPages: " + std::to_string(*summary.pageCount) + '\n';
     return text;
 }

@@ -15,7 +15,8 @@ struct DocumentSummary
     std::vector<std::pair<std::string, std::string>> info;
     // The trailer's two ID strings as raw bytes, where they are strings.
     std::array<std::optional<std::string>, 2> ids;
-    long long pageCount = 0;
+    // Unknown (nothing said of it) when the document has neither a page tree nor page objects.
+    std::optional<long long> pageCount;
 };
 
 class DocumentFile;

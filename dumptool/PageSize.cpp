@@ -6,6 +6,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -30,33 +31,50 @@ struct Inherited
     }
 };
 
-// A rectangle's width and height; nothing when it is no array of four numbers or is empty.
-std::optional<PageExtent> extentOf(QPDFObjectHandle box)
+struct Rectangle
+{
+    double left, bottom, right, top;
+
+    PageExtent extent() const { return { right - left, top - bottom }; }
+    bool empty() const { return !(right > left && top > bottom); }
+};
+
+// A box's rectangle, its corners in order; nothing when it is no array of four finite numbers or
+// is empty.
+std::optional<Rectangle> rectangleOf(QPDFObjectHandle box)
 {
     if (itemCount(box) != 4)
         return std::nullopt;
     double corners[4];
     for (int i = 0; i < 4; ++i) {
         QPDFObjectHandle item = box.getArrayItem(i);
-        if (!item.isNumber())
+        if (!item.isNumber() || !std::isfinite(item.getNumericValue()))
             return std::nullopt;
         corners[i] = item.getNumericValue();
     }
-    const PageExtent extent { std::fabs(corners[2] - corners[0]),
-        std::fabs(corners[3] - corners[1]) };
-    if (!(extent.width > 0 && extent.height > 0) || !std::isfinite(extent.width)
-        || !std::isfinite(extent.height))
+    const Rectangle rectangle { std::min(corners[0], corners[2]), std::min(corners[1], corners[3]),
+        std::max(corners[0], corners[2]), std::max(corners[1], corners[3]) };
+    if (rectangle.empty())
         return std::nullopt;
-    return extent;
+    return rectangle;
 }
 
 std::optional<PageExtent> shownExtent(Inherited page)
 {
-    std::optional<PageExtent> extent = extentOf(page.cropBox);
-    if (!extent)
-        extent = extentOf(page.mediaBox);
-    if (!extent)
+    // What is shown of a page is its crop box within its media box.
+    const std::optional<Rectangle> media = rectangleOf(page.mediaBox);
+    std::optional<Rectangle> shown = rectangleOf(page.cropBox);
+    if (shown && media) {
+        const Rectangle clipped { std::max(shown->left, media->left),
+            std::max(shown->bottom, media->bottom), std::min(shown->right, media->right),
+            std::min(shown->top, media->top) };
+        shown = clipped.empty() ? media : std::optional<Rectangle>(clipped);
+    }
+    if (!shown)
+        shown = media;
+    if (!shown)
         return std::nullopt;
+    const std::optional<PageExtent> extent = shown->extent();
     const long long quarterTurns = page.rotate.isInteger() ? page.rotate.getIntValue() / 90 : 0;
     if (quarterTurns % 2 != 0)
         return PageExtent { extent->height, extent->width };

@@ -98,6 +98,9 @@ QString isoOfPdfDate(const QString& text)
             parts.skip(u'\'');
             if (parts.number(2, offsetMinutes))
                 parts.skip(u'\'');
+        } else {
+            // "Z'", as some writers put it.
+            parts.skip(u'\'');
         }
     }
     if (!parts.atEnd())

@@ -311,6 +311,11 @@ TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
              d.pageShapes = { { a4[0], a4[1], { 10, 10, 293.46, 293.46 } } };
          }),
             { nullptr, nullptr, nullptr, "100 x 100 mm" } },
+        // A crop box reaching past the media box shows only the media box.
+        { "cropped beyond", document([&](TestDocument& d) {
+             d.pageShapes = { { 460, 345, { 0, 0, 460.8, 345.6 } } };
+         }),
+            { nullptr, nullptr, nullptr, "162 x 122 mm" } },
         { "mixed", document([&](TestDocument& d) {
              d.pageShapes = { { a4[0], a4[1] }, { a4[0], a4[1] }, { 612, 792 } };
          }),

@@ -113,6 +113,11 @@ TEST_F(DumpProgram, ReadsWhatADamagedDocumentHolds)
             info + "NumberOfPages: 1\n" },
         { "/Pages null", rawPdf(withObject(1, "<< /Type /Catalog /Pages null >>"), "/Info 4 0 R"),
             info + "NumberOfPages: 1\n" },
+        // Neither a catalog nor page objects: what is known, and no number of pages.
+        { "no catalog, no pages",
+            replaced(rawPdf({ { 1, "<< /Other 1 >>" }, { 2, onePage[3].second } }, "/Info 2 0 R"),
+                "/Root 1 0 R", "/Root null"),
+            info },
         { "null kid",
             rawPdf(withObject(2, "<< /Type /Pages /Kids [3 0 R null] /Count 2 >>"), "/Info 4 0 R"),
             info + "NumberOfPages: 2\n" },
@@ -123,6 +128,14 @@ TEST_F(DumpProgram, ReadsWhatADamagedDocumentHolds)
         EXPECT_EQ(result.exitCode, 0) << damage.name << ": " << result.err.toStdString();
         EXPECT_EQ(text.toStdString(), damage.expected) << damage.name;
     }
+    // A document of which nothing at all can be read fails rather than passing for an empty one.
+    ToolRun nothing;
+    dump(document(
+             "d.pdf", replaced(rawPdf({ { 1, "<< /Other 1 >>" } }), "/Root 1 0 R", "/Root null")),
+        &nothing);
+    EXPECT_EQ(nothing.exitCode, 1);
+    EXPECT_TRUE(nothing.err.contains("unable to find /Root dictionary"))
+        << nothing.err.toStdString();
 }
 
 TEST_F(DumpProgram, OpensHeadersOtherReadersAccept)
