@@ -25,11 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             else if ((unsigned char)c < 0x20 || c == 0x7F)
                 std::abort();
         }
+        // The page count's line is there when the count is known.
         if (lines
             != 3 * summary.info.size() + size_t(bool(summary.ids[0])) + size_t(bool(summary.ids[1]))
-                + 1)
+                + size_t(bool(summary.pageCount)))
             std::abort();
-        if (summary.pageCount < 0)
+        if (summary.pageCount && *summary.pageCount < 0)
             std::abort();
     } catch (const DumpError&) { }
     return 0;
