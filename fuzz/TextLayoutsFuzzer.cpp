@@ -6,6 +6,7 @@
 // not ticked. Every other character, control characters included, is cell text.
 #include "output/ResultsText.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <cstddef>
@@ -75,7 +76,10 @@ void checkAligned(const QStringList& lines, qsizetype tabs, qsizetype aligned)
 
 void checkFileLayout(const ResultsData& results, qsizetype ticked)
 {
-    const QString text = QString::fromUtf8(renderFileLayout(results));
+    // Read back keeping a U+FEFF the first cell may start with, which is text, not a byte-order
+    // mark: the layout writes none.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8(renderFileLayout(results));
     // The header and the ticked rows, each ending in Tab CR LF, and one further CR LF.
     QStringList lines = text.split(QStringLiteral("\r\n"));
     check(lines.size() == ticked + 3);
