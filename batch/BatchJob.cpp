@@ -227,12 +227,17 @@ bool BatchJob::lockOutput()
         m_exitCode = 2;
         return false;
     } catch (const std::exception& e) {
-        printLine(
-            m_err, failureLine(output, QStringLiteral("writing the results"), describeFailure(e)));
-        m_exitCode = 4;
+        failWriting(output, e);
         return false;
     }
     return true;
+}
+
+void BatchJob::failWriting(const QString& target, const std::exception& failure)
+{
+    printLine(m_err,
+        failureLine(target, QStringLiteral("writing the results"), describeFailure(failure)));
+    m_exitCode = 4;
 }
 
 bool BatchJob::openRowStream(std::optional<RowStream>& rows)
@@ -241,9 +246,7 @@ bool BatchJob::openRowStream(std::optional<RowStream>& rows)
     try {
         rows.emplace(m_out, output == QLatin1String("-") ? QString() : output);
     } catch (const std::exception& e) {
-        printLine(
-            m_err, failureLine(output, QStringLiteral("writing the results"), describeFailure(e)));
-        m_exitCode = 4;
+        failWriting(output, e);
         return false;
     }
     return true;
@@ -284,9 +287,6 @@ void BatchJob::writeResults(const ResultsData& data, RowStream* rows)
         // What reads the results has all it wanted.
         m_exitCode = 4;
     } catch (const std::exception& e) {
-        printLine(m_err,
-            failureLine(toStandardOutput ? QString() : target,
-                QStringLiteral("writing the results"), describeFailure(e)));
-        m_exitCode = 4;
+        failWriting(toStandardOutput ? QString() : target, e);
     }
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -61,6 +62,9 @@ private:
     // For tsv, csv and jsonl: opens where the rows go. False when the output file cannot be
     // opened.
     bool openRowStream(std::optional<RowStream>& rows);
+    // Says on the error stream that the results could not all be written to `target`
+    // (standard output when empty) and why; the exit code says so.
+    void failWriting(const QString& target, const std::exception& failure);
     // Ends the row stream, or writes the text layout or the workbook.
     void writeResults(const ResultsData& data, RowStream* rows);
 

@@ -49,9 +49,23 @@ private:
 };
 
 // The ISO text of a date, a time and an offset sign ('Z', '+', '-', or none).
-QString isoText(int year, int month, int day, int hour, int minute, int second, QChar sign,
-    int offsetHours, int offsetMinutes)
+// A date's parts as a date text gives them; what it leaves out keeps its default.
+struct DateParts
 {
+    int year = 0;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    QChar sign; // of the offset: 'Z', '+', '-', or none
+    int offsetHours = 0;
+    int offsetMinutes = 0;
+};
+
+QString isoText(const DateParts& d)
+{
+    const auto& [year, month, day, hour, minute, second, sign, offsetHours, offsetMinutes] = d;
     const QDate date(year, month, day);
     const QTime time(hour, minute, second);
     if (!date.isValid() || !time.isValid() || offsetHours > 23 || offsetMinutes > 59)
@@ -75,28 +89,20 @@ QString isoOfPdfDate(const QString& text)
     if (view.startsWith(u"D:"))
         view = view.mid(2);
     Parts parts(view);
-    int year = 0;
-    int month = 1;
-    int day = 1;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    if (!parts.number(4, year))
+    DateParts d;
+    if (!parts.number(4, d.year))
         return {};
     // Each part is there only when the one before it is.
-    if (parts.number(2, month) && parts.number(2, day) && parts.number(2, hour)
-        && parts.number(2, minute))
-        parts.number(2, second);
-    QChar sign;
-    int offsetHours = 0;
-    int offsetMinutes = 0;
+    if (parts.number(2, d.month) && parts.number(2, d.day) && parts.number(2, d.hour)
+        && parts.number(2, d.minute))
+        parts.number(2, d.second);
     const QChar next = parts.peek();
     if (next == u'Z' || next == u'+' || next == u'-') {
-        sign = next;
+        d.sign = next;
         parts.take(next);
-        if (parts.number(2, offsetHours)) {
+        if (parts.number(2, d.offsetHours)) {
             parts.skip(u'\'');
-            if (parts.number(2, offsetMinutes))
+            if (parts.number(2, d.offsetMinutes))
                 parts.skip(u'\'');
         } else {
             // "Z'", as some writers put it.
@@ -105,34 +111,26 @@ QString isoOfPdfDate(const QString& text)
     }
     if (!parts.atEnd())
         return {};
-    return isoText(year, month, day, hour, minute, second, sign, offsetHours, offsetMinutes);
+    return isoText(d);
 }
 
 QString isoOfXmpDate(const QString& text)
 {
     Parts parts(QStringView(text).trimmed());
-    int year = 0;
-    int month = 1;
-    int day = 1;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    if (!parts.number(4, year))
+    DateParts d;
+    if (!parts.number(4, d.year))
         return {};
     if (parts.take(u'-')) {
-        if (!parts.number(2, month))
+        if (!parts.number(2, d.month))
             return {};
-        if (parts.take(u'-') && !parts.number(2, day))
+        if (parts.take(u'-') && !parts.number(2, d.day))
             return {};
     }
-    QChar sign;
-    int offsetHours = 0;
-    int offsetMinutes = 0;
     if (parts.take(u'T')) {
-        if (!parts.number(2, hour) || !parts.take(u':') || !parts.number(2, minute))
+        if (!parts.number(2, d.hour) || !parts.take(u':') || !parts.number(2, d.minute))
             return {};
         if (parts.take(u':')) {
-            if (!parts.number(2, second))
+            if (!parts.number(2, d.second))
                 return {};
             if (parts.take(u'.')) {
                 int digit = 0;
@@ -143,17 +141,17 @@ QString isoOfXmpDate(const QString& text)
         }
         const QChar next = parts.peek();
         if (next == u'Z') {
-            sign = next;
+            d.sign = next;
             parts.take(next);
         } else if (next == u'+' || next == u'-') {
-            sign = next;
+            d.sign = next;
             parts.take(next);
-            if (!parts.number(2, offsetHours) || !parts.take(u':')
-                || !parts.number(2, offsetMinutes))
+            if (!parts.number(2, d.offsetHours) || !parts.take(u':')
+                || !parts.number(2, d.offsetMinutes))
                 return {};
         }
     }
     if (!parts.atEnd())
         return {};
-    return isoText(year, month, day, hour, minute, second, sign, offsetHours, offsetMinutes);
+    return isoText(d);
 }
