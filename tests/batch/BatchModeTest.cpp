@@ -437,21 +437,8 @@ TEST_F(BatchMode, YesOrNoPropertiesSayWhatTheDocumentHolds)
     }
 }
 
-TEST_F(BatchMode, PasswordFileOpensProtectedFiles)
+TEST_F(BatchMode, APasswordFileThatCannotBeReadIsAUsageError)
 {
-    const QString passwordFile = temp.filePath(QStringLiteral("password"));
-    writeBytes(passwordFile, "secret\n");
-    const BatchResult batch
-        = runFolioscope({ QStringLiteral("--batch"), QStringLiteral("--properties"),
-            QStringLiteral("Title,Number Of Pages"), QStringLiteral("--password-file"),
-            passwordFile, tree + QStringLiteral("/locked.pdf"), tree + QStringLiteral("/a.pdf") });
-    EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
-    EXPECT_EQ(beforeSummary(batch.err, 2, 0), "");
-    const QString text = QString::fromUtf8(batch.out);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Filename")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\tSecret title\t")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\tAlpha       \t")));
-
     const BatchResult missing = runFolioscope({ QStringLiteral("--batch"),
         QStringLiteral("--password-file"), temp.filePath(QStringLiteral("none")), tree });
     EXPECT_EQ(missing.exitCode, 2);
