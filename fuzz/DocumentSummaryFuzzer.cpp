@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -32,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         if (summary.pageCount && *summary.pageCount < 0)
             std::abort();
-    } catch (const DumpError&) { }
+    } catch (const DumpError&) {
+    } catch (const std::bad_alloc&) {
+        // A document whose reading ran out of memory: the program says so and ends.
+    }
     return 0;
 }
