@@ -71,9 +71,10 @@ bool TableSink::take(FileRecord record)
 {
     const QStringList failed = failureLines(record, m_label);
     if (!record.unread.isEmpty())
-        m_unread.push_back({ record.path(), record.unread });
+        m_unread.push_back({ record.pathShown(), record.unread });
     if (!failed.isEmpty())
-        m_details.append(record.path() + QStringLiteral(": ") + failed.join(QStringLiteral("; ")));
+        m_details.append(
+            record.pathShown() + QStringLiteral(": ") + failed.join(QStringLiteral("; ")));
     m_table.appendRow(std::move(record.cells), failed.join(QLatin1Char('\n')));
     ++m_done;
     m_steps(330, [&] { m_progress(m_done, m_files); });

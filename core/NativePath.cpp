@@ -1,6 +1,11 @@
 #include "core/NativePath.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -117,4 +122,23 @@ QString shownPath(const QString& path)
         shown += QLatin1Char(kDigits[byte & 0xf]);
     }
     return shown;
+}
+
+PathKind kindOfPath(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat status;
+    if (::stat(nativePath(path).constData(), &status) != 0)
+        return PathKind::Missing;
+    if (S_ISREG(status.st_mode))
+        return PathKind::File;
+    return S_ISDIR(status.st_mode) ? PathKind::Folder : PathKind::Other;
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return PathKind::Missing;
+    if (info.isFile())
+        return PathKind::File;
+    return info.isDir() ? PathKind::Folder : PathKind::Other;
+#endif
 }

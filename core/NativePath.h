@@ -22,3 +22,13 @@ bool holdsRawBytes(const QString& path);
 
 // The path as text to show: the bytes that are not text as \xNN, the rest as it is.
 QString shownPath(const QString& path);
+
+// What a path names once links are followed.
+enum class PathKind
+{
+    Missing, // nothing, or nothing the system lets us see
+    File, // a regular file
+    Folder,
+    Other, // a device, a pipe, a socket
+};
+PathKind kindOfPath(const QString& path);
