@@ -11,9 +11,16 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -22,12 +29,26 @@ namespace
 void readPathList(
     const QString& listPath, bool nulSeparated, const std::function<void(const QString&)>& take)
 {
-    QFile file(listPath);
-    const bool opened = listPath == QLatin1String("-")
-        ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)
-        : file.open(QIODevice::ReadOnly);
-    if (!opened)
-        throw Failure(file.errorString());
+    QFile file;
+    if (listPath == QLatin1String("-")) {
+        if (!file.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered))
+            throw Failure(file.errorString());
+    } else {
+#ifdef Q_OS_UNIX
+        // By its bytes, as its name need not be text; a pipe (a shell's <(...)) is read as well.
+        const int descriptor = ::open(nativePath(listPath).constData(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            throw Failure(QString::fromLocal8Bit(std::strerror(errno)));
+        if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(descriptor);
+            throw Failure(file.errorString());
+        }
+#else
+        file.setFileName(listPath);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Failure(file.errorString());
+#endif
+    }
     const char separator = nulSeparated ? '\0' : '\n';
     const auto takeEntry = [&](QByteArray entry) {
         if (!nulSeparated && entry.endsWith('\r'))
