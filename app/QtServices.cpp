@@ -1,5 +1,7 @@
 #include "app/QtServices.h"
 
+#include "inputs/DirectoryReader.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -115,8 +117,9 @@ QString qtFilter(const QString& filter)
 
 QStringList QtFileDialogs::openFiles(const QString& title, const QString& filter)
 {
-    const QStringList chosen
-        = QFileDialog::getOpenFileNames(m_owner, title, QString(), qtFilter(filter));
+    QStringList chosen = QFileDialog::getOpenFileNames(m_owner, title, QString(), qtFilter(filter));
+    for (QString& path : chosen)
+        path = pathBehindDecoded(path);
     if (chosen.size() <= 1)
         return chosen;
     // The form the handler expects: the folder, then the names.
@@ -140,7 +143,7 @@ QString QtFileDialogs::saveFile(
 
 QString QtFileDialogs::browseFolder(const QString& title)
 {
-    return QFileDialog::getExistingDirectory(m_owner, title);
+    return pathBehindDecoded(QFileDialog::getExistingDirectory(m_owner, title));
 }
 
 bool QtDesktop::openUrl(const QUrl& url)

@@ -151,6 +151,30 @@ std::vector<DirectoryEntry> readDirectory(
     return entries;
 }
 
+QString pathBehindDecoded(const QString& decoded)
+{
+    if (!decoded.contains(QChar::ReplacementCharacter) || !decoded.startsWith(QLatin1Char('/')))
+        return decoded;
+    const QStringList parts = decoded.split(QLatin1Char('/'));
+    QString path;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        QString part = parts.at(i);
+        if (part.contains(QChar::ReplacementCharacter)) {
+            QStringList matches;
+            const QString folder = path.isEmpty() ? QStringLiteral("/") : path;
+            for (const EntryFilter filter : { EntryFilter::Folders, EntryFilter::Files })
+                for (const DirectoryEntry& entry : readDirectory(folder, filter))
+                    if (QString::fromUtf8(nativePath(entry.name)) == part)
+                        matches.append(entry.name);
+            if (matches.size() != 1)
+                return decoded;
+            part = matches.constFirst();
+        }
+        path += QLatin1Char('/') + part;
+    }
+    return path;
+}
+
 QString folderIdentity(const QString& folder, int* error)
 {
     struct stat status;
@@ -185,6 +209,12 @@ std::vector<DirectoryEntry> readDirectory(
         entries.push_back({ info.fileName(), wanted, info.isHidden() });
     }
     return entries;
+}
+
+QString pathBehindDecoded(const QString& decoded)
+{
+    // Names there are UTF-16, which Qt decodes without loss.
+    return decoded;
 }
 
 QString folderIdentity(const QString& folder, int* error)

@@ -85,5 +85,11 @@ std::vector<DirectoryEntry> readDirectory(const QString& folder, EntryFilter fil
 // given, holds the system's error number.
 QString folderIdentity(const QString& folder, int* error = nullptr);
 
+// The path on disk that a path decoded with U+FFFD in place of the bytes that are not text (as
+// Qt's file dialogs give it) stands for: each such part of an absolute path is the one entry of
+// its folder that decodes the same way. The path as it is when it holds no U+FFFD, or when a part
+// matches no entry or more than one.
+QString pathBehindDecoded(const QString& decoded);
+
 // True when the path is longer than the system lets a program open.
 bool pathTooLong(const QString& path);

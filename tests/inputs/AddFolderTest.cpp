@@ -1,11 +1,20 @@
 #include "inputs/AddFolder.h"
 #include "core/EventPump.h"
+#include "core/NativePath.h"
+#include "inputs/DirectoryReader.h"
 #include "tests/inputs/TempTree.h"
 #include "tests/support/Fakes.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 class AddFolder : public ::testing::Test
 {
@@ -157,6 +166,27 @@ TEST_F(AddFolder, OddNamesComeThroughAsExactPaths)
         (QStringList {
             "nl\nfolder/-dash.pdf", "sp ace/q\"uo'te.pdf", "wild?*/x.pdf", "Ünï/ö.pdf" }));
 }
+
+#ifdef Q_OS_UNIX
+// A file dialog decodes a name that is not text with U+FFFD; the path behind it is found again
+// when only one entry decodes that way.
+TEST_F(AddFolder, APathDecodedWithReplacementsLeadsBackToItsFile)
+{
+    tree.make({ "plain.pdf" });
+    const QByteArray folder = QFile::encodeName(tree.root()) + "/d\xff";
+    const QByteArray file = folder + "/caf\xe9.pdf";
+    const QByteArray twin = folder + "/caf\xe8.pdf";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    ASSERT_EQ(::close(::open(file.constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    EXPECT_EQ(pathBehindDecoded(QFile::decodeName(file)), pathFromNative(file));
+    EXPECT_EQ(pathBehindDecoded(tree.path("plain.pdf")), tree.path("plain.pdf"));
+    ASSERT_EQ(::close(::open(twin.constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    EXPECT_EQ(pathBehindDecoded(QFile::decodeName(file)), QFile::decodeName(file));
+    ::unlink(file.constData());
+    ::unlink(twin.constData());
+    ::rmdir(folder.constData());
+}
+#endif
 
 TEST_F(AddFolder, WalkLetsEventsRun)
 {
