@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -307,6 +308,41 @@ TEST_F(HelperLimits, EveryRequestIsHeldToItsOwnLimit)
     }
 }
 
+// The helper holds each request to the limit the request names, by itself: one that waits meets
+// the alarm, one that spins with the alarm held off its CPU-time limit, and either way the helper
+// answers "time" and ends of its own accord. A request answered in time leaves no limit behind.
+TEST_F(HelperLimits, TheHelperEndsARequestAtItsOwnLimit)
+{
+    using namespace DetailsProtocol;
+    const auto nextAnswer = [](QProcess& helper) {
+        while (!helper.canReadLine() && helper.waitForReadyRead(20000)) { }
+        return parseAnswer(helper.readLine());
+    };
+    for (const auto& [firstLine, outOfTime] :
+        { std::pair { "sleep", true }, { "spin", true }, { "A", false } }) {
+        SCOPED_TRACE(firstLine);
+        QProcess helper;
+        helper.start(program, {});
+        const QString path = file("f.pdf", firstLine);
+        helper.write(requestLine({ 1, { Title }, path, {}, 500 }));
+        std::optional<Answer> answer = nextAnswer(helper);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->id, 1u);
+        EXPECT_EQ(answer->outOfTime, outOfTime);
+        if (!outOfTime) {
+            QThread::msleep(1200);
+            helper.write(requestLine({ 2, { Title }, path, {}, 500 }));
+            answer = nextAnswer(helper);
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->values.value(Title), QString::fromLatin1(firstLine));
+        }
+        helper.closeWriteChannel();
+        ASSERT_TRUE(helper.waitForFinished(20000));
+        EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(helper.exitCode(), outOfTime ? 1 : 0);
+    }
+}
+
 // What one file may bring into the program is bounded: a value is cut, an answer beyond its
 // bound fails that file only.
 TEST_F(HelperLimits, WhatAFileBringsIsBounded)
@@ -368,11 +404,13 @@ TEST(DetailsProtocol, RequestsAndAnswersSurviveAnyText)
     using namespace DetailsProtocol;
     const QString path = QString::fromUtf8("/a b/100%\n=,x\r\t\xc3\xbc.pdf");
     const std::optional<Request> request
-        = parseRequest(requestLine({ 7, { Title, Author }, path }));
+        = parseRequest(requestLine({ 7, { Title, Author }, path, "a b", 1500 }));
     ASSERT_TRUE(request);
     EXPECT_EQ(request->id, 7u);
     EXPECT_EQ(request->fields, (QStringList { Title, Author }));
     EXPECT_EQ(request->path, path);
+    EXPECT_EQ(request->password, "a b");
+    EXPECT_EQ(request->timeoutMs, 1500);
     EXPECT_EQ(requestLine({ 7, { Title }, path }).count('\n'), 1);
 
     Answer answer;
