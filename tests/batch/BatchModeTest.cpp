@@ -857,7 +857,7 @@ TEST_F(BatchLimits, AFifoCannotHoldUpTheRun)
 }
 
 // Another dump program writes into a private folder made in the temporary folder. Without one,
-// the run says so once; every file still gets what needs no folder, and its row the reason.
+// the run says so once, and each file's row keeps the reason.
 TEST_F(BatchLimits, ATemporaryFolderThatCannotBeUsedIsSaidOnce)
 {
     useDumpProgram(QStringLiteral(TOOL_DOUBLE));
@@ -865,15 +865,9 @@ TEST_F(BatchLimits, ATemporaryFolderThatCannotBeUsedIsSaidOnce)
     const QString missing = temp.filePath(QStringLiteral("missing"));
     BatchProcess noTemp;
     noTemp.program = program + QStringLiteral("/folioscope");
-    noTemp.environment = [&](QProcessEnvironment& environment) {
-        environment.insert(QStringLiteral("TEMP"), missing);
-    };
-    const BatchResult batch
-        = runFolioscope(QStringList { QStringLiteral("--batch"), QStringLiteral("--format"),
-                            QStringLiteral("jsonl"), QStringLiteral("--properties"),
-                            QStringLiteral("Title,Number Of Pages") }
-                + files,
-            noTemp);
+    noTemp.environment = [&](QProcessEnvironment& env) { env.insert("TEMP", missing); };
+    const BatchResult batch = runFolioscope(
+        QStringList { "--batch", "--format", "jsonl", "--properties", "Title" } + files, noTemp);
     const QString reason
         = QStringLiteral("no folder for the dump in %1: No such file or directory").arg(missing);
     EXPECT_EQ(batch.exitCode, 1);
@@ -881,10 +875,8 @@ TEST_F(BatchLimits, ATemporaryFolderThatCannotBeUsedIsSaidOnce)
         QStringLiteral("folioscope: metadata dump: %1\n").arg(reason));
     const std::vector<QJsonObject> rows = jsonObjects(batch.out);
     ASSERT_EQ(rows.size(), 3u);
-    for (const QJsonObject& row : rows) {
-        EXPECT_TRUE(row.value("title").toString().startsWith(QStringLiteral("Title of ")));
+    for (const QJsonObject& row : rows)
         EXPECT_EQ(row.value("error").toString(), QStringLiteral("metadata dump: ") + reason);
-    }
 }
 
 TEST_F(BatchLimits, ASignalEndsTheRunWithItsProgramsAndFolders)

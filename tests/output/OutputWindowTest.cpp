@@ -417,29 +417,24 @@ TEST_F(OutputWindowTest, HeaderClicksSortByWhatTheColumnHoldsAndTheOutputsFollow
 TEST_F(OutputWindowTest, CellsAreShownOnOneLineAndLongOnesCutInTheMiddle)
 {
     makeWindow();
-    const QString ellipsis(QChar(0x2026));
-    const struct
-    {
-        QString title;
-        QString shown;
-    } cases[] = {
+    // The titles, and the texts shown; a cut is never between the halves of a surrogate pair.
+    const std::vector<std::pair<QString, QString>> cases {
         { "plain", "plain" },
         { "two\nlines\r\tand\x7f", "two lines  and " },
         { "start" + QString(1 << 20, '\n') + "end",
-            "start" + QString(2043, ' ') + ellipsis + QString(2044, ' ') + "end" },
-        // Never between the halves of a pair of surrogates.
-        { QString(2047, 'a') + QString::fromUtf8("\xf0\x9f\x98\x80") + QString(5000, 'b'),
-            QString(2047, 'a') + ellipsis + QString(2047, 'b') },
+            "start" + QString(2043, ' ') + "\u2026" + QString(2044, ' ') + "end" },
+        { QString(2047, 'a') + "\U0001F600" + QString(5000, 'b'),
+            QString(2047, 'a') + "\u2026" + QString(2047, 'b') },
     };
     std::vector<std::pair<QString, QString>> rows;
-    for (const auto& c : cases)
-        rows.emplace_back("/a.pdf", c.title);
+    for (const auto& [title, shown] : cases)
+        rows.emplace_back("/a.pdf", title);
     fill(rows);
     const QTreeView* view = window->ListView2;
     const QAbstractItemModel* shown = view->model();
-    for (int row = 0; row < int(std::size(cases)); ++row) {
-        EXPECT_EQ(shown->data(shown->index(row, 1)).toString(), cases[row].shown) << row;
-        EXPECT_EQ(shown->data(shown->index(row, 1), Qt::ToolTipRole).toString(), cases[row].shown);
+    for (int row = 0; row < int(cases.size()); ++row) {
+        EXPECT_EQ(shown->data(shown->index(row, 1)).toString(), cases[row].second) << row;
+        EXPECT_EQ(shown->data(shown->index(row, 1), Qt::ToolTipRole).toString(), cases[row].second);
         EXPECT_EQ(view->sizeHintForRow(row), view->sizeHintForRow(0)) << row;
     }
 }
