@@ -3,6 +3,7 @@
 
 #include "app/TableSink.h"
 #include "app/WindowSettings.h"
+#include "core/NativePath.h"
 #include "core/SettingsStore.h"
 #include "extract/ExtractionRun.h"
 #include "extract/FileReader.h"
@@ -24,7 +25,7 @@ const QString kStopCaption = QStringLiteral("Stop Extracting");
 
 QString passwordPrompt(const QString& path)
 {
-    return QStringLiteral("Enter password for file (") + path + QStringLiteral("): \r\n")
+    return QStringLiteral("Enter password for file (") + shownPath(path) + QStringLiteral("): \r\n")
         + QStringLiteral("Note: Leave this box blank if file is not password protected");
 }
 } // namespace

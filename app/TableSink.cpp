@@ -89,11 +89,12 @@ bool TableSink::take(FileRecord record)
 {
     const QStringList failed = failureLines(record, m_label);
     if (!record.unread.isEmpty())
-        m_unread.push_back({ record.path(), record.unread, record.unreadOfTheRun });
+        m_unread.push_back({ record.pathShown(), record.unread, record.unreadOfTheRun });
     // The run's own reason is said once in the notice; the row keeps it in its note.
     const QStringList own = record.unreadOfTheRun ? failed.mid(1) : failed;
     if (!own.isEmpty())
-        m_details.append(record.path() + QStringLiteral(": ") + own.join(QStringLiteral("; ")));
+        m_details.append(
+            record.pathShown() + QStringLiteral(": ") + own.join(QStringLiteral("; ")));
     m_table.appendRow(std::move(record.cells), failed.join(QLatin1Char('\n')));
     ++m_done;
     m_steps(330, [&] { m_progress(m_done, m_files); });

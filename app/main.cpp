@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/QtServices.h"
 #include "batch/BatchJob.h"
+#include "core/NativePath.h"
 #include "core/SettingsStore.h"
 #include "extract/ToolProcess.h"
 #include "output/XlsxSpreadsheet.h"
@@ -41,7 +42,7 @@ int main(int argc, char* argv[])
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(pathFromNative(argv[i]));
     // The batch mode, help and version need no display: they run on a plain core application.
     BatchJob job;
     job.initializeFromArguments(arguments);
@@ -59,9 +60,12 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Quorvane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.quorvane.Folioscope"));
 
+    // Qt has taken its own options out of argv; the rest is read as the file system's bytes.
+    QStringList remaining;
+    for (int i = 1; i < argc; ++i)
+        remaining.append(pathFromNative(argv[i]));
     QString unknownOption;
-    const std::optional<QStringList> paths
-        = startPaths(QCoreApplication::arguments().mid(1), unknownOption);
+    const std::optional<QStringList> paths = startPaths(remaining, unknownOption);
     if (!paths) {
         std::fprintf(stderr, "folioscope: %s: options need --batch\nTry 'folioscope --help'.\n",
             unknownOption.toLocal8Bit().constData());

@@ -3,12 +3,12 @@
 #include "core/ErrorReport.h"
 #include "core/EventPump.h"
 #include "core/Failure.h"
+#include "core/NativePath.h"
 #include "inputs/AddFolder.h"
 #include "inputs/WildcardPattern.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,7 +33,7 @@ void readPathList(
         if (!nulSeparated && entry.endsWith('\r'))
             entry.chop(1);
         if (!entry.isEmpty())
-            take(QFile::decodeName(entry));
+            take(pathFromNative(entry));
     };
     QByteArray pending;
     for (;;) {
@@ -81,7 +81,7 @@ QStringList collectInputs(const BatchOptions& options, const SkipReport& skipped
             skipped(path);
     };
     const auto take = [&](const QString& path) {
-        if (QFileInfo(path).isDir())
+        if (kindOfPath(path) == PathKind::Folder)
             addFolderTree(
                 path, pattern,
                 [&](const QString& file) {

@@ -1,5 +1,6 @@
 #include "batch/BatchOptions.h"
 
+#include "core/NativePath.h"
 #include "extract/PropertyCatalogue.h"
 #include "extract/ToolProcess.h"
 
@@ -69,7 +70,7 @@ QString fileIdentity(const QString& path)
 {
 #ifdef Q_OS_UNIX
     struct stat status;
-    if (stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (stat(nativePath(path).constData(), &status) != 0)
         return {};
     return QString::number(quint64(status.st_dev)) + QLatin1Char(':')
         + QString::number(quint64(status.st_ino));

@@ -4,6 +4,7 @@
 #include "core/ErrorReport.h"
 #include "core/EventPump.h"
 #include "core/Failure.h"
+#include "core/NativePath.h"
 #include "core/SaveTarget.h"
 #include "core/TempFolder.h"
 #include "output/ResultsText.h"
@@ -44,7 +45,7 @@ RowStream::RowStream(std::FILE* standardOutput, const QString& outputFile)
     // Written in place through the path, never renamed over, so the system's own checks on the
     // links it follows apply; ours refuses what they would, whether or not the system does.
     saveTargetOf(outputFile);
-    m_stream = std::fopen(QFile::encodeName(outputFile).constData(), "wb");
+    m_stream = std::fopen(nativePath(outputFile).constData(), "wb");
     if (!m_stream)
         throw Failure(QString::fromLocal8Bit(std::strerror(errno)));
     m_owned = true;
@@ -90,7 +91,7 @@ OutputLock::OutputLock(const QString& path)
     const SaveTarget target = saveTargetOf(path);
     if (target.inPlace)
         return;
-    m_path = QFile::encodeName(target.path);
+    m_path = nativePath(target.path);
     // Opened again when the file it opened was replaced or removed before the lock was had: the
     // lock must be on the file the path names.
     for (;;) {
@@ -316,8 +317,8 @@ int writeWorkbook(const ResultsData& data, const QString& path)
     if (replaced.exists())
         QFile::setPermissions(sheet.path(), replaced.permissions());
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(sheet.path()).toStdString(),
-        QFile::encodeName(target.path).toStdString(), error);
+    std::filesystem::rename(
+        nativePath(sheet.path()).toStdString(), nativePath(target.path).toStdString(), error);
     if (error) {
         QFile::remove(sheet.path());
         throw Failure(QString::fromStdString(error.message()));

@@ -1,5 +1,6 @@
 #include "batch/FailureLines.h"
 
+#include "core/NativePath.h"
 #include "output/ResultsText.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ void printLine(std::FILE* stream, const QString& text)
 
 QString failureLine(const QString& path, const QString& source, const QString& message)
 {
-    const QString where = path.isEmpty() ? QStringLiteral("folioscope") : path;
+    const QString where = path.isEmpty() ? QStringLiteral("folioscope") : shownPath(path);
     return escapeControlCharacters(QStringLiteral("%1: %2: %3").arg(where, source, message));
 }
 

@@ -1,6 +1,7 @@
 #include "core/SaveTarget.h"
 
 #include "core/Failure.h"
+#include "core/NativePath.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,8 +18,8 @@ void refuseLinkOfAnotherInSharedFolder(const QFileInfo& link)
 #ifdef Q_OS_UNIX
     struct stat linkStatus;
     struct stat folderStatus;
-    if (::lstat(QFile::encodeName(link.filePath()).constData(), &linkStatus) != 0
-        || ::stat(QFile::encodeName(link.absolutePath()).constData(), &folderStatus) != 0)
+    if (::lstat(nativePath(link.filePath()).constData(), &linkStatus) != 0
+        || ::stat(nativePath(link.absolutePath()).constData(), &folderStatus) != 0)
         return; // gone: whatever the save then finds fails it
     const bool shared
         = (folderStatus.st_mode & S_ISVTX) != 0 && (folderStatus.st_mode & S_IWOTH) != 0;

@@ -1,6 +1,7 @@
 #include "detailshelper/DetailsServer.h"
 
 #include "core/Failure.h"
+#include "core/NativePath.h"
 #include "dumptool/DocumentFile.h"
 #include "dumptool/DocumentSummary.h"
 #include "dumptool/DumpError.h"
@@ -196,7 +197,7 @@ std::optional<OpenDocument> readDump(
     const QString& path, const QString& password, QHash<QString, QString>& values)
 {
     using namespace DetailsProtocol;
-    const std::string input = QFile::encodeName(path).toStdString();
+    const std::string input = nativePath(path).toStdString();
     std::optional<OpenDocument> document;
     std::string message;
     int code = DumpFailed;
@@ -282,8 +283,7 @@ QHash<QString, QString> readDocumentFields(
     } else if (fields.contains(Dump)) {
         // A document the dump could not open may still tell what its trailer holds.
         try {
-            if (std::optional<OpenDocument> locked
-                = openLocked(QFile::encodeName(path).toStdString()))
+            if (std::optional<OpenDocument> locked = openLocked(nativePath(path).toStdString()))
                 details = readDocumentInfo(*locked, asked);
         } catch (const std::bad_alloc&) {
             throw;

@@ -1,5 +1,7 @@
 #include "extract/DetailsProtocol.h"
 
+#include "core/NativePath.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -62,7 +64,7 @@ QByteArray requestLine(const Request& request)
     for (const QString& field : request.fields)
         fields.append(encodedText(field));
     QByteArray line = QByteArray::number(request.id) + ' ' + fields.join(',') + ' '
-        + encoded(QFile::encodeName(request.path));
+        + encoded(nativePath(request.path));
     line += ' ' + QByteArray::number(std::max<qint64>(request.timeoutMs, 0));
     if (!request.password.isEmpty())
         line += ' ' + encodedText(request.password);
@@ -86,7 +88,7 @@ std::optional<Request> parseRequest(QByteArray line)
     for (const QByteArray& field : parts.at(1).split(','))
         if (!field.isEmpty())
             request.fields.append(decodedText(field));
-    request.path = QFile::decodeName(QByteArray::fromPercentEncoding(parts.at(2)));
+    request.path = pathFromNative(QByteArray::fromPercentEncoding(parts.at(2)));
     if (request.path.isEmpty())
         return std::nullopt;
     return request;

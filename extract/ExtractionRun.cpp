@@ -1,5 +1,6 @@
 #include "extract/ExtractionRun.h"
 
+#include "core/NativePath.h"
 #include "extract/DetailsProtocol.h"
 #include "extract/DumpParser.h"
 #include "extract/FileDetails.h"
@@ -136,11 +137,12 @@ FileRecord ExtractionRun::extractFile(int position, const QString& path)
     FileRecord record;
     record.position = position;
     record.cells = QStringList(m_headers.size());
-    record.cells[0] = path;
+    // The cell shows the path; the value keeps its bytes for the outputs that carry them.
+    record.cells[0] = shownPath(path);
     record.values = QVariantList(m_headers.size());
     record.values[0] = path;
     Steps steps;
-    steps.setPath(path);
+    steps.setPath(record.cells[0]);
     steps.setSource(kReadingDetails);
     steps(144, [&] { m_events.whenDue(); });
     if (m_stopping)

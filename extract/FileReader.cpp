@@ -2,6 +2,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Failure.h"
+#include "core/NativePath.h"
 #include "core/PathJoin.h"
 #include "extract/DetailsProtocol.h"
 #include "extract/PropertyCatalogue.h"
@@ -43,9 +44,9 @@ QStringList AheadFileDetails::detailsOf(const QString& folder, const QString& it
 
 void AheadFileDetails::take(const QString& path, bool askDocument)
 {
-    const QFileInfo file(path);
-    if (!file.isFile())
+    if (kindOfPath(path) != PathKind::File)
         return;
+    const QFileInfo file(path);
     Taken details;
     details.path = file.filePath();
     try {

@@ -12,12 +12,14 @@
 struct FileRecord
 {
     int position = -1; // in the run's list, from 0
-    // "Filename" first (the path as listed), then one cell per chosen property, in the order of
-    // the run's headers; a cell no source filled is empty.
+    // "Filename" first (the path as listed, its bytes that are not text shown as \xNN), then one
+    // cell per chosen property, in the order of the run's headers; a cell no source filled is
+    // empty.
     QStringList cells;
-    // The same cells as the values read, for outputs that keep them exact: null where no source
-    // gave a value; otherwise the text as read (the dump program's references to control
-    // characters, such as "&#9;", resolved), and for a file date the QDateTime itself.
+    // The same cells as the values read, for outputs that keep them exact: the path as the file
+    // system holds it (see core/NativePath.h); null where no source gave a value; otherwise the
+    // text as read (the dump program's references to control characters, such as "&#9;",
+    // resolved), and for a file date the QDateTime itself.
     QVariantList values;
     // The file's failed steps, in the order they failed; each names the file and what was being
     // done.
@@ -30,7 +32,13 @@ struct FileRecord
     // The dump program could not read the file because it needs a password the run lacks.
     bool needsPassword = false;
 
-    const QString& path() const { return cells.constFirst(); }
+    // The file's path as the file system holds it, for reading.
+    QString path() const
+    {
+        return values.isEmpty() ? cells.constFirst() : values.constFirst().toString();
+    }
+    // The path as shown.
+    const QString& pathShown() const { return cells.constFirst(); }
 };
 
 // How a run ended.

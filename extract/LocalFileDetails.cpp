@@ -1,6 +1,7 @@
 #include "extract/LocalFileDetails.h"
 
 #include "core/Failure.h"
+#include "core/NativePath.h"
 #include "core/PathJoin.h"
 #include "extract/DetailsProtocol.h"
 #include "extract/PropertyCatalogue.h"
@@ -12,6 +13,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -47,6 +56,87 @@ QString exactTime(const QDateTime& time)
 {
     return time.isValid() ? time.toUTC().toString(Qt::ISODateWithMs) : QString();
 }
+
+// What the system says of a file, links followed. Asked by the path's bytes, so a name that is
+// not text is found too.
+struct FileStatus
+{
+    bool exists = false;
+    bool isFile = false;
+    qint64 size = 0;
+    QDateTime modified;
+    QDateTime created; // invalid where the file system keeps no birth time
+    QDateTime accessed;
+};
+
+#ifdef Q_OS_LINUX
+QDateTime timeOf(const struct statx_timestamp& time)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000);
+}
+
+FileStatus statusOf(const QString& path)
+{
+    struct statx status;
+    if (::statx(AT_FDCWD, nativePath(path).constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &status)
+        != 0)
+        return {};
+    return { true, S_ISREG(status.stx_mode), qint64(status.stx_size), timeOf(status.stx_mtime),
+        (status.stx_mask & STATX_BTIME) ? timeOf(status.stx_btime) : QDateTime(),
+        timeOf(status.stx_atime) };
+}
+#else
+FileStatus statusOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return { true, info.isFile(), info.size(), info.lastModified(), info.birthTime(),
+        info.lastRead() };
+}
+#endif
+
+#ifdef Q_OS_UNIX
+struct DirCloser
+{
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// The names in a folder, "." and ".." left out, each as the file system holds it.
+QStringList folderItems(const QString& folder)
+{
+    const QByteArray name = nativePath(folder);
+    struct stat status;
+    if (folder.isEmpty() || ::stat(name.constData(), &status) != 0)
+        throw Failure(systemMessage(ENOENT));
+    if (!S_ISDIR(status.st_mode))
+        throw Failure(systemMessage(ENOTDIR));
+    const std::unique_ptr<DIR, DirCloser> dir(::opendir(name.constData()));
+    if (!dir || ::access(name.constData(), X_OK) != 0)
+        throw Failure(systemMessage(EACCES));
+    QStringList items;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QByteArrayView item(entry->d_name);
+        if (item != "." && item != "..")
+            items.append(pathFromNative(item));
+    }
+    return items;
+}
+#else
+QStringList folderItems(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.exists())
+        throw Failure(systemMessage(ENOENT));
+    if (!info.isDir())
+        throw Failure(systemMessage(ENOTDIR));
+    if (!info.isReadable() || !info.isExecutable())
+        throw Failure(systemMessage(EACCES));
+    const QDir::Filters filter
+        = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    return QDir(folder).entryList(filter, QDir::Unsorted);
+}
+#endif
 } // namespace
 
 QStringList localDetailColumns()
@@ -98,40 +188,29 @@ LocalFileDetails::LocalFileDetails(DocumentReader reader)
 
 DetailFolder LocalFileDetails::openFolder(const QString& folder)
 {
-    const QFileInfo info(folder);
-    if (folder.isEmpty() || !info.exists())
-        throw Failure(systemMessage(ENOENT));
-    if (!info.isDir())
-        throw Failure(systemMessage(ENOTDIR));
-    if (!info.isReadable() || !info.isExecutable())
-        throw Failure(systemMessage(EACCES));
-    const QDir::Filters filter
-        = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    return { localDetailColumns(), QDir(folder).entryList(filter, QDir::Unsorted) };
+    return { localDetailColumns(), folderItems(folder) };
 }
 
 QStringList LocalFileDetails::detailsOf(const QString& folder, const QString& itemName)
 {
     QStringList details(kColumns);
-    const QFileInfo info(joinFolderAndName(folder, itemName));
-    details[Name] = itemName;
-    if (!info.exists())
+    const QString path = joinFolderAndName(folder, itemName);
+    const FileStatus file = statusOf(path);
+    details[Name] = shownPath(itemName);
+    if (!file.exists)
         return details;
-    if (info.isFile())
-        details[Size] = QLocale().formattedDataSize(info.size());
-    const QDateTime modified = info.lastModified();
-    const QDateTime created = info.birthTime();
-    const QDateTime accessed = info.lastRead();
-    details[Modified] = shortDate(modified);
-    details[Created] = shortDate(created);
-    details[Accessed] = shortDate(accessed);
-    details[ModifiedTime] = exactTime(modified);
-    details[CreatedTime] = exactTime(created);
-    details[AccessedTime] = exactTime(accessed);
-    if (info.isFile()) {
+    if (file.isFile)
+        details[Size] = QLocale().formattedDataSize(file.size);
+    details[Modified] = shortDate(file.modified);
+    details[Created] = shortDate(file.created);
+    details[Accessed] = shortDate(file.accessed);
+    details[ModifiedTime] = exactTime(file.modified);
+    details[CreatedTime] = exactTime(file.created);
+    details[AccessedTime] = exactTime(file.accessed);
+    if (file.isFile) {
         static const qsizetype fileSize = localDetailColumns().indexOf(QStringLiteral("File Size"));
-        details[fileSize] = QString::number(info.size());
-        putDocumentInfo(details, m_reader(info.filePath()));
+        details[fileSize] = QString::number(file.size);
+        putDocumentInfo(details, m_reader(path));
     }
     return details;
 }

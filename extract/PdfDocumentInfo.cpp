@@ -1,6 +1,7 @@
 #include "extract/PdfDocumentInfo.h"
 
 #include "core/Failure.h"
+#include "core/NativePath.h"
 #include "dumptool/DocumentInfo.h"
 #include "dumptool/DocumentSummary.h"
 #include "dumptool/PageSize.h"
@@ -374,7 +375,7 @@ DocumentInfo readDocumentInfo(
         QFile file;
         openRegularFile(file, path);
     }
-    const std::string input = QFile::encodeName(path).toStdString();
+    const std::string input = nativePath(path).toStdString();
     try {
         // Opened and its information dictionary found as the dump program does, so both read
         // the same documents the same way.

@@ -135,6 +135,8 @@ QStringList documentFields(const QStringList& headers);
 inline const QString kFilenameHeader = QStringLiteral("Filename");
 // Its jsonl key.
 inline constexpr const char* kFilenameJsonKey = "path";
+// Beside "path" where the name holds bytes that are not text: the name's bytes in base64.
+inline constexpr const char* kPathBytesJsonKey = "path_bytes";
 
 // The catalogue entry with this header (exact text), or null.
 const Property* propertyWithHeader(const QString& header);

@@ -1,6 +1,7 @@
 #include "extract/RegularFile.h"
 
 #include "core/Failure.h"
+#include "core/NativePath.h"
 
 #include <QFileInfo>
 
@@ -32,7 +33,7 @@ Failure systemFailure(int error)
 
 void openRegularFile(QFile& file, const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = nativePath(path);
     struct stat status;
     if (::stat(name.constData(), &status) != 0)
         throw systemFailure(errno);

@@ -469,6 +469,21 @@ void GuardedTemporaryDir::removeFile(const QString& name) const
 #endif
 }
 
+bool GuardedTemporaryDir::makeLink(const QString& name, const QByteArray& target) const
+{
+#ifdef Q_OS_UNIX
+    if (!isValid())
+        return false;
+    const QByteArray native = QFile::encodeName(name);
+    ::unlinkat(m_descriptor, native.constData(), 0);
+    return ::symlinkat(target.constData(), m_descriptor, native.constData()) == 0;
+#else
+    Q_UNUSED(name);
+    Q_UNUSED(target);
+    return false;
+#endif
+}
+
 void stopAllTools()
 {
     g_startsHeld.store(true);

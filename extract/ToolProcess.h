@@ -122,6 +122,9 @@ public:
         const QString& name, qint64 maxBytes, const QString& tooLarge) const;
     // Removes the file through the folder's descriptor; a missing one is no failure.
     void removeFile(const QString& name) const;
+    // Puts a link of that name in the folder (replacing one there) that leads to the target's
+    // bytes; false when it cannot be made.
+    bool makeLink(const QString& name, const QByteArray& target) const;
 
 private:
     QString m_path;

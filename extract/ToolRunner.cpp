@@ -1,5 +1,7 @@
 #include "extract/ToolRunner.h"
 
+#include "core/NativePath.h"
+#include "core/PathJoin.h"
 #include "core/TempFolder.h"
 #include "dumptool/DumpError.h"
 #include "extract/DetailsProtocol.h"
@@ -7,12 +9,18 @@
 
 #include "core/Failure.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
+#include <climits>
 #include <csignal>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 QString toolFailureReason(const ToolResult& result)
 {
@@ -102,10 +110,29 @@ void DumpProgram::removeDump(const QString& dumpPath)
         m_folder->removeFile(QFileInfo(dumpPath).fileName());
 }
 
+// A program's arguments are handed over as text, which cannot hold a name's bytes that are not
+// text: such a file is given by a link in the dump folder, which holds its bytes.
+QString DumpProgram::givenPath(const QString& path, const QString& dumpPath) const
+{
+    if (!holdsRawBytes(path) || !m_folder)
+        return path;
+    QString target = path;
+#ifdef Q_OS_UNIX
+    if (!QDir::isAbsolutePath(target)) {
+        char folder[PATH_MAX];
+        if (::getcwd(folder, sizeof folder))
+            target = joinFolderAndName(pathFromNative(folder), path);
+    }
+#endif
+    const QString link = QFileInfo(dumpPath).completeBaseName() + QStringLiteral(".pdf");
+    return m_folder->makeLink(link, nativePath(target)) ? m_folder->filePath(link) : path;
+}
+
 std::unique_ptr<ToolProcess> DumpProgram::start(const QString& path, const QString& dumpPath)
 {
     removeDump(dumpPath);
-    return startTool(m_program, toolArguments(path, QString(), dumpPath), {}, m_limits);
+    return startTool(
+        m_program, toolArguments(givenPath(path, dumpPath), QString(), dumpPath), {}, m_limits);
 }
 
 ToolResult DumpProgram::finish(
@@ -114,9 +141,9 @@ ToolResult DumpProgram::finish(
     ToolResult result = waitForTool(started);
     if (needsPassword(result) && !request.password.isEmpty()) {
         removeDump(dumpPath);
-        result = waitForTool(
-            *startTool(m_program, toolArguments(request.path, request.password, dumpPath),
-                toolInput(request.password), m_limits, m_spentMs + started.elapsedMs()));
+        result = waitForTool(*startTool(m_program,
+            toolArguments(givenPath(request.path, dumpPath), request.password, dumpPath),
+            toolInput(request.password), m_limits, m_spentMs + started.elapsedMs()));
     }
     return take(std::move(result), dumpPath);
 }
@@ -129,15 +156,15 @@ ToolResult DumpProgram::run(const ToolRequest& request, bool passwordFirst, qint
         return noFolder(1);
     if (passwordFirst && !request.password.isEmpty()) {
         removeDump(dump);
-        ToolResult result
-            = waitForTool(*startTool(m_program, toolArguments(request.path, request.password, dump),
-                toolInput(request.password), m_limits, spentMs));
+        ToolResult result = waitForTool(*startTool(m_program,
+            toolArguments(givenPath(request.path, dump), request.password, dump),
+            toolInput(request.password), m_limits, spentMs));
         return take(std::move(result), dump);
     }
     m_spentMs = spentMs;
     removeDump(dump);
-    std::unique_ptr<ToolProcess> started
-        = startTool(m_program, toolArguments(request.path, QString(), dump), {}, m_limits, spentMs);
+    std::unique_ptr<ToolProcess> started = startTool(m_program,
+        toolArguments(givenPath(request.path, dump), QString(), dump), {}, m_limits, spentMs);
     ToolResult result = finish(*started, dump, request);
     m_spentMs = 0;
     return result;

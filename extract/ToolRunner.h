@@ -116,6 +116,7 @@ private:
     static QString dumpName(int slot);
     QString movedFolder() const;
     void removeDump(const QString& dumpPath);
+    QString givenPath(const QString& path, const QString& dumpPath) const;
 
     QString m_program;
     ProcessLimits m_limits;

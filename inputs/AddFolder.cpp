@@ -22,12 +22,6 @@ QStringList newSubfolders(const QString& entry, QHash<QString, QString>& taken, 
     for (DirectoryEntry& found : readDirectory(entry, EntryFilter::Folders, &pump, skipped)) {
         if (found.hidden)
             continue;
-        if (!found.undecodedName.isEmpty()) {
-            if (skipped)
-                skipped({ entry + escapedName(found.undecodedName),
-                    QStringLiteral("the name is not valid UTF-8") });
-            continue;
-        }
         names.append(std::move(found.name));
     }
     sortAsListed(names);

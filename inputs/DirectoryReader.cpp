@@ -1,6 +1,7 @@
 #include "inputs/DirectoryReader.h"
 
 #include "core/EventPump.h"
+#include "core/NativePath.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,27 +38,10 @@ QString skippedNotice(const std::vector<SkippedPath>& skipped)
         ? QStringLiteral("1 folder or file was skipped:")
         : QStringLiteral("%1 folders or files were skipped:").arg(skipped.size());
     for (size_t i = 0; i < std::min(skipped.size(), kNamed); ++i)
-        notice += QStringLiteral("\n%1: %2").arg(skipped[i].path, skipped[i].reason);
+        notice += QStringLiteral("\n%1: %2").arg(shownPath(skipped[i].path), skipped[i].reason);
     if (skipped.size() > kNamed)
         notice += QStringLiteral("\n\u2026and %1 more.").arg(skipped.size() - kNamed);
     return notice;
-}
-
-QString escapedName(const QByteArray& name)
-{
-    static const char kDigits[] = "0123456789ABCDEF";
-    QString text;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
-            text += QLatin1Char(c);
-        } else {
-            text += QLatin1String("\\x");
-            text += QLatin1Char(kDigits[byte >> 4]);
-            text += QLatin1Char(kDigits[byte & 0xf]);
-        }
-    }
-    return text;
 }
 
 QString systemErrorText(int error)
@@ -71,7 +55,7 @@ bool pathTooLong(const QString& path)
     // A UTF-16 unit takes at most three bytes: most paths need no conversion to tell.
     if (path.size() * 3 < PATH_MAX)
         return false;
-    return QFile::encodeName(path).size() >= PATH_MAX;
+    return nativePath(path).size() >= PATH_MAX;
 #else
     Q_UNUSED(path);
     return false;
@@ -124,22 +108,11 @@ struct DirCloser
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
-bool isAscii(const char* name)
-{
-    for (; *name; ++name)
-        if (static_cast<unsigned char>(*name) >= 0x80)
-            return false;
-    return true;
-}
-
-// The entry for a name read from the file system. A name that does not come back as the same
-// bytes from its text keeps its bytes, so the walk can say which entry it skipped.
+// The entry for a name read from the file system, which holds its bytes whether or not they are
+// text.
 DirectoryEntry entryNamed(const char* name, EntryKind kind)
 {
-    DirectoryEntry entry { QFile::decodeName(name), kind, name[0] == '.', {} };
-    if (!isAscii(name) && QFile::encodeName(entry.name) != QByteArrayView(name))
-        entry.undecodedName = QByteArray(name);
-    return entry;
+    return { pathFromNative(name), kind, name[0] == '.' };
 }
 } // namespace
 
@@ -147,7 +120,7 @@ std::vector<DirectoryEntry> readDirectory(
     const QString& folder, EntryFilter filter, EventPump* pump, const SkipReport& skipped)
 {
     std::vector<DirectoryEntry> entries;
-    const std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
+    const std::unique_ptr<DIR, DirCloser> dir(opendir(nativePath(folder).constData()));
     if (!dir) {
         if (skipped)
             skipped({ folder, systemErrorText(errno) });
@@ -181,7 +154,7 @@ std::vector<DirectoryEntry> readDirectory(
 QString folderIdentity(const QString& folder, int* error)
 {
     struct stat status;
-    const int result = stat(QFile::encodeName(folder).constData(), &status);
+    const int result = stat(nativePath(folder).constData(), &status);
     if (result != 0 || !S_ISDIR(status.st_mode)) {
         if (error)
             *error = result != 0 ? errno : ENOTDIR;
@@ -209,7 +182,7 @@ std::vector<DirectoryEntry> readDirectory(
         const QFileInfo info = it.fileInfo();
         if (info.isSymLink() && !info.exists())
             continue;
-        entries.push_back({ info.fileName(), wanted, info.isHidden(), {} });
+        entries.push_back({ info.fileName(), wanted, info.isHidden() });
     }
     return entries;
 }

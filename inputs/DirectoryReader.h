@@ -24,16 +24,13 @@ struct DirectoryEntry
     // Hidden from ordinary listings: the name begins with a dot (or, on Windows, the entry is
     // marked hidden).
     bool hidden = false;
-    // The name as the file system holds it, when it is not text that converts back to the same
-    // bytes (not valid UTF-8): such an entry cannot be opened by its name and is skipped.
-    QByteArray undecodedName;
     // A link that cannot be followed (it leads nowhere, or round in a circle of links): the
     // system's error number, and the kind is Other. 0 for every other entry.
     int linkError = 0;
 };
 
-// A path a walk had to leave out, and why. A name that is not text appears as its bytes, those
-// outside printable ASCII written as \xNN.
+// A path a walk had to leave out, and why. Its bytes that are not text are shown as \xNN (see
+// shownPath).
 struct SkippedPath
 {
     QString path;
@@ -61,9 +58,6 @@ private:
 
 // The notice that lists what a walk left out: how many, and the first ones with their reasons.
 QString skippedNotice(const std::vector<SkippedPath>& skipped);
-
-// A name's bytes as text: printable ASCII as it is, every other byte (and the backslash) as \xNN.
-QString escapedName(const QByteArray& name);
 
 // The system's message for an error number.
 QString systemErrorText(int error);

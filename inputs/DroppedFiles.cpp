@@ -1,9 +1,25 @@
 #include "inputs/DroppedFiles.h"
 
-#include <QFileInfo>
+#include "core/NativePath.h"
+
 #include <QMimeData>
 
 #include <algorithm>
+
+namespace
+{
+// The file a URL names, as its bytes: a name that is not UTF-8 comes percent-encoded byte by byte,
+// which QUrl::toLocalFile() would turn into U+FFFD.
+QString droppedPath(const QUrl& url)
+{
+#ifdef Q_OS_UNIX
+    if (url.host().isEmpty())
+        return pathFromNative(
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+#endif
+    return url.toLocalFile();
+}
+} // namespace
 
 bool offersLocalFiles(const QMimeData& data)
 {
@@ -17,15 +33,15 @@ void addDroppedUrls(
     for (const QUrl& url : urls) {
         if (!url.isLocalFile())
             continue;
-        const QString path = url.toLocalFile();
-        const QFileInfo info(path);
-        if (info.isDir())
+        const QString path = droppedPath(url);
+        const PathKind kind = kindOfPath(path);
+        if (kind == PathKind::Folder)
             addFolderTree(path, QStringLiteral("*.*"), add, pump, skipped);
-        else if (info.isFile())
+        else if (kind == PathKind::File)
             add(path);
         else if (skipped)
             skipped({ path,
-                info.exists() ? QStringLiteral("neither a file nor a folder")
-                              : QStringLiteral("No such file or directory") });
+                kind == PathKind::Other ? QStringLiteral("neither a file nor a folder")
+                                        : QStringLiteral("No such file or directory") });
     }
 }

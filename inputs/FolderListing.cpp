@@ -49,12 +49,6 @@ QStringList listFolderFiles(const QString& folder, const QString& pattern, Hidde
             continue;
         if (!wildcard.matches(entry.name))
             continue;
-        if (!entry.undecodedName.isEmpty()) {
-            if (skipped)
-                skipped({ joinFolderAndName(folder, escapedName(entry.undecodedName)),
-                    QStringLiteral("the name is not valid UTF-8") });
-            continue;
-        }
         if (entry.linkError != 0) {
             (entry.linkError == ELOOP ? circles : nowhere).append(std::move(entry.name));
             continue;

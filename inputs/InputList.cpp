@@ -1,5 +1,7 @@
 #include "inputs/InputList.h"
 
+#include "core/NativePath.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -76,7 +78,7 @@ QVariant InputList::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= count())
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return m_paths.at(index.row());
+        return shownPath(m_paths.at(index.row()));
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "output/RowFormats.h"
 
+#include "core/NativePath.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -264,7 +266,10 @@ std::vector<Field> MachineRows::fields(const FileRecord& record, const QString& 
     for (size_t c = 0; c < m_columns.size(); ++c) {
         const QVariant value
             = qsizetype(c) < record.values.size() ? record.values.at(qsizetype(c)) : QVariant();
-        fields.push_back(valueField(m_columns[c].kind, value, m_times));
+        if (c == 0)
+            fields.push_back({ Field::Kind::Text, shownPath(value.toString()) });
+        else
+            fields.push_back(valueField(m_columns[c].kind, value, m_times));
     }
     fields.push_back(error.isEmpty() ? Field() : Field { Field::Kind::Text, error });
     return fields;
@@ -303,6 +308,10 @@ QByteArray MachineRows::rowLine(
             appendJsonString(line, values[c].text);
             break;
         }
+        if (c == 0 && !record.values.isEmpty()
+            && holdsRawBytes(record.values.constFirst().toString()))
+            line += ",\"" + QByteArray(kPathBytesJsonKey) + "\":\""
+                + nativePath(record.values.constFirst().toString()).toBase64() + '"';
     }
     line += "}\n";
     return line;

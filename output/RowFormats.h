@@ -15,8 +15,9 @@
 // done and keep nothing of it afterwards. Text that is not valid Unicode (an unpaired UTF-16
 // surrogate) is written as U+FFFD.
 //
-// Every format has the path first, then the chosen properties, then the error (what failed; none
-// when the file was read). Each value is typed by its property (see ValueKind):
+// Every format has the path first (its bytes that are not text as \xNN), then the chosen
+// properties, then the error (what failed; none when the file was read). Each value is typed by its
+// property (see ValueKind):
 //   text       exactly as read, control characters included;
 //   version    the version number of the "%PDF-x.y" header ("1.4"); none without one;
 //   count      a number ("12"); none when the dump gave no whole number;
@@ -35,7 +36,8 @@
 // quotes doubled; none is an empty field; lines end in CR LF.
 //
 // JSON Lines (jsonl): one object per file, no header line, its keys the catalogue's jsonKey
-// ("path" for the path, "error" for the error): text as a string (every character JSON forbids
+// ("path" for the path, "error" for the error; "path_bytes" after "path", the bytes of the path in
+// base64, where its bytes are not all text): text as a string (every character JSON forbids
 // raw escaped, U+0000 as "\u0000"), a count as a number, none as null; "error" is on every line.
 // Lines end in LF.
 enum class RowFormat

@@ -2,6 +2,7 @@
 
 #include "core/Desktop.h"
 #include "core/Failure.h"
+#include "core/NativePath.h"
 #include "core/PathJoin.h"
 #include "core/TempFolder.h"
 
@@ -113,7 +114,7 @@ void giveUsualPermissions(const QString& path)
 #ifdef Q_OS_UNIX
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::chmod(QFile::encodeName(path).constData(), 0666 & ~mask);
+    ::chmod(nativePath(path).constData(), 0666 & ~mask);
 #else
     Q_UNUSED(path);
 #endif
@@ -185,10 +186,10 @@ void XlsxSpreadsheet::addWorkbook()
     options.constant_memory = LXW_TRUE;
     // The library keeps the rows in files of its own until the workbook is closed: in the
     // workbook's folder, not the system's, so that a disk without room fails the workbook.
-    m_rowsFolder = QFile::encodeName(m_folder);
+    m_rowsFolder = nativePath(m_folder);
     options.tmpdir = m_rowsFolder.data();
     LibraryMessages messages;
-    m_workbook = workbook_new_opt(QFile::encodeName(m_path).constData(), &options);
+    m_workbook = workbook_new_opt(nativePath(m_path).constData(), &options);
     if (m_workbook) {
         m_sheet = workbook_add_worksheet(m_workbook, nullptr);
         m_header = workbook_add_format(m_workbook);

@@ -129,34 +129,65 @@ TEST_F(BatchOddInputs, WalkReportsAFolderItCannotReadEvenTheRoot)
 }
 
 #ifdef Q_OS_UNIX
-TEST_F(BatchOddInputs, WalkReportsNamesThatAreNotUtf8ByTheirBytes)
+TEST_F(BatchOddInputs, ReadsNamesThatAreNotUtf8HoweverTheyAreNamed)
 {
     writeDated(QStringLiteral("tree/good.pdf"), "Good", QDate(2001, 1, 1));
     const QByteArray tree = QFile::encodeName(path(QStringLiteral("tree")));
     const QByteArray file = tree + "/caf\xe9.pdf";
-    const QByteArray folder = tree + "/dir\xff";
-    QFile::copy(path(QStringLiteral("tree/good.pdf")), path(QStringLiteral("tree/plain.pdf")));
-    ASSERT_EQ(::rename(QFile::encodeName(path(QStringLiteral("tree/plain.pdf"))).constData(),
-                  file.constData()),
-        0);
-    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
-    ASSERT_EQ(::close(::open((folder + "/inside.pdf").constData(), O_CREAT | O_WRONLY, 0644)), 0);
-    // A name that is not text but does not match the extension is not the walk's business.
-    ASSERT_EQ(::close(::open((tree + "/note\xe9.txt").constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    ASSERT_EQ(::rename((tree + "/good.pdf").constData(), file.constData()), 0);
+    ASSERT_EQ(::mkdir((tree + "/dir\xff").constData(), 0755), 0);
+    ASSERT_EQ(::link(file.constData(), (tree + "/dir\xff/in.pdf").constData()), 0);
+    const QString list = path(QStringLiteral("list"));
+    QFile listFile(list);
+    ASSERT_TRUE(listFile.open(QIODevice::WriteOnly));
+    listFile.write(file + '\0');
+    listFile.close();
 
-    const BatchResult batch
+    const QString shownTree = path(QStringLiteral("tree"));
+    const QString shown = shownTree + QStringLiteral("/caf\\\\xE9.pdf");
+    const QString jsonl = QStringLiteral("--format=jsonl");
+    const struct
+    {
+        const char* how;
+        QStringList arguments;
+        BatchProcess process;
+        QStringList paths; // as the jsonl shows them
+    } runs[] = {
+        { "walked", { jsonl, shownTree }, {},
+            { shown, shownTree + QStringLiteral("/dir\\\\xFF/in.pdf") } },
+        { "listed", { jsonl, QStringLiteral("-0"), QStringLiteral("--files-from"), list }, {},
+            { shown } },
+        // The shell hands the name's bytes on the command line, as a user's would.
+        { "named",
+            { QStringLiteral("-c"),
+                QStringLiteral("exec \"$0\" --batch --properties Title --format jsonl "
+                               "\"$1/$(printf 'caf\\351.pdf')\""),
+                QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/folioscope"), shownTree },
+            { {}, {}, false, {}, {}, QStringLiteral("/bin/sh") }, { shown } },
+    };
+    for (const auto& run : runs) {
+        const QStringList arguments
+            = run.process.program.isEmpty() ? kDatedRun + run.arguments : run.arguments;
+        const BatchResult batch = runFolioscope(arguments, run.process);
+        EXPECT_EQ(batch.exitCode, 0) << run.how << batch.err.toStdString();
+        const QStringList lines
+            = QString::fromUtf8(batch.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), run.paths.size()) << run.how << batch.out.toStdString();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString bytes
+                = QString::fromLatin1((i == 0 ? file : tree + "/dir\xff/in.pdf").toBase64());
+            EXPECT_TRUE(lines[i].startsWith(
+                QStringLiteral("{\"path\":\"%1\",\"path_bytes\":\"%2\",").arg(run.paths[i], bytes)))
+                << run.how << lines[i].toStdString();
+            EXPECT_TRUE(lines[i].contains(QStringLiteral("\"title\":\"Good\""))) << run.how;
+        }
+    }
+    // The text layout shows the bytes that are not text as \xNN.
+    const BatchResult text
         = runFolioscope(kDatedRun + QStringList { path(QStringLiteral("tree")) });
-    EXPECT_EQ(batch.exitCode, 1);
-    EXPECT_TRUE(batch.err.contains(path(QStringLiteral("tree"))
-        + QStringLiteral("/caf\\xE9.pdf: folder walk: the name is not valid UTF-8")))
-        << batch.err.toStdString();
-    EXPECT_TRUE(batch.err.contains(path(QStringLiteral("tree"))
-        + QStringLiteral("/dir\\xFF: folder walk: the name is not valid UTF-8")));
-    EXPECT_FALSE(batch.err.contains(QStringLiteral("note")));
-    EXPECT_EQ(beforeSummary(batch.err, 1, 0).count(QLatin1Char('\n')), 2);
-    EXPECT_FALSE(rowOf(batch, path(QStringLiteral("tree/good.pdf"))).isEmpty());
-    EXPECT_FALSE(batch.out.contains("caf"));
-    // Names that are not text cannot be removed by their decoded paths either.
+    EXPECT_FALSE(rowOf(text, shownTree + QStringLiteral("/caf\\xE9.pdf")).isEmpty())
+        << text.out.toStdString();
+    // Names that are not text cannot be removed by their decoded paths.
     QProcess::execute(
         QStringLiteral("rm"), { QStringLiteral("-rf"), path(QStringLiteral("tree")) });
 }

@@ -1,4 +1,5 @@
 #include "extract/ToolRunner.h"
+#include "core/NativePath.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -100,3 +106,29 @@ TEST(DumpProgram, ADumpIsReadOnlyFromTheFolderTheRunMade)
     EXPECT_TRUE(QFile::exists(planted));
     qputenv("TEMP", tempBefore);
 }
+
+#ifdef Q_OS_UNIX
+// A program's arguments are text: a name that is not reaches the program by another way, and it
+// reads that very file.
+TEST(DumpProgram, AFileNamedWithBytesThatAreNotTextReachesTheProgram)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath("copying-pdftk");
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ncat \"$1\" > \"$4\"\n");
+        script.close();
+        ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QByteArray name = QFile::encodeName(dir.path()) + "/caf\xe9.pdf";
+    const int file = ::open(name.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::write(file, "NumberOfPages: 3\n", 17), 17);
+    ::close(file);
+    const ToolResult result
+        = DumpProgram(program, ProcessLimits {}).run({ pathFromNative(name), QString() });
+    ::unlink(name.constData());
+    EXPECT_EQ(result.dump, QByteArray("NumberOfPages: 3\n")) << result.message.toStdString();
+}
+#endif

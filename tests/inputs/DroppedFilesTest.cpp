@@ -1,5 +1,6 @@
 #include "inputs/DroppedFiles.h"
 #include "core/EventPump.h"
+#include "core/NativePath.h"
 #include "tests/inputs/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,9 @@
 #include <QFile>
 #include <QMimeData>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class DroppedFiles : public ::testing::Test
 {
@@ -33,9 +36,17 @@ protected:
 
 TEST_F(DroppedFiles, MixtureKeepsTheDroppedOrder)
 {
-    tree.make({ "one.pdf", "two.doc", "Folder/in.txt", "Folder/Sub/deep.pdf" });
-    EXPECT_EQ(dropped({ url("two.doc"), url("Folder"), url("one.pdf") }),
-        (QStringList { "two.doc", "Folder/in.txt", "Folder/Sub/deep.pdf", "one.pdf" }));
+    tree.make({ "one.pdf", "two.doc", "Folder/in.txt", "Folder/Sub/deep.pdf", "caf\u00e9 b.pdf" });
+    // A name that is not UTF-8 comes as its bytes, percent-encoded, and is taken as them.
+    const QByteArray old = QFile::encodeName(tree.path("old")) + "\xe9.pdf";
+    ASSERT_EQ(::close(::open(old.constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    const QUrl oldUrl(QStringLiteral("file://") + tree.path("old") + QStringLiteral("%E9.pdf"));
+    EXPECT_EQ(
+        dropped({ url("two.doc"), url("Folder"), url("one.pdf"), oldUrl, url("caf\u00e9 b.pdf") }),
+        (QStringList { "two.doc", "Folder/in.txt", "Folder/Sub/deep.pdf", "one.pdf",
+            pathFromNative("old\xe9.pdf"), "caf\u00e9 b.pdf" }));
+    // Qt could not remove it by its decoded name.
+    ::unlink(old.constData());
 }
 
 TEST_F(DroppedFiles, FolderContentsLeaveOutTildeNamesButADroppedTildeFileIsTaken)

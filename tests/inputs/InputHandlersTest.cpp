@@ -1,5 +1,6 @@
 #include "core/EventPump.h"
 #include "core/Failure.h"
+#include "core/NativePath.h"
 #include "inputs/InputList.h"
 #include "tests/inputs/TempTree.h"
 #include "tests/support/WindowFixture.h"
@@ -419,15 +420,17 @@ TEST_F(InputHandlers, FolderScanListsWhatItSkippedInOneNoticeAfterTheScan)
     scan(QStringLiteral("pdf"), tree.path("R"));
     QProcess::execute(QStringLiteral("rm"), { QStringLiteral("-rf"), tree.path("R") });
 
-    EXPECT_EQ(relativeRows(), (QStringList { "R/good.pdf", "R/A/also.pdf" }));
+    // Names that are not UTF-8 are listed as their bytes and shown with \xNN.
+    EXPECT_EQ(relativeRows(),
+        (QStringList { pathFromNative("R/caf\xe9.pdf"), "R/good.pdf", "R/A/also.pdf",
+            pathFromNative("R/dir\xff/in.pdf") }));
+    EXPECT_EQ(window->inputList().index(0).data().toString(), tree.path("R/caf\\xE9.pdf"));
     const QStringList notices = prompts.notices();
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_EQ(rowsWhenNoticed, std::vector<int> { 2 });
+    EXPECT_EQ(rowsWhenNoticed, std::vector<int> { 4 });
     const QString& notice = notices.front();
-    EXPECT_TRUE(notice.startsWith(QStringLiteral("3 folders or files were skipped:")))
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("1 folder or file was skipped:")))
         << notice.toStdString();
-    EXPECT_TRUE(notice.contains(tree.path("R/caf\\xE9.pdf: the name is not valid UTF-8")));
-    EXPECT_TRUE(notice.contains(tree.path("R/dir\\xFF: the name is not valid UTF-8")));
     EXPECT_TRUE(notice.contains(QStringLiteral(": File name too long")));
     EXPECT_TRUE(prompts.errors().isEmpty());
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// File names as the file system holds them. On Unix a name is a string of bytes; nearly every one
+// is UTF-8 and reads as text, but one that is not (an archive unpacked from an older system) must
+// still reach open() as the very same bytes. Such a path is carried as text in which each byte that
+// is not part of a UTF-8 character stands as one of U+DC80..U+DCFF, unpaired surrogates that no
+// text holds, so the path converts back exactly. Qt's own conversions would put U+FFFD or "?" in
+// their place: every path the program reads goes through these instead.
+
+// The path for the bytes the system gave (an argument, a list, a directory entry).
+QString pathFromNative(QByteArrayView bytes);
+
+// The bytes to hand the system for the path.
+QByteArray nativePath(const QString& path);
+
+// Whether the path holds bytes that are not text.
+bool holdsRawBytes(const QString& path);
+
+// The path as text to show: the bytes that are not text as \xNN, the rest as it is.
+QString shownPath(const QString& path);
+
+// What a path names once links are followed.
+enum class PathKind
+{
+    Missing, // nothing, or nothing the system lets us see
+    File, // a regular file
+    Folder,
+    Other, // a device, a pipe, a socket
+};
+PathKind kindOfPath(const QString& path);
