@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace
 {
 enum class Kind
@@ -17,6 +19,36 @@ enum class Kind
     Number,
     Date,
 };
+
+// Longer texts are shown cut in the middle: more than a column shows (a whole path fits), and
+// little enough that laying a cell out stays quick whatever a file holds.
+constexpr qsizetype kShownChars = 4096;
+
+bool breaksLine(QChar c)
+{
+    return c.category() == QChar::Other_Control || c == QChar::LineSeparator
+        || c == QChar::ParagraphSeparator;
+}
+
+// A cell's text as the view shows it: on one line, its line breaks and other control characters
+// shown as blanks, and cut in the middle when it is long. The text itself stays as it is.
+QString shownText(const QString& text)
+{
+    if (text.size() <= kShownChars && std::none_of(text.begin(), text.end(), breaksLine))
+        return text;
+    QString shown = text;
+    if (shown.size() > kShownChars) {
+        qsizetype head = kShownChars / 2;
+        qsizetype tail = kShownChars / 2 - 1;
+        if (shown.at(head - 1).isHighSurrogate())
+            --head;
+        if (shown.at(shown.size() - tail).isLowSurrogate())
+            --tail;
+        shown = shown.first(head) + QChar(0x2026) + shown.last(tail);
+    }
+    std::replace_if(shown.begin(), shown.end(), breaksLine, QChar(QLatin1Char(' ')));
+    return shown;
+}
 
 Kind kindOf(const QString& header)
 {
@@ -80,9 +112,13 @@ ResultsData ResultsView::shown(const ResultsData& data) const
 
 QVariant ResultsView::data(const QModelIndex& index, int role) const
 {
-    if (role == Qt::DecorationRole && index.column() == 0
-        && !QSortFilterProxyModel::data(index, ResultsTable::NoteRole).toString().isEmpty())
+    const bool noted = (role == Qt::DecorationRole || role == Qt::ToolTipRole)
+        && !QSortFilterProxyModel::data(index, ResultsTable::NoteRole).toString().isEmpty();
+    if (role == Qt::DecorationRole && index.column() == 0 && noted)
         return m_warning;
+    // A cell's tool tip is its text, unless the row's file has a note.
+    if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && !noted))
+        return shownText(QSortFilterProxyModel::data(index, Qt::DisplayRole).toString());
     return QSortFilterProxyModel::data(index, role);
 }
 

@@ -11,7 +11,9 @@ class QHeaderView;
 // The results as the window shows them: sorted by the column whose header was clicked last
 // (numbers as numbers, dates as dates, other text in the locale's order; a second click reverses
 // the order, a third brings the list's order back), each row whose file failed marked with a
-// warning sign. The outputs take the rows in the order shown.
+// warning sign. A cell is shown on one line, and cut in the middle when it is longer than a column
+// could show, so that no value a file holds can make a row tall or slow to draw. The outputs take
+// the rows in the order shown, with their texts as they are.
 class ResultsView : public QSortFilterProxyModel
 {
     Q_OBJECT

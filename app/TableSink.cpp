@@ -15,14 +15,32 @@ QString closingNotice(const RunEnd& end, const std::vector<UnreadFile>& unread)
         : QStringLiteral("Done.");
     if (unread.empty())
         return notice;
-    constexpr size_t kNamed = 10;
     notice += QStringLiteral("\n\n%1 of %2 files could not be read:")
                   .arg(unread.size())
                   .arg(end.files);
-    for (size_t i = 0; i < std::min(unread.size(), kNamed); ++i)
-        notice += QStringLiteral("\n%1: %2").arg(unread[i].path, unread[i].reason);
-    if (unread.size() > kNamed)
-        notice += QStringLiteral("\n\u2026and %1 more.").arg(unread.size() - kNamed);
+    std::vector<std::pair<QString, int>> ofTheRun; // each reason with its files, as first seen
+    std::vector<const UnreadFile*> named;
+    for (const UnreadFile& file : unread) {
+        if (!file.ofTheRun) {
+            named.push_back(&file);
+            continue;
+        }
+        const auto seen = std::find_if(ofTheRun.begin(), ofTheRun.end(),
+            [&](const auto& reason) { return reason.first == file.reason; });
+        if (seen == ofTheRun.end())
+            ofTheRun.emplace_back(file.reason, 1);
+        else
+            ++seen->second;
+    }
+    for (const auto& [reason, files] : ofTheRun)
+        notice += QStringLiteral("\n%1 %2: %3")
+                      .arg(files)
+                      .arg(files == 1 ? QStringLiteral("file") : QStringLiteral("files"), reason);
+    constexpr size_t kNamed = 10;
+    for (size_t i = 0; i < std::min(named.size(), kNamed); ++i)
+        notice += QStringLiteral("\n%1: %2").arg(named[i]->path, named[i]->reason);
+    if (named.size() > kNamed)
+        notice += QStringLiteral("\n\u2026and %1 more.").arg(named.size() - kNamed);
     return notice;
 }
 
@@ -71,10 +89,12 @@ bool TableSink::take(FileRecord record)
 {
     const QStringList failed = failureLines(record, m_label);
     if (!record.unread.isEmpty())
-        m_unread.push_back({ record.pathShown(), record.unread });
-    if (!failed.isEmpty())
+        m_unread.push_back({ record.pathShown(), record.unread, record.unreadOfTheRun });
+    // The run's own reason is said once in the notice; the row keeps it in its note.
+    const QStringList own = record.unreadOfTheRun ? failed.mid(1) : failed;
+    if (!own.isEmpty())
         m_details.append(
-            record.pathShown() + QStringLiteral(": ") + failed.join(QStringLiteral("; ")));
+            record.pathShown() + QStringLiteral(": ") + own.join(QStringLiteral("; ")));
     m_table.appendRow(std::move(record.cells), failed.join(QLatin1Char('\n')));
     ++m_done;
     m_steps(330, [&] { m_progress(m_done, m_files); });

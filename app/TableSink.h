@@ -18,11 +18,12 @@ struct UnreadFile
 {
     QString path;
     QString reason;
+    bool ofTheRun = false; // the reason is the run's, the same for every file
 };
 
 // The closing notice of a run: "Done.", or "Stopped after N of M files." for a run that was
 // stopped, and when some files could not be read, how many and the first ten of them with their
-// reasons.
+// reasons. A reason of the run's is said once, with the number of files it cost, before them.
 QString closingNotice(const RunEnd& end, const std::vector<UnreadFile>& unread);
 
 // What failed for a file, one line each: why it could not be read, then each failed step as the
@@ -33,7 +34,8 @@ QStringList failureLines(const FileRecord& record, const QString& label);
 // table's columns and rows are replaced when the run begins, and it refuses to lose rows until
 // the run ends; the progress follows the files done. What failed for a file never stops the run
 // with a box: its row is marked (the note of every cell) and the closing notice, shown when every
-// row is ticked at the end, holds every failed file in its details.
+// row is ticked at the end, holds every failed file in its details. A reason the run gives every
+// file alike is said once in the notice, not with each file.
 class TableSink : public RecordSink
 {
 public:

@@ -50,7 +50,9 @@ void FailureLines::print(const FileRecord& record)
 {
     for (const FailedStep& failure : record.failures)
         say(record.path(), failureLine(record.path(), failure.source, failure.message));
-    if (!record.unread.isEmpty())
+    if (!record.unread.isEmpty() && record.unreadOfTheRun)
+        sayOnce(failureLine(QString(), QStringLiteral("metadata dump"), record.unread));
+    else if (!record.unread.isEmpty())
         say(record.path(),
             failureLine(record.path(), QStringLiteral("metadata dump"), record.unread));
     std::fflush(m_stream);
@@ -72,6 +74,16 @@ void FailureLines::say(const QString& path, const QString& text)
             return;
         m_saidOfRepeated.insert(text);
     }
+    printLine(m_stream, text);
+    m_last = text;
+}
+
+void FailureLines::sayOnce(const QString& text)
+{
+    m_any = true;
+    if (m_saidOfTheRun.contains(text))
+        return;
+    m_saidOfTheRun.insert(text);
     printLine(m_stream, text);
     m_last = text;
 }

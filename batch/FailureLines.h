@@ -30,6 +30,8 @@ QString fileErrors(const FileRecord& record);
 // list order, each file's failed steps before why the dump program could not read it; the lines of
 // no listed file (the run's own steps) go where they are seen. A line is not said twice in a row,
 // so a file whose failed step also left it unread is said once; nor twice for a file listed twice.
+// A reason the dump program gives every file alike (no folder for its dumps) is the run's own:
+// said once, where it is first seen, and not with each file.
 class FailureLines
 {
 public:
@@ -45,10 +47,12 @@ public:
 
 private:
     void say(const QString& path, const QString& text);
+    void sayOnce(const QString& text);
 
     std::FILE* m_stream;
     QSet<QString> m_repeated; // the paths listed more than once
     QSet<QString> m_saidOfRepeated;
+    QSet<QString> m_saidOfTheRun;
     QString m_last;
     bool m_any = false;
 };

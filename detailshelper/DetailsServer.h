@@ -18,7 +18,9 @@ using FieldReader = std::function<QHash<QString, QString>(
 // as failed with the number 0. A request during which an allocation was refused fails as out of
 // memory under the helper's limit, whatever the reader made of it; the values of an answer are
 // cut at DetailsProtocol::kMaxValueChars, and the field DetailsProtocol::Cut names those cut.
-// Returns the program's exit status.
+// Each request is held to its own time limit, in wall-clock time and in CPU time: a request that
+// runs over it is answered "time", and the helper ends at once (exit status 1), since the reader
+// was stopped in the middle. Returns the program's exit status.
 int serveDetails(std::FILE* in, std::FILE* out, const FieldReader& read);
 
 // The fields the helper knows, read in one request: the document fields (the headers of the

@@ -17,6 +17,10 @@ namespace
 {
 constexpr qint64 kQuickWaitMs = 5;
 constexpr int kStartWaitMs = 1000;
+// The helper holds each request to its time limit itself; the program's own limit comes this
+// much later, for a helper that cannot (stopped, stuck in the system), so that the helper's
+// normally ends the request first.
+constexpr qint64 kBackstopMs = 1000;
 } // namespace
 
 QString detailsHelperProgram(const QString& programFolder)
@@ -95,7 +99,8 @@ void DetailsHelper::send(const QString& path, const QStringList& fields, const Q
         startNext();
     if (m_helper->isRunning()) {
         QProcess& process = m_helper->process();
-        process.write(DetailsProtocol::requestLine({ sent.id, fields, path, password }));
+        process.write(
+            DetailsProtocol::requestLine({ sent.id, fields, path, password, m_limits.timeoutMs }));
         // Handed over now rather than when events next run; a program just started takes it
         // once it runs.
         if (process.state() == QProcess::Starting)
@@ -115,14 +120,14 @@ void DetailsHelper::startNext()
 {
     m_busySince = m_clock.elapsed();
     if (unanswered() > 0 && m_limits.timeoutMs > 0)
-        m_deadline.start(int(std::min<qint64>(m_limits.timeoutMs, INT_MAX)));
+        m_deadline.start(int(std::min<qint64>(backstopMs(), INT_MAX)));
     else
         m_deadline.stop();
 }
 
-// The time limit has run out for the request under way, as far as events tell: what the helper
-// has written meanwhile is taken first, and only a request that is still unanswered at its
-// limit ends the helper.
+// The program's limit has run out for the request under way, as far as events tell: what the
+// helper has written meanwhile is taken first, and only a request that is still unanswered then
+// ends the helper.
 void DetailsHelper::checkDeadline()
 {
     if (!m_helper || !m_helper->isRunning() || unanswered() == 0)
@@ -141,7 +146,7 @@ void DetailsHelper::checkDeadline()
         startNext();
         return;
     }
-    const qint64 left = m_busySince + m_limits.timeoutMs - m_clock.elapsed();
+    const qint64 left = m_busySince + backstopMs() - m_clock.elapsed();
     if (left > 0)
         m_deadline.start(int(std::min<qint64>(left, INT_MAX)));
     else
@@ -194,7 +199,7 @@ QHash<QString, QString> DetailsHelper::answer()
         process.waitForReadyRead(int(kQuickWaitMs - quick.elapsed()) + 1);
     // The limit is judged by the timer, which runs only with events.
     if (m_answers.empty() && helper.isRunning() && unanswered() > 0
-        && m_clock.elapsed() - m_busySince >= m_limits.timeoutMs && m_limits.timeoutMs > 0)
+        && m_clock.elapsed() - m_busySince >= backstopMs() && m_limits.timeoutMs > 0)
         checkDeadline();
     if (m_answers.empty() && helper.isRunning()) {
         QEventLoop loop;
@@ -222,12 +227,17 @@ QHash<QString, QString> DetailsHelper::answer()
     } else {
         m_lastRequestMs = m_clock.elapsed() - m_busySince;
     }
-    if (!answer || answer->id != sent.id) {
-        // This request's failure; the requests sent after it go to a fresh helper.
+    const bool outOfTime = answer && answer->outOfTime;
+    if (outOfTime)
+        // The whole limit, by the helper's clock, however it looked from here.
+        m_lastRequestMs = std::max(m_lastRequestMs, m_limits.timeoutMs);
+    if (!answer || answer->id != sent.id || outOfTime) {
+        // This request's failure; the requests sent after it go to a fresh helper. One that ran
+        // out of its time ended its helper, and reads as one the program stopped.
         helper.stop();
-        const QString failure = answered
-            ? QStringLiteral("the file details program gave an unreadable answer")
-            : failureOf(helper);
+        const QString failure = outOfTime ? timedOut()
+            : answered ? QStringLiteral("the file details program gave an unreadable answer")
+                       : failureOf(helper);
         const std::deque<Sent> rest = std::move(m_sent);
         m_sent.clear();
         m_answers.clear();
@@ -251,7 +261,7 @@ QString DetailsHelper::failureOf(const ToolProcess& helper) const
     const ToolResult ending = endingOf(helper);
     switch (ending.ending) {
     case ToolResult::Ending::TimedOut:
-        return QStringLiteral("the file details program was stopped after %1").arg(ending.limit);
+        return timedOut();
     case ToolResult::Ending::Crashed:
         return ending.signalNumber > 0
             ? QStringLiteral("the file details program ended by signal %1").arg(ending.signalNumber)
@@ -265,6 +275,17 @@ QString DetailsHelper::failureOf(const ToolProcess& helper) const
         break;
     }
     return QStringLiteral("the file details program ended without an answer");
+}
+
+qint64 DetailsHelper::backstopMs() const
+{
+    return m_limits.timeoutMs + kBackstopMs;
+}
+
+QString DetailsHelper::timedOut() const
+{
+    return QStringLiteral("the file details program was stopped after %1")
+        .arg(m_limits.timeoutText());
 }
 
 DocumentInfo DetailsHelper::readDocumentInfo(const QString& path, const QStringList& fields)

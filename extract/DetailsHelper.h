@@ -28,8 +28,10 @@ QString detailsHelperProgram(const QString& programFolder);
 // parsed in the program itself: whatever a file does to the reader (take for ever, exhaust
 // memory, crash it) costs only that file's details. One helper serves file after file (see
 // DetailsProtocol); each request runs under the time limit, the helper's data under the memory
-// limit, in its own process group. A helper that overruns a limit, dies or stops answering is
-// killed with its group, the request fails, and the requests sent after it go to a fresh helper.
+// limit, in its own process group. The helper holds each request to the time limit itself and
+// ends when one runs over it; a helper that cannot (stopped, stuck) is killed with its group
+// shortly after the limit. Either way, and for a helper that dies or stops answering, the
+// request fails, and the requests sent after it go to a fresh helper.
 //
 // The helper's answers are taken as they come, each byte looked at once, and an answer longer
 // than DetailsProtocol::kMaxAnswerBytes fails its request without being kept.
@@ -102,6 +104,10 @@ private:
     // The answer to the oldest request sent; throws Failure as read() does.
     QHash<QString, QString> answer();
     QString failureOf(const ToolProcess& helper) const;
+    // Why a request that ran over its time limit failed: "… was stopped after 30 s".
+    QString timedOut() const;
+    // When the program stops a request the helper has not answered, in milliseconds from its start.
+    qint64 backstopMs() const;
 
     QString m_program;
     ProcessLimits m_limits;

@@ -4,6 +4,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <limits>
+
 namespace DetailsProtocol
 {
 namespace
@@ -62,6 +65,7 @@ QByteArray requestLine(const Request& request)
         fields.append(encodedText(field));
     QByteArray line = QByteArray::number(request.id) + ' ' + fields.join(',') + ' '
         + encoded(nativePath(request.path));
+    line += ' ' + QByteArray::number(std::max<qint64>(request.timeoutMs, 0));
     if (!request.password.isEmpty())
         line += ' ' + encodedText(request.password);
     return line + '\n';
@@ -70,15 +74,17 @@ QByteArray requestLine(const Request& request)
 std::optional<Request> parseRequest(QByteArray line)
 {
     const QByteArrayList parts = withoutLineEnd(std::move(line)).split(' ');
-    if (parts.size() != 3 && parts.size() != 4)
+    if (parts.size() != 4 && parts.size() != 5)
         return std::nullopt;
     const std::optional<quint64> id = idOf(parts.at(0));
-    if (!id)
+    const std::optional<quint64> limit = idOf(parts.at(3));
+    if (!id || !limit || *limit > quint64(std::numeric_limits<qint64>::max()))
         return std::nullopt;
     Request request;
-    if (parts.size() == 4)
-        request.password = decodedText(parts.at(3));
+    if (parts.size() == 5)
+        request.password = decodedText(parts.at(4));
     request.id = *id;
+    request.timeoutMs = qint64(*limit);
     for (const QByteArray& field : parts.at(1).split(','))
         if (!field.isEmpty())
             request.fields.append(decodedText(field));
@@ -91,9 +97,12 @@ std::optional<Request> parseRequest(QByteArray line)
 QByteArray answerLine(const Answer& answer)
 {
     QByteArray line = QByteArray::number(answer.id);
-    if (!answer.ok)
-        return line + (answer.outOfMemory ? " memory " : " failed ") + encodedText(answer.message)
-            + '\n';
+    if (!answer.ok) {
+        const char* kind = answer.outOfMemory ? " memory "
+            : answer.outOfTime                ? " time "
+                                              : " failed ";
+        return line + kind + encodedText(answer.message) + '\n';
+    }
     line += " ok";
     for (auto value = answer.values.cbegin(); value != answer.values.cend(); ++value)
         line += ' ' + encodedText(value.key()) + '=' + encodedText(value.value());
@@ -110,11 +119,12 @@ std::optional<Answer> parseAnswer(QByteArray line)
         return std::nullopt;
     Answer answer;
     answer.id = *id;
-    if (parts.at(1) == "failed" || parts.at(1) == "memory") {
+    if (parts.at(1) == "failed" || parts.at(1) == "memory" || parts.at(1) == "time") {
         if (parts.size() != 3)
             return std::nullopt;
         answer.message = decodedText(parts.at(2));
         answer.outOfMemory = parts.at(1) == "memory";
+        answer.outOfTime = parts.at(1) == "time";
         return answer;
     }
     if (parts.at(1) != "ok")

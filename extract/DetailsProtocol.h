@@ -11,17 +11,19 @@
 // line on its standard output, in order. Every text travels percent-encoded, so a line holds
 // no blank, line break or other byte that could split it, and any byte of a file name survives.
 //
-//     request:  ID FIELD,FIELD,... PATH [PASSWORD]
+//     request:  ID FIELD,FIELD,... PATH LIMIT [PASSWORD]
 //     answer:   ID ok FIELD=VALUE FIELD=VALUE ...
 //               ID failed MESSAGE
 //               ID memory MESSAGE      (the helper ran into its memory limit)
+//               ID time MESSAGE        (the helper ran into the request's time limit, and ended)
 //
-// ID is a decimal number that the answer repeats. PASSWORD, when given, opens a protected document
-// for every field of the request (its dump and its details alike); it travels only on this pipe. A
-// request names the fields it wants; the helper answers those it has a value for and leaves out the
-// rest (a field it does not know, a document without that entry), so one reading of a file can
-// serve whatever a caller asks: the file details today, the dump's values (producer, creator, page
-// count) as further fields when the batch mode reads them here too.
+// ID is a decimal number that the answer repeats. LIMIT is the request's time limit in
+// milliseconds, 0 for none: the helper holds the request to it itself. PASSWORD, when given, opens
+// a protected document for every field of the request (its dump and its details alike); it travels
+// only on this pipe. A request names the fields it wants; the helper answers those it has a value
+// for and leaves out the rest (a field it does not know, a document without that entry), so one
+// reading of a file can serve whatever a caller asks: the file details today, the dump's values
+// (producer, creator, page count) as further fields when the batch mode reads them here too.
 namespace DetailsProtocol
 {
 // The document fields are named by the headers of the properties they are for (see
@@ -59,6 +61,7 @@ struct Request
     QStringList fields;
     QString path;
     QString password {}; // empty for none
+    qint64 timeoutMs = 0; // 0 for no limit
 };
 
 struct Answer
@@ -69,6 +72,9 @@ struct Answer
     QString message; // when not
     // When not ok: the request ran into the helper's memory limit, whatever the reader said.
     bool outOfMemory = false;
+    // When not ok: the request ran into its time limit, and the helper ended without finishing
+    // it.
+    bool outOfTime = false;
 };
 
 QByteArray requestLine(const Request& request);

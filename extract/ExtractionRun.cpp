@@ -255,6 +255,7 @@ void ExtractionRun::runTool(FileRecord& record, Steps& steps)
     }
     if (!result.succeeded()) {
         record.unread = ownWords(toolFailureReason(result), path);
+        record.unreadOfTheRun = result.ofTheRun;
         record.needsPassword = needsPassword(result);
     } else if (!result.dump)
         record.unread = QStringLiteral("the metadata program wrote no dump");

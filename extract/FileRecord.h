@@ -26,6 +26,9 @@ struct FileRecord
     std::vector<FailedStep> failures;
     // Why the metadata dump program could not read the file; empty when it could.
     QString unread;
+    // The reason is the run's, the same for every file (no folder for the dumps): outputs say it
+    // once for the run rather than with each file.
+    bool unreadOfTheRun = false;
     // The dump program could not read the file because it needs a password the run lacks.
     bool needsPassword = false;
 

@@ -153,7 +153,7 @@ ToolResult DumpProgram::run(const ToolRequest& request, bool passwordFirst, qint
     QString failure;
     const QString dump = dumpPath(-1, failure);
     if (dump.isEmpty())
-        return { ToolResult::Ending::Failed, 1, failure };
+        return noFolder(1);
     if (passwordFirst && !request.password.isEmpty()) {
         removeDump(dump);
         ToolResult result = waitForTool(*startTool(m_program,
@@ -174,12 +174,12 @@ ToolResult DumpProgram::run(const ToolRequest& request, bool passwordFirst, qint
 ToolResult DumpProgram::take(ToolResult result, const QString& dumpPath)
 {
     if (!m_folder)
-        return { ToolResult::Ending::Failed, result.exitCode, m_folderFailure };
+        return noFolder(result.exitCode);
     const QString name = QFileInfo(dumpPath).fileName();
     if (!m_folder->stillAtItsPath()) {
         m_folder->removeFile(name);
         m_folderFailure = movedFolder();
-        return { ToolResult::Ending::Failed, result.exitCode, m_folderFailure };
+        return noFolder(result.exitCode);
     }
     try {
         result.dump = m_folder->readFile(name, DetailsProtocol::kMaxDumpBytes,
@@ -188,6 +188,13 @@ ToolResult DumpProgram::take(ToolResult result, const QString& dumpPath)
         result = { ToolResult::Ending::Failed, result.exitCode, QString::fromUtf8(e.what()) };
     }
     m_folder->removeFile(name);
+    return result;
+}
+
+ToolResult DumpProgram::noFolder(int exitCode) const
+{
+    ToolResult result { ToolResult::Ending::Failed, exitCode, m_folderFailure };
+    result.ofTheRun = true;
     return result;
 }
 

@@ -48,6 +48,9 @@ struct ToolResult
     // with the password of a file read again with it (ToolRunner::readAgain); the details taken
     // before the file's turn had none of a protected document.
     QHash<QString, QString> details {};
+    // For Failed: the reason is the run's, not the file's (the dump program has no folder to
+    // write into), and every file from here on gets the same.
+    bool ofTheRun = false;
 
     bool succeeded() const { return ending == Ending::Exited && exitCode == 0; }
 };
@@ -108,6 +111,8 @@ public:
 
 private:
     ToolResult take(ToolResult result, const QString& dumpPath);
+    // The run's failure for want of a folder, for a file whose program ended with `exitCode`.
+    ToolResult noFolder(int exitCode) const;
     static QString dumpName(int slot);
     QString movedFolder() const;
     void removeDump(const QString& dumpPath);

@@ -856,6 +856,29 @@ TEST_F(BatchLimits, AFifoCannotHoldUpTheRun)
     EXPECT_EQ(leftInScratch(), QStringList());
 }
 
+// Another dump program writes into a private folder made in the temporary folder. Without one,
+// the run says so once, and each file's row keeps the reason.
+TEST_F(BatchLimits, ATemporaryFolderThatCannotBeUsedIsSaidOnce)
+{
+    useDumpProgram(QStringLiteral(TOOL_DOUBLE));
+    const QStringList files { document("a.pdf"), document("b.pdf"), document("c.pdf") };
+    const QString missing = temp.filePath(QStringLiteral("missing"));
+    BatchProcess noTemp;
+    noTemp.program = program + QStringLiteral("/folioscope");
+    noTemp.environment = [&](QProcessEnvironment& env) { env.insert("TEMP", missing); };
+    const BatchResult batch = runFolioscope(
+        QStringList { "--batch", "--format", "jsonl", "--properties", "Title" } + files, noTemp);
+    const QString reason
+        = QStringLiteral("no folder for the dump in %1: No such file or directory").arg(missing);
+    EXPECT_EQ(batch.exitCode, 1);
+    EXPECT_EQ(beforeSummary(batch.err, 3, 3),
+        QStringLiteral("folioscope: metadata dump: %1\n").arg(reason));
+    const std::vector<QJsonObject> rows = jsonObjects(batch.out);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const QJsonObject& row : rows)
+        EXPECT_EQ(row.value("error").toString(), QStringLiteral("metadata dump: ") + reason);
+}
+
 TEST_F(BatchLimits, ASignalEndsTheRunWithItsProgramsAndFolders)
 {
     useDumpProgram(QStringLiteral(TOOL_DOUBLE));

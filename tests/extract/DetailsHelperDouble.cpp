@@ -2,6 +2,7 @@
 // does what the file asks. Appends its process number to starts.log beside itself at every
 // start. For a file whose first line is
 // - "sleep": sleeps for an hour;
+// - "spin": ignores SIGALRM and spins for ever, so that only its CPU time can end it;
 // - "signal N": ends by signal N;
 // - "fail TEXT": fails with TEXT;
 // - "alloc": takes memory until none is given, then fails as a parser that recovers from that
@@ -39,6 +40,10 @@ int main(int, char** argv)
         const QByteArray line = file.readLine().trimmed();
         if (line == "sleep")
             std::this_thread::sleep_for(std::chrono::hours(1));
+        if (line == "spin") {
+            std::signal(SIGALRM, SIG_IGN);
+            for (volatile unsigned turns = 0;; turns = turns + 1) { }
+        }
         if (line.startsWith("signal ")) {
             const int number = line.mid(7).toInt();
             std::signal(number, SIG_DFL);

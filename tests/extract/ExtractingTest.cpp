@@ -477,6 +477,25 @@ TEST_F(Extracting, AProgramThatRunsOnIsStoppedAfterToolTimeoutWhileTheWindowStay
     EXPECT_TRUE(prompts.errors().isEmpty());
 }
 
+// Without a folder for the dumps, the closing notice says so once, with the files it cost; each
+// row still has what needs no folder, and the reason in its note.
+TEST_F(Extracting, ATemporaryFolderThatCannotBeUsedIsSaidOnceAtTheEnd)
+{
+    qputenv("TEMP", temp.filePath("missing").toUtf8());
+    showOnly({ "Title" });
+    for (const char* name : { "a.pdf", "b.pdf" })
+        writeTestPdf(doc(name), { { "/Title", name } });
+    extract({ doc("a.pdf"), doc("b.pdf") });
+    const QString reason
+        = "no folder for the dump in " + temp.filePath("missing") + ": No such file or directory";
+    EXPECT_EQ(prompts.notices(),
+        QStringList { "Done.\n\n2 of 2 files could not be read:\n2 files: " + reason });
+    EXPECT_EQ(prompts.asked("notify").back().details, "");
+    EXPECT_EQ(cell(1, "Title"), "b.pdf");
+    const ResultsTable& table = window->resultsTable();
+    EXPECT_EQ(table.data(table.index(1, 0), Qt::ToolTipRole).toString(), reason);
+}
+
 TEST_F(Extracting, AFileThatBreaksTheDetailsHelperIsReportedAndTheNextIsRead)
 {
     QFile::remove(programFolder() + "/folioscope-details");

@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -307,6 +308,34 @@ TEST_F(HelperLimits, EveryRequestIsHeldToItsOwnLimit)
     }
 }
 
+// The helper holds each request to the limit the request names, by itself: one that waits meets
+// the alarm, one that spins with the alarm ignored its CPU-time limit, and either way the helper
+// answers "time" and ends of its own accord. A request answered in time leaves no limit behind.
+TEST_F(HelperLimits, TheHelperEndsARequestAtItsOwnLimit)
+{
+    using namespace DetailsProtocol;
+    const auto nextAnswer = [](QProcess& helper) {
+        while (!helper.canReadLine() && helper.waitForReadyRead(20000)) { }
+        return parseAnswer(helper.readLine()).value_or(Answer {});
+    };
+    for (const auto& [firstLine, outOfTime] :
+        { std::pair { "sleep", true }, { "spin", true }, { "A", false } }) {
+        SCOPED_TRACE(firstLine);
+        QProcess helper;
+        helper.start(program, {});
+        const QString path = file("f.pdf", firstLine);
+        helper.write(requestLine({ 1, { Title }, path, {}, 500 }));
+        EXPECT_EQ(nextAnswer(helper).outOfTime, outOfTime);
+        if (outOfTime) {
+            EXPECT_TRUE(helper.waitForFinished(20000));
+            continue;
+        }
+        QThread::msleep(1200);
+        helper.write(requestLine({ 2, { Title }, path, {}, 500 }));
+        EXPECT_EQ(nextAnswer(helper).values.value(Title), QString::fromLatin1(firstLine));
+    }
+}
+
 // What one file may bring into the program is bounded: a value is cut, an answer beyond its
 // bound fails that file only.
 TEST_F(HelperLimits, WhatAFileBringsIsBounded)
@@ -368,11 +397,12 @@ TEST(DetailsProtocol, RequestsAndAnswersSurviveAnyText)
     using namespace DetailsProtocol;
     const QString path = QString::fromUtf8("/a b/100%\n=,x\r\t\xc3\xbc.pdf");
     const std::optional<Request> request
-        = parseRequest(requestLine({ 7, { Title, Author }, path }));
+        = parseRequest(requestLine({ 7, { Title, Author }, path, {}, 1500 }));
     ASSERT_TRUE(request);
     EXPECT_EQ(request->id, 7u);
     EXPECT_EQ(request->fields, (QStringList { Title, Author }));
     EXPECT_EQ(request->path, path);
+    EXPECT_EQ(request->timeoutMs, 1500);
     EXPECT_EQ(requestLine({ 7, { Title }, path }).count('\n'), 1);
 
     Answer answer;

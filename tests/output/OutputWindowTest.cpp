@@ -412,6 +412,33 @@ TEST_F(OutputWindowTest, HeaderClicksSortByWhatTheColumnHoldsAndTheOutputsFollow
     EXPECT_EQ(shown->data(shown->index(1, 3), Qt::ToolTipRole).toString(), "not a PDF file");
 }
 
+// A cell is shown on one line, and cut in the middle when it is longer than any column shows: no
+// value a file holds makes its row taller than the others.
+TEST_F(OutputWindowTest, CellsAreShownOnOneLineAndLongOnesCutInTheMiddle)
+{
+    makeWindow();
+    // The titles, and the texts shown; a cut is never between the halves of a surrogate pair.
+    const std::vector<std::pair<QString, QString>> cases {
+        { "plain", "plain" },
+        { "two\nlines\r\tand\x7f", "two lines  and " },
+        { "start" + QString(1 << 20, '\n') + "end",
+            "start" + QString(2043, ' ') + "\u2026" + QString(2044, ' ') + "end" },
+        { QString(2047, 'a') + "\U0001F600" + QString(5000, 'b'),
+            QString(2047, 'a') + "\u2026" + QString(2047, 'b') },
+    };
+    std::vector<std::pair<QString, QString>> rows;
+    for (const auto& [title, shown] : cases)
+        rows.emplace_back("/a.pdf", title);
+    fill(rows);
+    const QTreeView* view = window->ListView2;
+    const QAbstractItemModel* shown = view->model();
+    for (int row = 0; row < int(cases.size()); ++row) {
+        EXPECT_EQ(shown->data(shown->index(row, 1)).toString(), cases[row].second) << row;
+        EXPECT_EQ(shown->data(shown->index(row, 1), Qt::ToolTipRole).toString(), cases[row].second);
+        EXPECT_EQ(view->sizeHintForRow(row), view->sizeHintForRow(0)) << row;
+    }
+}
+
 // What the user arranged stays: the widths given to result columns across runs and starts, the
 // window's size, and the folder the results were last saved in.
 TEST_F(OutputWindowTest, WhatTheUserArrangedIsKeptAcrossRunsAndStarts)
