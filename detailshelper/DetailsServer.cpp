@@ -71,20 +71,29 @@ std::uint64_t dataLimit()
 }
 
 #ifdef Q_OS_UNIX
-// The answers to give should the request under way run out of time, written by the signal
-// handler, which may make system calls only: one for the alarm, one for the CPU-time limit.
+// The answers to give should the request under way be stopped, written by the signal handler,
+// which may make system calls only: one for the alarm, one for the CPU-time limit, one for a file
+// cut short while it is mapped (reading past its new end raises SIGBUS).
 constexpr size_t kLineBytes = 256;
-char g_timeAnswers[2][kLineBytes];
-size_t g_timeAnswerSizes[2] = {};
+enum KeptAnswer
+{
+    OutOfTime,
+    OutOfCpuTime,
+    CutShort,
+};
+char g_keptAnswers[3][kLineBytes];
+size_t g_keptAnswerSizes[3] = {};
 int g_answerDescriptor = -1;
 
 // The reader was stopped somewhere inside, so nothing it holds can be trusted: the helper gives
 // the request's answer and ends. The program sends the requests behind it to a fresh helper.
-void onOutOfTime(int signalNumber)
+void onStopped(int signalNumber)
 {
-    const int which = signalNumber == SIGXCPU ? 1 : 0;
-    const char* at = g_timeAnswers[which];
-    size_t left = g_timeAnswerSizes[which];
+    const int which = signalNumber == SIGXCPU ? OutOfCpuTime
+        : signalNumber == SIGBUS              ? CutShort
+                                              : OutOfTime;
+    const char* at = g_keptAnswers[which];
+    size_t left = g_keptAnswerSizes[which];
     while (left > 0) {
         const ssize_t written = ::write(g_answerDescriptor, at, left);
         if (written < 0 && errno == EINTR)
@@ -97,21 +106,22 @@ void onOutOfTime(int signalNumber)
     ::_exit(1);
 }
 
-void keepTimeAnswer(int which, quint64 id, const QString& message)
+void keepAnswer(KeptAnswer which, quint64 id, const QString& message)
 {
     DetailsProtocol::Answer answer;
     answer.id = id;
-    answer.outOfTime = true;
+    answer.outOfTime = which != CutShort;
     answer.message = message;
     const QByteArray line = DetailsProtocol::answerLine(answer);
-    g_timeAnswerSizes[which] = std::min(size_t(line.size()), kLineBytes);
-    std::memcpy(g_timeAnswers[which], line.constData(), g_timeAnswerSizes[which]);
+    g_keptAnswerSizes[which] = std::min(size_t(line.size()), kLineBytes);
+    std::memcpy(g_keptAnswers[which], line.constData(), g_keptAnswerSizes[which]);
 }
 
 // Holds each request to its own time limit, whatever the reader does: an alarm at the limit, for
 // a reader that waits or runs on, and a CPU-time limit (in the whole seconds the system counts)
 // at the CPU time used so far plus the limit, for one that spins with the alarm held off. Either
-// ends the helper with the answer "time" for the request.
+// ends the helper with the answer "time" for the request; a file cut short under the reader ends
+// it with that request's failure.
 class RequestTimeLimit
 {
 public:
@@ -121,7 +131,7 @@ public:
         ::getrlimit(RLIMIT_CPU, &m_cpuBefore);
         struct sigaction action;
         std::memset(&action, 0, sizeof action);
-        action.sa_handler = onOutOfTime;
+        action.sa_handler = onStopped;
         sigemptyset(&action.sa_mask);
         sigaddset(&action.sa_mask, SIGALRM);
         sigaddset(&action.sa_mask, SIGXCPU);
@@ -129,15 +139,17 @@ public:
         ::sigaction(SIGALRM, &action, nullptr);
         ::sigaction(SIGXCPU, &action, nullptr);
         ::sigprocmask(SIG_UNBLOCK, &action.sa_mask, nullptr);
+        ::sigaction(SIGBUS, &action, nullptr);
     }
 
     void arm(quint64 id, qint64 timeoutMs)
     {
+        keepAnswer(CutShort, id, QStringLiteral("the document was cut short while it was read"));
         m_armed = timeoutMs > 0;
         if (!m_armed)
             return;
-        keepTimeAnswer(0, id, QStringLiteral("over its time limit"));
-        keepTimeAnswer(1, id, QStringLiteral("over its CPU-time limit"));
+        keepAnswer(OutOfTime, id, QStringLiteral("over its time limit"));
+        keepAnswer(OutOfCpuTime, id, QStringLiteral("over its CPU-time limit"));
         rusage used {};
         ::getrusage(RUSAGE_SELF, &used);
         const double usedSeconds = double(used.ru_utime.tv_sec + used.ru_stime.tv_sec)

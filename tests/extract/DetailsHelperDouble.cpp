@@ -4,6 +4,7 @@
 // - "sleep": sleeps for an hour;
 // - "spin": ignores SIGALRM and spins for ever, so that only its CPU time can end it;
 // - "signal N": ends by signal N;
+// - "bus": raises SIGBUS, as reading a mapped file that was cut short does;
 // - "fail TEXT": fails with TEXT;
 // - "alloc": takes memory until none is given, then fails as a parser that recovers from that
 //   would: "unable to find /Root dictionary";
@@ -49,6 +50,8 @@ int main(int, char** argv)
             std::signal(number, SIG_DFL);
             std::raise(number);
         }
+        if (line == "bus")
+            std::raise(SIGBUS);
         if (line.startsWith("fail "))
             throw Failure(QString::fromUtf8(line.mid(5)));
         if (line == "alloc") {

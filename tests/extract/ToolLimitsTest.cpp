@@ -310,7 +310,8 @@ TEST_F(HelperLimits, EveryRequestIsHeldToItsOwnLimit)
 
 // The helper holds each request to the limit the request names, by itself: one that waits meets
 // the alarm, one that spins with the alarm ignored its CPU-time limit, and either way the helper
-// answers "time" and ends of its own accord. A request answered in time leaves no limit behind.
+// answers "time" and ends of its own accord; so it does, with its reason, when the mapped file is
+// cut short. A request answered in time leaves no limit behind.
 TEST_F(HelperLimits, TheHelperEndsARequestAtItsOwnLimit)
 {
     using namespace DetailsProtocol;
@@ -319,14 +320,19 @@ TEST_F(HelperLimits, TheHelperEndsARequestAtItsOwnLimit)
         return parseAnswer(helper.readLine()).value_or(Answer {});
     };
     for (const auto& [firstLine, outOfTime] :
-        { std::pair { "sleep", true }, { "spin", true }, { "A", false } }) {
+        { std::pair { "sleep", true }, { "spin", true }, { "bus", false }, { "A", false } }) {
         SCOPED_TRACE(firstLine);
         QProcess helper;
         helper.start(program, {});
         const QString path = file("f.pdf", firstLine);
         helper.write(requestLine({ 1, { Title }, path, {}, 500 }));
-        EXPECT_EQ(nextAnswer(helper).outOfTime, outOfTime);
-        if (outOfTime) {
+        const Answer answer = nextAnswer(helper);
+        EXPECT_EQ(answer.outOfTime, outOfTime);
+        if (firstLine == std::string_view("bus")) {
+            EXPECT_FALSE(answer.ok);
+            EXPECT_EQ(answer.message, "the document was cut short while it was read");
+        }
+        if (firstLine != std::string_view("A")) {
             EXPECT_TRUE(helper.waitForFinished(20000));
             continue;
         }
