@@ -3,6 +3,7 @@
 #include "batch/BatchInputs.h"
 #include "batch/BatchOutput.h"
 #include "batch/FailureLines.h"
+#include "batch/PasswordList.h"
 #include "core/ErrorReport.h"
 #include "core/EventPump.h"
 #include "core/Failure.h"
@@ -108,8 +109,8 @@ void BatchJob::runBatch()
 #endif
     QElapsedTimer clock;
     clock.start();
-    const std::optional<QString> password = readPassword();
-    if (!password)
+    const std::optional<PasswordList> passwords = readPasswords();
+    if (!passwords)
         return;
     const std::optional<QStringList> paths = gatherInputs();
     if (!paths)
@@ -137,8 +138,7 @@ void BatchJob::runBatch()
             progress.clear();
             failureLines.print(failure);
         },
-        // The password file's line is tried once on each file that needs a password.
-        [&password](const QString&, int refused) { return refused == 0 ? password : std::nullopt; },
+        [&passwords](const QString& path, int refused) { return passwords->next(path, refused); },
         reader.details(), reader.tool(), sink });
     run.run();
     progress.clear();
@@ -155,24 +155,22 @@ void BatchJob::runBatch()
         printLine(m_err, summaryLine(sink.runEnd().done, sink.failed(), clock.elapsed()));
 }
 
-std::optional<QString> BatchJob::readPassword()
+std::optional<PasswordList> BatchJob::readPasswords()
 {
     const QString& path = m_line.batch.passwordFile;
     if (path.isEmpty())
-        return QString();
+        return PasswordList();
     QFile file(path);
     const bool opened = path == QLatin1String("-")
         ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)
         : file.open(QIODevice::ReadOnly);
-    if (!opened) {
+    const QByteArray text = opened ? file.readAll() : QByteArray();
+    if (!opened || file.error() != QFileDevice::NoError) {
         printLine(m_err, QStringLiteral("folioscope: %1: %2").arg(path, file.errorString()));
         m_exitCode = 2;
         return std::nullopt;
     }
-    QByteArray line = file.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
+    return PasswordList(text);
 }
 
 QString BatchJob::programFolder() const

@@ -12,6 +12,7 @@
 
 class ChosenColumns;
 class OutputLock;
+class PasswordList;
 class RowStream;
 struct ResultsData;
 
@@ -48,9 +49,8 @@ private:
     // The batch run: the steps below in turn. A step that stops the run has already said why on
     // the error stream and set the exit code.
     void runBatch();
-    // The password of the files, from the password file; empty without one. Nothing when the file
-    // cannot be read.
-    std::optional<QString> readPassword();
+    // The passwords of the password file; none without one. Nothing when the file cannot be read.
+    std::optional<PasswordList> readPasswords();
     // The dump program's folder.
     QString programFolder() const;
     // The files to read, folders walked; what the walk leaves out is said at once. Nothing when

@@ -180,8 +180,9 @@ const std::vector<OptionSpec>& optionTable()
                 return keep(options.xlsxFile, value, QStringLiteral("--xlsx needs a file name"));
             } },
         { QStringLiteral("password-file"), {}, QStringLiteral("FILE"),
-            QStringLiteral("try the first line of FILE (- for standard input) for files\n"
-                           "that need a password"),
+            QStringLiteral("try each line of FILE (- for standard input) in turn on files\n"
+                           "that need a password; a line PATH<Tab>PASSWORD is tried\n"
+                           "first, and only, on that file"),
             [](BatchOptions& options, const QString& value) {
                 return keep(options.passwordFile, value,
                     QStringLiteral("--password-file needs a file name or -"));

@@ -34,7 +34,8 @@ struct BatchOptions
     QStringList properties;
     QString outputFile; // empty or "-": standard output
     QString xlsxFile; // set: write a workbook instead of text
-    // Set: its first line ("-": of standard input) is tried for every file that needs a password.
+    // Set: its passwords ("-": of standard input) are tried in turn on every file that needs one,
+    // after those its lines give that file alone (see PasswordList).
     QString passwordFile;
     // Seconds the dump program and the file details helper may take per file; 0 for no limit.
     double timeoutSeconds = kDefaultTimeoutSeconds;

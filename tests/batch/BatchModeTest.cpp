@@ -470,8 +470,9 @@ TEST_F(BatchMode, ProtectedFilesGiveEveryPropertyWithTheirPassword)
         paths.append(locked + QLatin1Char('/') + name + QStringLiteral(".pdf"));
         ::writeBytes(paths.last().toStdString(), document.bytes());
     }
+    // Each file is tried with each password in turn, its own first.
     const QString passwordFile = temp.filePath(QStringLiteral("password"));
-    writeBytes(passwordFile, "folio\n");
+    writeBytes(passwordFile, "wrong\n" + paths.at(0).toUtf8() + "\tfolio\nfolio\n");
 
     // Each file's "Subject|Keywords", by the file's name.
     using Rows = QMap<QString, QString>;

@@ -1,4 +1,5 @@
 #include "batch/BatchOptions.h"
+#include "batch/PasswordList.h"
 
 #include <gtest/gtest.h>
 
@@ -122,4 +123,24 @@ TEST(CommandLineParsing, HelpAndVersion)
         EXPECT_TRUE(help.contains(QStringLiteral("  %1: ").arg(format.name))) << format.name;
     EXPECT_TRUE(help.contains(QStringLiteral("-j, --jobs N")));
     EXPECT_TRUE(help.contains(QStringLiteral("(default %1;").arg(kDefaultTimeoutSeconds)));
+}
+
+TEST(PasswordFile, AFilesOwnPasswordsComeFirstThenEveryLineInTurnEachOnce)
+{
+    const PasswordList passwords("first\r\n\n/a.pdf\tmine\nsecond \n/b.pdf\tfirst\n"
+                                 "/b.pdf\tother\twith tab\n/c.pdf\t\n");
+    const std::pair<const char*, QStringList> cases[] = {
+        { "/a.pdf", { "mine", "first", "second " } },
+        { "/b.pdf", { "first", "other\twith tab", "second " } },
+        { "/c.pdf", { "first", "second " } },
+        { "/A.pdf", { "first", "second " } },
+    };
+    for (const auto& [path, expected] : cases) {
+        QStringList tried;
+        for (int refused = 0; const std::optional<QString> next = passwords.next(path, refused);
+             ++refused)
+            tried.append(*next);
+        EXPECT_EQ(tried, expected) << path;
+    }
+    EXPECT_FALSE(PasswordList().next("/a.pdf", 0));
 }
