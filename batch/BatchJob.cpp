@@ -4,6 +4,7 @@
 #include "batch/BatchOutput.h"
 #include "batch/FailureLines.h"
 #include "batch/PasswordList.h"
+#include "batch/RunStop.h"
 #include "core/ErrorReport.h"
 #include "core/EventPump.h"
 #include "core/Failure.h"
@@ -48,14 +49,16 @@ RowFormat rowFormatOf(BatchFormat format)
     return RowFormat::Jsonl;
 }
 
-// The line that ends a run: "12 files, 1 could not be read, 0.8 s".
-QString summaryLine(int files, int failed, qint64 milliseconds)
+// The line that ends a run: "12 files, 1 could not be read, 0.8 s", with what a stop left.
+QString summaryLine(const RunEnd& end, int failed, qint64 milliseconds)
 {
-    return QStringLiteral("%1 %2, %3 could not be read, %4 s")
-        .arg(files)
-        .arg(files == 1 ? QStringLiteral("file") : QStringLiteral("files"))
-        .arg(failed)
-        .arg(milliseconds / 1000.0, 0, 'f', 1);
+    QString line = QStringLiteral("%1 %2, %3 could not be read")
+                       .arg(end.done)
+                       .arg(end.done == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+                       .arg(failed);
+    if (end.stopped)
+        line += QStringLiteral(", stopped with %1 left").arg(end.files - end.done);
+    return line + QStringLiteral(", %1 s").arg(milliseconds / 1000.0, 0, 'f', 1);
 }
 
 int jobCount(const BatchOptions& options)
@@ -101,7 +104,7 @@ void BatchJob::run()
 void BatchJob::runBatch()
 {
     // Ended by a signal, the run takes its programs and private folders with it.
-    installTerminationCleanup();
+    RunStop::handleStopSignals();
 #ifdef Q_OS_UNIX
     // A reader that goes away (`| head -1`) makes a write fail, which ends the run quietly,
     // rather than a signal that kills it.
@@ -115,6 +118,8 @@ void BatchJob::runBatch()
     const std::optional<QStringList> paths = gatherInputs();
     if (!paths)
         return;
+    // From here on a signal stops the run, which keeps what it finished.
+    RunStop stop;
     if (!lockOutput())
         return;
     const BatchOptions& options = m_line.batch;
@@ -140,7 +145,9 @@ void BatchJob::runBatch()
         },
         [&passwords](const QString& path, int refused) { return passwords->next(path, refused); },
         reader.details(), reader.tool(), sink });
+    stop.whenAsked([&run] { run.stop(); });
     run.run();
+    stop.whenAsked({});
     progress.clear();
     if (failureLines.any())
         m_exitCode = 1;
@@ -148,11 +155,14 @@ void BatchJob::runBatch()
         m_exitCode = 3;
     if (sink.runEnd().stopped)
         m_exitCode = 4;
+    // A stopped run writes the rows it finished as well.
     writeResults(sink.collected(), streamed);
+    if (stop.asked())
+        m_exitCode = RunStop::kExitStatus;
     m_lock.reset();
     // A run that found nothing to read has said so already.
     if (!options.quiet && !paths->isEmpty())
-        printLine(m_err, summaryLine(sink.runEnd().done, sink.failed(), clock.elapsed()));
+        printLine(m_err, summaryLine(sink.runEnd(), sink.failed(), clock.elapsed()));
 }
 
 std::optional<PasswordList> BatchJob::readPasswords()

@@ -42,7 +42,7 @@ public:
     // Does what the arguments ask: the batch run, the help, the version or the usage error.
     void run();
     // 0 when every file was read, 1 when some were not, 2 for a usage error, 3 when some need a
-    // password the run lacks, 4 when the results could not all be written.
+    // password the run lacks, 4 when the results could not all be written or the run was stopped.
     int exitCode() const { return m_exitCode; }
 
 private:

@@ -453,7 +453,8 @@ QString usageText()
         "  1  some files could not be read (each has its row and its error)\n"
         "  2  the command line was wrong\n"
         "  3  some files need a password that the run does not have\n"
-        "  4  the results could not all be written (a full disk, a closed output)\n");
+        "  4  the results could not all be written (a full disk, a closed output), or the\n"
+        "     run was stopped (SIGINT, SIGTERM, SIGHUP; the finished rows are written)\n");
     return text;
 }
 

@@ -498,3 +498,10 @@ void installTerminationCleanup()
         ::sigaction(signalNumber, &action, nullptr);
 #endif
 }
+
+void cleanUpForTermination()
+{
+#ifdef Q_OS_LINUX
+    cleanUpAfterSignal();
+#endif
+}

@@ -857,13 +857,17 @@ TEST_F(BatchLimits, AFifoCannotHoldUpTheRun)
     EXPECT_EQ(leftInScratch(), QStringList());
 }
 
+// A signal stops the run, a second one at once; either way it ends with status 4.
 TEST_F(BatchLimits, ASignalEndsTheRunWithItsProgramsAndFolders)
 {
     useDumpProgram(QStringLiteral(TOOL_DOUBLE));
     const QStringList files { document("a.pdf", "sleep"), document("b.pdf", "sleep"),
         document("c.pdf", "sleep") };
     writeBytes(files.at(0) + QStringLiteral(".spawn"), "");
-    for (const int number : { SIGTERM, SIGINT, SIGHUP }) {
+    const std::vector<int> signalled[]
+        = { { SIGTERM }, { SIGINT }, { SIGHUP }, { SIGINT, SIGTERM } };
+    for (const std::vector<int>& numbers : signalled) {
+        const int number = numbers.back();
         QFile::remove(program + QStringLiteral("/pids.log"));
         QProcess process;
         start(process, QStringList { QStringLiteral("--timeout"), QStringLiteral("0") } + files);
@@ -874,10 +878,11 @@ TEST_F(BatchLimits, ASignalEndsTheRunWithItsProgramsAndFolders)
             && clock.elapsed() < 20000)
             QThread::msleep(20);
         ASSERT_FALSE(leftInScratch().isEmpty());
-        ASSERT_EQ(::kill(pid_t(process.processId()), number), 0);
+        for (const int each : numbers)
+            ASSERT_EQ(::kill(pid_t(process.processId()), each), 0);
         ASSERT_TRUE(process.waitForFinished(20000));
-        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << number;
-        EXPECT_EQ(process.exitCode(), number);
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << number;
+        EXPECT_EQ(process.exitCode(), 4) << number;
         EXPECT_EQ(leftRunningAfterAWhile(), QStringList()) << number;
         EXPECT_EQ(leftInScratch(), QStringList()) << number;
     }
@@ -987,10 +992,19 @@ TEST_F(BatchFailureLines, AStoppedRunKeepsTheLinesOfTheFilesItFinished)
         }
         ASSERT_EQ(::kill(pid_t(process.processId()), SIGTERM), 0);
         ASSERT_TRUE(process.waitForFinished(20000));
-        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << what;
+        EXPECT_EQ(process.exitCode(), 4) << what;
         err += process.readAllStandardError();
-        EXPECT_EQ(QString::fromUtf8(err), expected) << what;
+        EXPECT_EQ(beforeSummary(QString::fromUtf8(err)), expected) << what;
         EXPECT_EQ(leftRunningAfterAWhile(), QStringList()) << what;
+        // The text layout too has the rows of the files it finished, and no other.
+        if (format.isEmpty()) {
+            const QList<QByteArray> rows = lines(process.readAllStandardOutput());
+            ASSERT_GE(rows.size(), 3) << what;
+            EXPECT_TRUE(rows.at(1).startsWith(files.at(0).toUtf8())) << what;
+            EXPECT_TRUE(rows.at(2).startsWith(files.at(1).toUtf8())) << what;
+            for (const QByteArray& row : rows)
+                EXPECT_FALSE(row.startsWith(files.at(3).toUtf8())) << what;
+        }
     }
 }
 
