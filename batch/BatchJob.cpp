@@ -2,6 +2,7 @@
 
 #include "batch/BatchInputs.h"
 #include "batch/BatchOutput.h"
+#include "batch/DoneRows.h"
 #include "batch/FailureLines.h"
 #include "batch/PasswordList.h"
 #include "batch/RunStop.h"
@@ -49,13 +50,17 @@ RowFormat rowFormatOf(BatchFormat format)
     return RowFormat::Jsonl;
 }
 
-// The line that ends a run: "12 files, 1 could not be read, 0.8 s", with what a stop left.
-QString summaryLine(const RunEnd& end, int failed, qint64 milliseconds)
+// The line that ends a run: "12 files, 1 could not be read, 0.8 s", with the files an earlier
+// run had done ("…, 30 already done, …") when it was asked for them, and what a stop left.
+QString summaryLine(
+    const RunEnd& end, int failed, std::optional<int> alreadyDone, qint64 milliseconds)
 {
     QString line = QStringLiteral("%1 %2, %3 could not be read")
                        .arg(end.done)
                        .arg(end.done == 1 ? QStringLiteral("file") : QStringLiteral("files"))
                        .arg(failed);
+    if (alreadyDone)
+        line += QStringLiteral(", %1 already done").arg(*alreadyDone);
     if (end.stopped)
         line += QStringLiteral(", stopped with %1 left").arg(end.files - end.done);
     return line + QStringLiteral(", %1 s").arg(milliseconds / 1000.0, 0, 'f', 1);
@@ -115,12 +120,13 @@ void BatchJob::runBatch()
     const std::optional<PasswordList> passwords = readPasswords();
     if (!passwords)
         return;
-    const std::optional<QStringList> paths = gatherInputs();
+    std::optional<QStringList> paths = gatherInputs();
     if (!paths)
         return;
+    const bool listedAny = !paths->isEmpty();
     // From here on a signal stops the run, which keeps what it finished.
     RunStop stop;
-    if (!lockOutput())
+    if (!lockOutput() || !leaveOutDone(*paths))
         return;
     const BatchOptions& options = m_line.batch;
     const ChosenColumns columns(options.properties);
@@ -161,8 +167,11 @@ void BatchJob::runBatch()
         m_exitCode = RunStop::kExitStatus;
     m_lock.reset();
     // A run that found nothing to read has said so already.
-    if (!options.quiet && !paths->isEmpty())
-        printLine(m_err, summaryLine(sink.runEnd(), sink.failed(), clock.elapsed()));
+    if (!options.quiet && listedAny)
+        printLine(m_err,
+            summaryLine(sink.runEnd(), sink.failed(),
+                options.skipDone.isEmpty() ? std::nullopt : std::optional<int>(m_alreadyDone),
+                clock.elapsed()));
 }
 
 std::optional<PasswordList> BatchJob::readPasswords()
@@ -222,6 +231,37 @@ std::optional<QStringList> BatchJob::gatherInputs()
     return paths;
 }
 
+bool BatchJob::leaveOutDone(QStringList& paths)
+{
+    const BatchOptions& options = m_line.batch;
+    if (options.skipDone.isEmpty())
+        return true;
+    std::optional<DoneRows> done;
+    try {
+        done.emplace(options.skipDone);
+    } catch (const std::exception& e) {
+        printLine(m_err,
+            QStringLiteral("folioscope: --skip-done %1: %2")
+                .arg(options.skipDone, describeFailure(e)));
+        m_exitCode = 2;
+        return false;
+    }
+    const QString& output = options.outputFile;
+    m_appending
+        = !output.isEmpty() && output != QLatin1String("-") && sameFile(output, options.skipDone);
+    // The row a stopped run was writing goes, and its file is read again.
+    QFile file(options.skipDone);
+    if (m_appending && done->wholeLinesSize() < done->fileSize()
+        && !file.resize(done->wholeLinesSize())) {
+        failWriting(output, Failure(file.errorString()));
+        return false;
+    }
+    const qsizetype listed = paths.size();
+    paths.removeIf([&](const QString& path) { return done->holds(path); });
+    m_alreadyDone = int(listed - paths.size());
+    return true;
+}
+
 bool BatchJob::lockOutput()
 {
     const BatchOptions& options = m_line.batch;
@@ -252,7 +292,7 @@ bool BatchJob::openRowStream(std::optional<RowStream>& rows)
 {
     const QString& output = m_line.batch.outputFile;
     try {
-        rows.emplace(m_out, output == QLatin1String("-") ? QString() : output);
+        rows.emplace(m_out, output == QLatin1String("-") ? QString() : output, m_appending);
     } catch (const std::exception& e) {
         failWriting(output, e);
         return false;

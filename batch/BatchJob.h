@@ -59,6 +59,10 @@ private:
     // Locks the output file against other runs. False when another run holds it, or it cannot
     // be opened.
     bool lockOutput();
+    // For --skip-done: takes out of `paths` the files an earlier run holds rows for. When this run
+    // adds its rows to that file, first cuts off the row it left unfinished. False when the file
+    // cannot be read or cut.
+    bool leaveOutDone(QStringList& paths);
     // For tsv, csv and jsonl: opens where the rows go. False when the output file cannot be
     // opened.
     bool openRowStream(std::optional<RowStream>& rows);
@@ -73,5 +77,7 @@ private:
     CommandLine m_line;
     QString m_programFolder;
     std::unique_ptr<OutputLock> m_lock;
+    bool m_appending = false; // the rows are added to the output file
+    int m_alreadyDone = 0; // files left out by --skip-done
     int m_exitCode = 0;
 };

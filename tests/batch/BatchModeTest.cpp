@@ -437,12 +437,44 @@ TEST_F(BatchMode, YesOrNoPropertiesSayWhatTheDocumentHolds)
     }
 }
 
-TEST_F(BatchMode, APasswordFileThatCannotBeReadIsAUsageError)
+TEST_F(BatchMode, APasswordFileOrRowsDoneThatCannotBeReadAreAUsageError)
 {
-    const BatchResult missing = runFolioscope({ QStringLiteral("--batch"),
-        QStringLiteral("--password-file"), temp.filePath(QStringLiteral("none")), tree });
-    EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_TRUE(missing.out.isEmpty());
+    const QStringList cases[] = {
+        { "--password-file", temp.filePath(QStringLiteral("none")) },
+        { "--format", "jsonl", "--skip-done", tree },
+    };
+    for (const QStringList& options : cases) {
+        const BatchResult refused
+            = runFolioscope(QStringList { "--batch" } + options + QStringList { tree });
+        EXPECT_EQ(refused.exitCode, 2) << options.join(' ').toStdString();
+        EXPECT_TRUE(refused.err.contains(options.last())) << refused.err.toStdString();
+        EXPECT_TRUE(refused.out.isEmpty());
+    }
+}
+
+// A run that is stopped goes on where it stopped: the rows it finished, those of files that could
+// not be read too, are kept and their files left out, and the row it was cut off in is read again.
+TEST_F(BatchMode, ARunGoesOnWhereAnEarlierOneStopped)
+{
+    const QString output = temp.filePath(QStringLiteral("run.jsonl"));
+    const QStringList resume { "--batch", "--format", "jsonl", "--properties", "Title", "-o",
+        output, "--skip-done", output, "--extension", "*", tree };
+    // The first run of a script that resumes: there are no rows yet.
+    const BatchResult first = runFolioscope(resume);
+    EXPECT_EQ(first.exitCode, 3) << first.err.toStdString();
+    const QList<QByteArray> rows = lines(readAll(output));
+    ASSERT_EQ(rows.size(), 6);
+    // Stopped in the fifth row, after those of three files that could not be read.
+    writeBytes(output, rows.mid(0, 4).join('\n') + '\n' + rows.at(4).left(20));
+    const BatchResult resumed = runFolioscope(resume);
+    EXPECT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
+    EXPECT_FALSE(beforeSummary(resumed.err, 2, 0).contains(QStringLiteral(": metadata dump: ")));
+    EXPECT_TRUE(resumed.err.contains(QStringLiteral(", 4 already done, ")));
+    EXPECT_EQ(lines(readAll(output)), rows);
+    const BatchResult done = runFolioscope(resume);
+    EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
+    EXPECT_FALSE(beforeSummary(done.err, 0, 0).contains(QStringLiteral(": metadata dump: ")));
+    EXPECT_EQ(lines(readAll(output)), rows);
 }
 
 // A protected document gives every property with its password, whatever its encryption, in the
