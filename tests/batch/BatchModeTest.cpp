@@ -1055,7 +1055,8 @@ TEST_F(BatchMode, MachineFormatsCarryTheValuesAsReadWhateverTheLocaleAndZone)
     BatchProcess india;
     india.environment = [](QProcessEnvironment& environment) {
         environment.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Kolkata"));
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        // Qt takes the locale's formats, Arabic digits and all, from the name alone.
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("ar_EG.UTF-8"));
     };
 
     // The text layout shows what the window shows.
@@ -1091,12 +1092,12 @@ TEST_F(BatchMode, MachineFormatsCarryTheValuesAsReadWhateverTheLocaleAndZone)
     }
 
     // tsv and csv: the display headers and the error last, the same values.
-    const BatchResult tsv = runFolioscope(QStringList { "--format", "tsv", "--utc" } + base);
+    const BatchResult tsv = runFolioscope(QStringList { "--format", "tsv", "--utc" } + base, india);
     EXPECT_TRUE(tsv.out.startsWith("Filename\tPDF Version\tTitle\tAuthor\tSubject\tNumber Of "
                                    "Pages\tDate Modified\tError\n"));
     EXPECT_TRUE(tsv.out.contains("\tTab\\there\t\ttwo\\nlines\t")) << tsv.out.toStdString();
     EXPECT_TRUE(tsv.out.contains("\t2026-12-08T07:17:24Z\t\n"));
-    const BatchResult csv = runFolioscope(QStringList { "--format=csv", "--utc" } + base);
+    const BatchResult csv = runFolioscope(QStringList { "--format=csv", "--utc" } + base, india);
     EXPECT_TRUE(csv.out.contains(",\"Tab\there\",,\"two\nlines\",")) << csv.out.toStdString();
     EXPECT_TRUE(csv.out.contains(",2026-12-08T07:17:24Z,\r\n"));
 
