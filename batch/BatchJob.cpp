@@ -2,7 +2,10 @@
 
 #include "batch/BatchInputs.h"
 #include "batch/BatchOutput.h"
+#include "batch/DoneRows.h"
 #include "batch/FailureLines.h"
+#include "batch/PasswordList.h"
+#include "batch/RunStop.h"
 #include "core/ErrorReport.h"
 #include "core/EventPump.h"
 #include "core/Failure.h"
@@ -47,14 +50,20 @@ RowFormat rowFormatOf(BatchFormat format)
     return RowFormat::Jsonl;
 }
 
-// The line that ends a run: "12 files, 1 could not be read, 0.8 s".
-QString summaryLine(int files, int failed, qint64 milliseconds)
+// The line that ends a run: "12 files, 1 could not be read, 0.8 s", with the files an earlier
+// run had done ("…, 30 already done, …") when it was asked for them, and what a stop left.
+QString summaryLine(
+    const RunEnd& end, int failed, std::optional<int> alreadyDone, qint64 milliseconds)
 {
-    return QStringLiteral("%1 %2, %3 could not be read, %4 s")
-        .arg(files)
-        .arg(files == 1 ? QStringLiteral("file") : QStringLiteral("files"))
-        .arg(failed)
-        .arg(milliseconds / 1000.0, 0, 'f', 1);
+    QString line = QStringLiteral("%1 %2, %3 could not be read")
+                       .arg(end.done)
+                       .arg(end.done == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+                       .arg(failed);
+    if (alreadyDone)
+        line += QStringLiteral(", %1 already done").arg(*alreadyDone);
+    if (end.stopped)
+        line += QStringLiteral(", stopped with %1 left").arg(end.files - end.done);
+    return line + QStringLiteral(", %1 s").arg(milliseconds / 1000.0, 0, 'f', 1);
 }
 
 int jobCount(const BatchOptions& options)
@@ -100,7 +109,7 @@ void BatchJob::run()
 void BatchJob::runBatch()
 {
     // Ended by a signal, the run takes its programs and private folders with it.
-    installTerminationCleanup();
+    RunStop::handleStopSignals();
 #ifdef Q_OS_UNIX
     // A reader that goes away (`| head -1`) makes a write fail, which ends the run quietly,
     // rather than a signal that kills it.
@@ -108,13 +117,16 @@ void BatchJob::runBatch()
 #endif
     QElapsedTimer clock;
     clock.start();
-    const std::optional<QString> password = readPassword();
-    if (!password)
+    const std::optional<PasswordList> passwords = readPasswords();
+    if (!passwords)
         return;
-    const std::optional<QStringList> paths = gatherInputs();
+    std::optional<QStringList> paths = gatherInputs();
     if (!paths)
         return;
-    if (!lockOutput())
+    const bool listedAny = !paths->isEmpty();
+    // From here on a signal stops the run, which keeps what it finished.
+    RunStop stop;
+    if (!lockOutput() || !leaveOutDone(*paths))
         return;
     const BatchOptions& options = m_line.batch;
     const ChosenColumns columns(options.properties);
@@ -137,10 +149,11 @@ void BatchJob::runBatch()
             progress.clear();
             failureLines.print(failure);
         },
-        // The password file's line is tried once on each file that needs a password.
-        [&password](const QString&, int refused) { return refused == 0 ? password : std::nullopt; },
+        [&passwords](const QString& path, int refused) { return passwords->next(path, refused); },
         reader.details(), reader.tool(), sink });
+    stop.whenAsked([&run] { run.stop(); });
     run.run();
+    stop.whenAsked({});
     progress.clear();
     if (failureLines.any())
         m_exitCode = 1;
@@ -148,31 +161,35 @@ void BatchJob::runBatch()
         m_exitCode = 3;
     if (sink.runEnd().stopped)
         m_exitCode = 4;
+    // A stopped run writes the rows it finished as well.
     writeResults(sink.collected(), streamed);
+    if (stop.asked())
+        m_exitCode = RunStop::kExitStatus;
     m_lock.reset();
     // A run that found nothing to read has said so already.
-    if (!options.quiet && !paths->isEmpty())
-        printLine(m_err, summaryLine(sink.runEnd().done, sink.failed(), clock.elapsed()));
+    if (!options.quiet && listedAny)
+        printLine(m_err,
+            summaryLine(sink.runEnd(), sink.failed(),
+                options.skipDone.isEmpty() ? std::nullopt : std::optional<int>(m_alreadyDone),
+                clock.elapsed()));
 }
 
-std::optional<QString> BatchJob::readPassword()
+std::optional<PasswordList> BatchJob::readPasswords()
 {
     const QString& path = m_line.batch.passwordFile;
     if (path.isEmpty())
-        return QString();
+        return PasswordList();
     QFile file(path);
     const bool opened = path == QLatin1String("-")
         ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)
         : file.open(QIODevice::ReadOnly);
-    if (!opened) {
+    const QByteArray text = opened ? file.readAll() : QByteArray();
+    if (!opened || file.error() != QFileDevice::NoError) {
         printLine(m_err, QStringLiteral("folioscope: %1: %2").arg(path, file.errorString()));
         m_exitCode = 2;
         return std::nullopt;
     }
-    QByteArray line = file.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
+    return PasswordList(text);
 }
 
 QString BatchJob::programFolder() const
@@ -214,6 +231,37 @@ std::optional<QStringList> BatchJob::gatherInputs()
     return paths;
 }
 
+bool BatchJob::leaveOutDone(QStringList& paths)
+{
+    const BatchOptions& options = m_line.batch;
+    if (options.skipDone.isEmpty())
+        return true;
+    std::optional<DoneRows> done;
+    try {
+        done.emplace(options.skipDone);
+    } catch (const std::exception& e) {
+        printLine(m_err,
+            QStringLiteral("folioscope: --skip-done %1: %2")
+                .arg(options.skipDone, describeFailure(e)));
+        m_exitCode = 2;
+        return false;
+    }
+    const QString& output = options.outputFile;
+    m_appending
+        = !output.isEmpty() && output != QLatin1String("-") && sameFile(output, options.skipDone);
+    // The row a stopped run was writing goes, and its file is read again.
+    QFile file(options.skipDone);
+    if (m_appending && done->wholeLinesSize() < done->fileSize()
+        && !file.resize(done->wholeLinesSize())) {
+        failWriting(output, Failure(file.errorString()));
+        return false;
+    }
+    const qsizetype listed = paths.size();
+    paths.removeIf([&](const QString& path) { return done->holds(path); });
+    m_alreadyDone = int(listed - paths.size());
+    return true;
+}
+
 bool BatchJob::lockOutput()
 {
     const BatchOptions& options = m_line.batch;
@@ -244,7 +292,7 @@ bool BatchJob::openRowStream(std::optional<RowStream>& rows)
 {
     const QString& output = m_line.batch.outputFile;
     try {
-        rows.emplace(m_out, output == QLatin1String("-") ? QString() : output);
+        rows.emplace(m_out, output == QLatin1String("-") ? QString() : output, m_appending);
     } catch (const std::exception& e) {
         failWriting(output, e);
         return false;

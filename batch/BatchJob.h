@@ -12,6 +12,7 @@
 
 class ChosenColumns;
 class OutputLock;
+class PasswordList;
 class RowStream;
 struct ResultsData;
 
@@ -41,16 +42,15 @@ public:
     // Does what the arguments ask: the batch run, the help, the version or the usage error.
     void run();
     // 0 when every file was read, 1 when some were not, 2 for a usage error, 3 when some need a
-    // password the run lacks, 4 when the results could not all be written.
+    // password the run lacks, 4 when the results could not all be written or the run was stopped.
     int exitCode() const { return m_exitCode; }
 
 private:
     // The batch run: the steps below in turn. A step that stops the run has already said why on
     // the error stream and set the exit code.
     void runBatch();
-    // The password of the files, from the password file; empty without one. Nothing when the file
-    // cannot be read.
-    std::optional<QString> readPassword();
+    // The passwords of the password file; none without one. Nothing when the file cannot be read.
+    std::optional<PasswordList> readPasswords();
     // The dump program's folder.
     QString programFolder() const;
     // The files to read, folders walked; what the walk leaves out is said at once. Nothing when
@@ -59,6 +59,10 @@ private:
     // Locks the output file against other runs. False when another run holds it, or it cannot
     // be opened.
     bool lockOutput();
+    // For --skip-done: takes out of `paths` the files an earlier run holds rows for. When this run
+    // adds its rows to that file, first cuts off the row it left unfinished. False when the file
+    // cannot be read or cut.
+    bool leaveOutDone(QStringList& paths);
     // For tsv, csv and jsonl: opens where the rows go. False when the output file cannot be
     // opened.
     bool openRowStream(std::optional<RowStream>& rows);
@@ -73,5 +77,7 @@ private:
     CommandLine m_line;
     QString m_programFolder;
     std::unique_ptr<OutputLock> m_lock;
+    bool m_appending = false; // the rows are added to the output file
+    int m_alreadyDone = 0; // files left out by --skip-done
     int m_exitCode = 0;
 };

@@ -181,11 +181,22 @@ const std::vector<OptionSpec>& optionTable()
                 return keep(options.xlsxFile, value, QStringLiteral("--xlsx needs a file name"));
             } },
         { QStringLiteral("password-file"), {}, QStringLiteral("FILE"),
-            QStringLiteral("try the first line of FILE (- for standard input) for files\n"
-                           "that need a password"),
+            QStringLiteral("try each line of FILE (- for standard input) in turn on files\n"
+                           "that need a password; a line PATH<Tab>PASSWORD is tried\n"
+                           "first, and only, on that file"),
             [](BatchOptions& options, const QString& value) {
                 return keep(options.passwordFile, value,
                     QStringLiteral("--password-file needs a file name or -"));
+            } },
+        { QStringLiteral("skip-done"), {}, QStringLiteral("FILE"),
+            QStringLiteral("with --format jsonl: leave out the files that FILE, the jsonl\n"
+                           "of an earlier run, holds rows for, failed ones too (none while\n"
+                           "it does not exist); with -o FILE the new rows are added to it"),
+            [](BatchOptions& options, const QString& value) {
+                if (value == QLatin1String("-"))
+                    return QStringLiteral("--skip-done needs a file, not standard input");
+                return keep(
+                    options.skipDone, value, QStringLiteral("--skip-done needs a file name"));
             } },
         { QStringLiteral("timeout"), {}, QStringLiteral("SECONDS"),
             QStringLiteral("stop reading a file after SECONDS (default %1; 0 for no limit)")
@@ -382,6 +393,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         return usageError(QStringLiteral("--format and --xlsx cannot be used together"));
     if (!options.outputFile.isEmpty() && !options.xlsxFile.isEmpty())
         return usageError(QStringLiteral("-o and --xlsx cannot be used together"));
+    if (!options.skipDone.isEmpty() && options.format != BatchFormat::Jsonl)
+        return usageError(QStringLiteral("--skip-done needs --format jsonl"));
     if (options.progress && options.quiet)
         return usageError(QStringLiteral("--progress and --quiet cannot be used together"));
     const qsizetype readers = options.filesFrom.count(QStringLiteral("-"))
@@ -412,6 +425,12 @@ QString outputClash(const BatchOptions& options, const QStringList& inputs)
         if (fileIdentity(input) == identity)
             return QStringLiteral("%1 %2 would overwrite the input %3").arg(option, output, input);
     return {};
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString identity = fileIdentity(a);
+    return !identity.isEmpty() && identity == fileIdentity(b);
 }
 
 QString usageText()
@@ -453,7 +472,8 @@ QString usageText()
         "  1  some files could not be read (each has its row and its error)\n"
         "  2  the command line was wrong\n"
         "  3  some files need a password that the run does not have\n"
-        "  4  the results could not all be written (a full disk, a closed output)\n");
+        "  4  the results could not all be written (a full disk, a closed output), or the\n"
+        "     run was stopped (SIGINT, SIGTERM, SIGHUP; the finished rows are written)\n");
     return text;
 }
 

@@ -34,8 +34,12 @@ struct BatchOptions
     QStringList properties;
     QString outputFile; // empty or "-": standard output
     QString xlsxFile; // set: write a workbook instead of text
-    // Set: its first line ("-": of standard input) is tried for every file that needs a password.
+    // Set: its passwords ("-": of standard input) are tried in turn on every file that needs one,
+    // after those its lines give that file alone (see PasswordList).
     QString passwordFile;
+    // Set: a jsonl file of an earlier run; the files it holds rows for are left out of this run.
+    // When it is also the output, the rows of this run are added to it.
+    QString skipDone;
     // Seconds the dump program and the file details helper may take per file; 0 for no limit.
     double timeoutSeconds = kDefaultTimeoutSeconds;
     // Files read at once (helpers, or dump programs); 0 for the number of cores.
@@ -78,6 +82,9 @@ CommandLine parseCommandLine(const QStringList& arguments);
 // `inputs`, a list of files or the password file, the same file by device and inode whatever the
 // path says. Empty when it is none of them (or does not exist yet).
 QString outputClash(const BatchOptions& options, const QStringList& inputs);
+
+// True when both paths name one file that exists, whatever the paths say.
+bool sameFile(const QString& a, const QString& b);
 
 // The --help text, from the table of options.
 QString usageText();

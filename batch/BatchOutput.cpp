@@ -37,7 +37,7 @@ public:
 };
 } // namespace
 
-RowStream::RowStream(std::FILE* standardOutput, const QString& outputFile)
+RowStream::RowStream(std::FILE* standardOutput, const QString& outputFile, bool append)
     : m_stream(standardOutput)
 {
     if (outputFile.isEmpty())
@@ -45,7 +45,7 @@ RowStream::RowStream(std::FILE* standardOutput, const QString& outputFile)
     // Written in place through the path, never renamed over, so the system's own checks on the
     // links it follows apply; ours refuses what they would, whether or not the system does.
     saveTargetOf(outputFile);
-    m_stream = std::fopen(nativePath(outputFile).constData(), "wb");
+    m_stream = std::fopen(nativePath(outputFile).constData(), append ? "ab" : "wb");
     if (!m_stream)
         throw Failure(QString::fromLocal8Bit(std::strerror(errno)));
     m_owned = true;

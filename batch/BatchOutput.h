@@ -22,8 +22,8 @@
 class RowStream
 {
 public:
-    // Throws Failure when the file cannot be opened.
-    RowStream(std::FILE* standardOutput, const QString& outputFile);
+    // The file is replaced, or with `append` added to. Throws Failure when it cannot be opened.
+    RowStream(std::FILE* standardOutput, const QString& outputFile, bool append = false);
     ~RowStream();
     RowStream(const RowStream&) = delete;
     RowStream& operator=(const RowStream&) = delete;

@@ -513,3 +513,10 @@ void installTerminationCleanup()
         ::sigaction(signalNumber, &action, nullptr);
 #endif
 }
+
+void cleanUpForTermination()
+{
+#ifdef Q_OS_LINUX
+    cleanUpAfterSignal();
+#endif
+}

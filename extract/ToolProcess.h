@@ -140,3 +140,7 @@ private:
 // GuardedTemporaryDir (they hold only files), and ends the program by the same signal. For the
 // batch mode; the window leaves these signals to Qt.
 void installTerminationCleanup();
+// What that cleanup does, without ending the program: kills every running ToolProcess's group and
+// removes every GuardedTemporaryDir. Safe in a signal handler, for a program that handles the
+// signals itself.
+void cleanUpForTermination();

@@ -232,7 +232,9 @@ ToolResult waitForTool(ToolProcess& tool)
             loop.exec();
     }
     tool.stop();
-    const QByteArray errors = process.readAllStandardError().trimmed();
+    // A program that was never started (the run stopped, its time used up) said nothing.
+    const QByteArray errors
+        = process.isOpen() ? process.readAllStandardError().trimmed() : QByteArray();
     const qsizetype end = errors.indexOf('\n');
     return endingWithMessage(
         tool, QString::fromUtf8(end < 0 ? errors : errors.first(end)).trimmed());

@@ -437,12 +437,44 @@ TEST_F(BatchMode, YesOrNoPropertiesSayWhatTheDocumentHolds)
     }
 }
 
-TEST_F(BatchMode, APasswordFileThatCannotBeReadIsAUsageError)
+TEST_F(BatchMode, APasswordFileOrRowsDoneThatCannotBeReadAreAUsageError)
 {
-    const BatchResult missing = runFolioscope({ QStringLiteral("--batch"),
-        QStringLiteral("--password-file"), temp.filePath(QStringLiteral("none")), tree });
-    EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_TRUE(missing.out.isEmpty());
+    const QStringList cases[] = {
+        { "--password-file", temp.filePath(QStringLiteral("none")) },
+        { "--format", "jsonl", "--skip-done", tree },
+    };
+    for (const QStringList& options : cases) {
+        const BatchResult refused
+            = runFolioscope(QStringList { "--batch" } + options + QStringList { tree });
+        EXPECT_EQ(refused.exitCode, 2) << options.join(' ').toStdString();
+        EXPECT_TRUE(refused.err.contains(options.last())) << refused.err.toStdString();
+        EXPECT_TRUE(refused.out.isEmpty());
+    }
+}
+
+// A run that is stopped goes on where it stopped: the rows it finished, those of files that could
+// not be read too, are kept and their files left out, and the row it was cut off in is read again.
+TEST_F(BatchMode, ARunGoesOnWhereAnEarlierOneStopped)
+{
+    const QString output = temp.filePath(QStringLiteral("run.jsonl"));
+    const QStringList resume { "--batch", "--format", "jsonl", "--properties", "Title", "-o",
+        output, "--skip-done", output, "--extension", "*", tree };
+    // The first run of a script that resumes: there are no rows yet.
+    const BatchResult first = runFolioscope(resume);
+    EXPECT_EQ(first.exitCode, 3) << first.err.toStdString();
+    const QList<QByteArray> rows = lines(readAll(output));
+    ASSERT_EQ(rows.size(), 6);
+    // Stopped in the fifth row, after those of three files that could not be read.
+    writeBytes(output, rows.mid(0, 4).join('\n') + '\n' + rows.at(4).left(20));
+    const BatchResult resumed = runFolioscope(resume);
+    EXPECT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
+    EXPECT_FALSE(beforeSummary(resumed.err, 2, 0).contains(QStringLiteral(": metadata dump: ")));
+    EXPECT_TRUE(resumed.err.contains(QStringLiteral(", 4 already done, ")));
+    EXPECT_EQ(lines(readAll(output)), rows);
+    const BatchResult done = runFolioscope(resume);
+    EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
+    EXPECT_FALSE(beforeSummary(done.err, 0, 0).contains(QStringLiteral(": metadata dump: ")));
+    EXPECT_EQ(lines(readAll(output)), rows);
 }
 
 // A protected document gives every property with its password, whatever its encryption, in the
@@ -470,8 +502,9 @@ TEST_F(BatchMode, ProtectedFilesGiveEveryPropertyWithTheirPassword)
         paths.append(locked + QLatin1Char('/') + name + QStringLiteral(".pdf"));
         ::writeBytes(paths.last().toStdString(), document.bytes());
     }
+    // Each file is tried with each password in turn, its own first.
     const QString passwordFile = temp.filePath(QStringLiteral("password"));
-    writeBytes(passwordFile, "folio\n");
+    writeBytes(passwordFile, "wrong\n" + paths.at(0).toUtf8() + "\tfolio\nfolio\n");
 
     // Each file's "Subject|Keywords", by the file's name.
     using Rows = QMap<QString, QString>;
@@ -879,13 +912,17 @@ TEST_F(BatchLimits, ATemporaryFolderThatCannotBeUsedIsSaidOnce)
         EXPECT_EQ(row.value("error").toString(), QStringLiteral("metadata dump: ") + reason);
 }
 
+// A signal stops the run, a second one at once; either way it ends with status 4.
 TEST_F(BatchLimits, ASignalEndsTheRunWithItsProgramsAndFolders)
 {
     useDumpProgram(QStringLiteral(TOOL_DOUBLE));
     const QStringList files { document("a.pdf", "sleep"), document("b.pdf", "sleep"),
         document("c.pdf", "sleep") };
     writeBytes(files.at(0) + QStringLiteral(".spawn"), "");
-    for (const int number : { SIGTERM, SIGINT, SIGHUP }) {
+    const std::vector<int> signalled[]
+        = { { SIGTERM }, { SIGINT }, { SIGHUP }, { SIGINT, SIGTERM } };
+    for (const std::vector<int>& numbers : signalled) {
+        const int number = numbers.back();
         QFile::remove(program + QStringLiteral("/pids.log"));
         QProcess process;
         start(process, QStringList { QStringLiteral("--timeout"), QStringLiteral("0") } + files);
@@ -896,10 +933,11 @@ TEST_F(BatchLimits, ASignalEndsTheRunWithItsProgramsAndFolders)
             && clock.elapsed() < 20000)
             QThread::msleep(20);
         ASSERT_FALSE(leftInScratch().isEmpty());
-        ASSERT_EQ(::kill(pid_t(process.processId()), number), 0);
+        for (const int each : numbers)
+            ASSERT_EQ(::kill(pid_t(process.processId()), each), 0);
         ASSERT_TRUE(process.waitForFinished(20000));
-        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << number;
-        EXPECT_EQ(process.exitCode(), number);
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << number;
+        EXPECT_EQ(process.exitCode(), 4) << number;
         EXPECT_EQ(leftRunningAfterAWhile(), QStringList()) << number;
         EXPECT_EQ(leftInScratch(), QStringList()) << number;
     }
@@ -1009,10 +1047,19 @@ TEST_F(BatchFailureLines, AStoppedRunKeepsTheLinesOfTheFilesItFinished)
         }
         ASSERT_EQ(::kill(pid_t(process.processId()), SIGTERM), 0);
         ASSERT_TRUE(process.waitForFinished(20000));
-        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << what;
+        EXPECT_EQ(process.exitCode(), 4) << what;
         err += process.readAllStandardError();
-        EXPECT_EQ(QString::fromUtf8(err), expected) << what;
+        EXPECT_EQ(beforeSummary(QString::fromUtf8(err)), expected) << what;
         EXPECT_EQ(leftRunningAfterAWhile(), QStringList()) << what;
+        // The text layout too has the rows of the files it finished, and no other.
+        if (format.isEmpty()) {
+            const QList<QByteArray> rows = lines(process.readAllStandardOutput());
+            ASSERT_GE(rows.size(), 3) << what;
+            EXPECT_TRUE(rows.at(1).startsWith(files.at(0).toUtf8())) << what;
+            EXPECT_TRUE(rows.at(2).startsWith(files.at(1).toUtf8())) << what;
+            for (const QByteArray& row : rows)
+                EXPECT_FALSE(row.startsWith(files.at(3).toUtf8())) << what;
+        }
     }
 }
 
@@ -1031,7 +1078,8 @@ TEST_F(BatchMode, MachineFormatsCarryTheValuesAsReadWhateverTheLocaleAndZone)
     BatchProcess india;
     india.environment = [](QProcessEnvironment& environment) {
         environment.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Kolkata"));
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        // Qt takes the locale's formats, Arabic digits and all, from the name alone.
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("ar_EG.UTF-8"));
     };
 
     // The text layout shows what the window shows.
@@ -1067,12 +1115,12 @@ TEST_F(BatchMode, MachineFormatsCarryTheValuesAsReadWhateverTheLocaleAndZone)
     }
 
     // tsv and csv: the display headers and the error last, the same values.
-    const BatchResult tsv = runFolioscope(QStringList { "--format", "tsv", "--utc" } + base);
+    const BatchResult tsv = runFolioscope(QStringList { "--format", "tsv", "--utc" } + base, india);
     EXPECT_TRUE(tsv.out.startsWith("Filename\tPDF Version\tTitle\tAuthor\tSubject\tNumber Of "
                                    "Pages\tDate Modified\tError\n"));
     EXPECT_TRUE(tsv.out.contains("\tTab\\there\t\ttwo\\nlines\t")) << tsv.out.toStdString();
     EXPECT_TRUE(tsv.out.contains("\t2026-12-08T07:17:24Z\t\n"));
-    const BatchResult csv = runFolioscope(QStringList { "--format=csv", "--utc" } + base);
+    const BatchResult csv = runFolioscope(QStringList { "--format=csv", "--utc" } + base, india);
     EXPECT_TRUE(csv.out.contains(",\"Tab\there\",,\"two\nlines\",")) << csv.out.toStdString();
     EXPECT_TRUE(csv.out.contains(",2026-12-08T07:17:24Z,\r\n"));
 

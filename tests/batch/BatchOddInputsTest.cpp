@@ -395,6 +395,9 @@ TEST_F(BatchOddInputs, OneRunWritesAnOutputAtATime)
         { { QStringLiteral("--format"), QStringLiteral("jsonl"), QStringLiteral("-o"), output },
             "{\"path\"" },
         { { QStringLiteral("--xlsx"), output }, "PK" },
+        // Rows added to those of an earlier run.
+        { { "--format", "jsonl", "-o", output, "--skip-done", output },
+            "another run's rows\n{\"path\"" },
     };
     for (const auto& [options, start] : cases) {
         const std::string what = options.join(QLatin1Char(' ')).toStdString();

@@ -1,6 +1,12 @@
 #include "batch/BatchOptions.h"
+#include "batch/DoneRows.h"
+#include "batch/PasswordList.h"
+#include "core/NativePath.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -99,6 +105,8 @@ TEST(CommandLineParsing, UsageErrorsNameWhatIsWrong)
         { { "--batch", "-0", "x" }, "-0" },
         { { "--batch", "--files-from", "-", "--password-file", "-" }, "standard input" },
         { { "--batch", "-q", "--progress", "x" }, "--quiet" },
+        { { "--batch", "--skip-done", "run.jsonl", "x" }, "--format jsonl" },
+        { { "--batch", "--format=jsonl", "--skip-done", "-", "x" }, "standard input" },
         // The batch mode's options without it: no window is started to say so.
         { { "--format", "csv", "x.pdf" }, "use --batch" },
         { { "-j2", "x.pdf" }, "use --batch" },
@@ -122,4 +130,62 @@ TEST(CommandLineParsing, HelpAndVersion)
         EXPECT_TRUE(help.contains(QStringLiteral("  %1: ").arg(format.name))) << format.name;
     EXPECT_TRUE(help.contains(QStringLiteral("-j, --jobs N")));
     EXPECT_TRUE(help.contains(QStringLiteral("(default %1;").arg(kDefaultTimeoutSeconds)));
+}
+
+TEST(PasswordFile, AFilesOwnPasswordsComeFirstThenEveryLineInTurnEachOnce)
+{
+    const PasswordList passwords("first\r\n\n/a.pdf\tmine\nsecond \n/b.pdf\tfirst\n"
+                                 "/b.pdf\tother\twith tab\n/c.pdf\t\n");
+    const std::pair<const char*, QStringList> cases[] = {
+        { "/a.pdf", { "mine", "first", "second " } },
+        { "/b.pdf", { "first", "other\twith tab", "second " } },
+        { "/c.pdf", { "first", "second " } },
+        { "/A.pdf", { "first", "second " } },
+    };
+    for (const auto& [path, expected] : cases) {
+        QStringList tried;
+        for (int refused = 0; const std::optional<QString> next = passwords.next(path, refused);
+             ++refused)
+            tried.append(*next);
+        EXPECT_EQ(tried, expected) << path;
+    }
+    EXPECT_FALSE(PasswordList().next("/a.pdf", 0));
+}
+
+TEST(SkipDone, WholeRowsWithAPathAreDoneMatchedByTheirBytesOrTheirPath)
+{
+    QTemporaryDir temp;
+    const QString file = temp.filePath("run.jsonl");
+    const auto write = [&](const QByteArray& rows) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(rows);
+    };
+    // Not a row: a line that is not one JSON object with a path, and the last one, cut off.
+    write("{\"path\":\"/a.pdf\",\"error\":null}\n"
+          "{\"path\":\"/failed.pdf\",\"error\":\"metadata dump: bad\"}\n"
+          "{\"path\":\"/broken.pdf\",\n"
+          "[\"/array.pdf\"]\n"
+          "{\"title\":\"/untitled.pdf\"}\n"
+          "{\"path\":\"/shown\xef\xbf\xbd.pdf\",\"path_bytes\":\"L2NhZukucGRm\"}\n"
+          "{\"path\":\"/cut.pdf\"}");
+    const DoneRows done(file);
+    // A row with path_bytes is the file's whose name has those bytes, whatever its path says.
+    const std::pair<QString, bool> cases[] = {
+        { "/a.pdf", true },
+        { "/failed.pdf", true },
+        { "/broken.pdf", false },
+        { "/array.pdf", false },
+        { "/untitled.pdf", false },
+        { "/cut.pdf", false },
+        { "/A.pdf", false },
+        { pathFromNative("/caf\xe9.pdf"), true },
+        { pathFromNative("/shown\xff.pdf"), false },
+    };
+    for (const auto& [path, held] : cases)
+        EXPECT_EQ(done.holds(path), held) << path.toStdString();
+    // Without path_bytes, a name that is not UTF-8 is matched as the run writes its path.
+    write("{\"path\":\"/caf\xef\xbf\xbd.pdf\"}\n");
+    EXPECT_TRUE(DoneRows(file).holds(pathFromNative("/caf\xe9.pdf")));
+    EXPECT_FALSE(DoneRows(temp.filePath("none.jsonl")).holds("/a.pdf"));
 }

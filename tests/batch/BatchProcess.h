@@ -85,11 +85,12 @@ inline BatchResult runFolioscope(const QStringList& arguments, const BatchProces
 }
 
 // The error stream of a run without the summary line that ends it ("3 files, 1 could not be
-// read, 0.4 s"), which must be there; its counts are checked when given.
+// read, 0.4 s", what else it counts before the time), which must be there; its counts are checked
+// when given.
 inline QString beforeSummary(const QString& err, int files = -1, int failed = -1)
 {
-    static const QRegularExpression summary(
-        QStringLiteral("(^|\n)(\\d+) files?, (\\d+) could not be read, \\d+\\.\\d s\n$"));
+    static const QRegularExpression summary(QStringLiteral(
+        "(^|\n)(\\d+) files?, (\\d+) could not be read(, [^\n]+)?, \\d+\\.\\d s\n$"));
     const QRegularExpressionMatch match = summary.match(err);
     EXPECT_TRUE(match.hasMatch()) << err.toStdString();
     if (!match.hasMatch())

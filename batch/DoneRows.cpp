@@ -1,0 +1,70 @@
+#include "batch/DoneRows.h"
+
+#include "core/Failure.h"
+#include "core/NativePath.h"
+#include "extract/FileRecord.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace
+{
+const QString kPathKey = QStringLiteral("path");
+const QString kPathBytesKey = QStringLiteral("path_bytes");
+} // namespace
+
+DoneRows::DoneRows(const QString& jsonlFile)
+    : m_rows({ QStringLiteral("Filename") }, TimeStyle::Utc)
+{
+    QFile file(jsonlFile);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(file.errorString());
+    QByteArray pending;
+    for (;;) {
+        const QByteArray chunk = file.read(1 << 20);
+        if (chunk.isEmpty()) {
+            if (file.error() != QFileDevice::NoError)
+                throw Failure(file.errorString());
+            break;
+        }
+        m_fileSize += chunk.size();
+        pending += chunk;
+        qsizetype start = 0;
+        for (qsizetype end; (end = pending.indexOf('\n', start)) >= 0; start = end + 1)
+            take(pending.mid(start, end - start));
+        m_wholeLinesSize += start;
+        pending.remove(0, start);
+    }
+}
+
+void DoneRows::take(const QByteArray& line)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(line);
+    const QJsonObject row = document.object();
+    const QJsonValue path = row.value(kPathKey);
+    if (!path.isString())
+        return;
+    const QJsonValue name = row.value(kPathBytesKey);
+    if (name.isString())
+        m_names.insert(QByteArray::fromBase64(name.toString().toLatin1()));
+    else
+        m_paths.insert(path.toString());
+}
+
+bool DoneRows::holds(const QString& path) const
+{
+    if (!m_names.isEmpty() && m_names.contains(nativePath(path)))
+        return true;
+    if (m_paths.isEmpty())
+        return false;
+    // The path as this run would write it, which is how the earlier run wrote its own.
+    FileRecord record;
+    record.cells = QStringList { path };
+    record.values = QVariantList { path };
+    const QJsonDocument written
+        = QJsonDocument::fromJson(m_rows.rowLine(RowFormat::Jsonl, record, QString()));
+    return m_paths.contains(written.object().value(kPathKey).toString());
+}
