@@ -185,7 +185,7 @@ TEST(SkipDone, WholeRowsWithAPathAreDoneMatchedByTheirBytesOrTheirPath)
     for (const auto& [path, held] : cases)
         EXPECT_EQ(done.holds(path), held) << path.toStdString();
     // Without path_bytes, a name that is not UTF-8 is matched as the run writes its path.
-    write("{\"path\":\"/caf\xef\xbf\xbd.pdf\"}\n");
+    write("{\"path\":\"/caf\\\\xE9.pdf\"}\n");
     EXPECT_TRUE(DoneRows(file).holds(pathFromNative("/caf\xe9.pdf")));
     EXPECT_FALSE(DoneRows(temp.filePath("none.jsonl")).holds("/a.pdf"));
 }
