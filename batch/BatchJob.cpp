@@ -167,7 +167,7 @@ void BatchJob::runBatch()
         m_exitCode = RunStop::kExitStatus;
     m_lock.reset();
     // A run that found nothing to read has said so already.
-    if (!options.quiet && listedAny)
+    if (!options.quiet && listedAny && !m_readerGone)
         printLine(m_err,
             summaryLine(sink.runEnd(), sink.failed(),
                 options.skipDone.isEmpty() ? std::nullopt : std::optional<int>(m_alreadyDone),
@@ -332,8 +332,9 @@ void BatchJob::writeResults(const ResultsData& data, RowStream* rows)
             }
         }
     } catch (const ClosedPipe&) {
-        // What reads the results has all it wanted.
+        // What reads the results has all it wanted: the run ends without a word, as GNU tools do.
         m_exitCode = 4;
+        m_readerGone = true;
     } catch (const std::exception& e) {
         failWriting(toStandardOutput ? QString() : target, e);
     }

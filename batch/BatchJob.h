@@ -80,4 +80,5 @@ private:
     bool m_appending = false; // the rows are added to the output file
     int m_alreadyDone = 0; // files left out by --skip-done
     int m_exitCode = 0;
+    bool m_readerGone = false; // what read standard output closed it
 };

@@ -861,6 +861,18 @@ TEST_F(BatchLimits, RowsThatCanGoNowhereEndTheRun)
     EXPECT_GE(calls, 1);
     EXPECT_LE(calls, 2);
     EXPECT_EQ(leftRunningAfterAWhile(), QStringList());
+
+    // A reader that went away (`| head -1`) ends the run without a word.
+    BatchProcess readerGone;
+    readerGone.program = QStringLiteral("/bin/bash");
+    const BatchResult closed
+        = runFolioscope(QStringList { QStringLiteral("-c"),
+                            QStringLiteral("exec > >(:); sleep 0.3; exec \"$0\" \"$@\""),
+                            program + QStringLiteral("/folioscope"), QStringLiteral("--batch") }
+                + files,
+            readerGone);
+    EXPECT_EQ(closed.exitCode, 4);
+    EXPECT_EQ(closed.err, QString());
 }
 
 TEST_F(BatchLimits, AFifoCannotHoldUpTheRun)
