@@ -216,7 +216,8 @@ std::optional<OpenDocument> readDump(
     try {
         document = openForSummary(input,
             password.isEmpty() ? std::nullopt : std::optional(password.toUtf8().toStdString()));
-        const std::string dump = formatDump(summarizeDocument(input, *document));
+        const std::string dump
+            = formatDump(summarizeDocument(input, *document), size_t(kMaxDumpBytes));
         if (dump.size() <= size_t(kMaxDumpBytes)) {
             values.insert(Dump, QString::fromLatin1(dump.data(), qsizetype(dump.size())));
             return document;

@@ -209,12 +209,14 @@ DocumentSummary readDocumentSummary(
     return summary;
 }
 
-std::string formatDump(const DocumentSummary& summary)
+std::string formatDump(const DocumentSummary& summary, size_t limit)
 {
     std::string text;
     for (const auto& [key, value] : summary.info) {
-        text += "InfoBegin\nInfoKey: " + escapeControls(key)
-            + "\nInfoValue: " + escapeControls(value) + '\n';
+        if (text.size() > limit)
+            return text;
+        text += "InfoBegin\nInfoKey: " + escapeControls(key, limit)
+            + "\nInfoValue: " + escapeControls(value, limit) + '\n';
     }
     for (size_t i = 0; i < summary.ids.size(); ++i)
         if (summary.ids[i])

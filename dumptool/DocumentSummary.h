@@ -59,5 +59,6 @@ DocumentSummary summarizeDocument(const std::string& path, const OpenDocument& d
 DocumentSummary readDocumentSummary(
     const std::string& path, const std::optional<std::string>& password);
 
-// The dump's text: InfoBegin/InfoKey/InfoValue triples, PdfID0/PdfID1, NumberOfPages.
-std::string formatDump(const DocumentSummary& summary);
+// The dump's text: InfoBegin/InfoKey/InfoValue triples, PdfID0/PdfID1, NumberOfPages. Stops
+// once the text is longer than `limit` bytes, for a reader that takes no more.
+std::string formatDump(const DocumentSummary& summary, size_t limit = std::string::npos);

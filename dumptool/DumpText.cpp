@@ -1,5 +1,6 @@
 #include "dumptool/DumpText.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace
@@ -144,12 +145,12 @@ std::string pdfNameToUtf8(const std::string& bytes)
     return out;
 }
 
-std::string escapeControls(const std::string& utf8)
+std::string escapeControls(const std::string& utf8, size_t limit)
 {
     std::string out;
-    out.reserve(utf8.size());
+    out.reserve(std::min(utf8.size(), limit));
     const auto* text = reinterpret_cast<const unsigned char*>(utf8.data());
-    for (size_t i = 0; i < utf8.size(); ++i) {
+    for (size_t i = 0; i < utf8.size() && out.size() <= limit; ++i) {
         const unsigned char byte = text[i];
         char32_t control = 0xFFFFFFFF;
         size_t width = 1;

@@ -16,7 +16,8 @@ std::string pdfNameToUtf8(const std::string& bytes);
 
 // The text with every control character (C0, DEL, C1, and the Unicode line and paragraph
 // separators) written as a numeric character reference such as "&#10;", so it fits on one line.
-std::string escapeControls(const std::string& utf8);
+// Stops once the text is longer than `limit` bytes.
+std::string escapeControls(const std::string& utf8, size_t limit = std::string::npos);
 
 // The bytes as lower-case hexadecimal digits.
 std::string hexLower(const std::string& bytes);

@@ -56,6 +56,8 @@ TEST(DumpText, EscapesControlCharactersOnly)
     EXPECT_EQ(escapeControls("a\u0085b\u2028c\u2029"), "a&#133;b&#8232;c&#8233;");
     EXPECT_EQ(
         escapeControls("A & B <c> \u00E9\U0001F600 &#10;"), "A & B <c> \u00E9\U0001F600 &#10;");
+    // A reader that takes no more than some bytes gets little more than those.
+    EXPECT_EQ(escapeControls(std::string(1000, '\n'), 12), "&#10;&#10;&#10;");
 }
 
 TEST(DumpText, WritesLowerCaseHex)
