@@ -22,9 +22,26 @@ QByteArray encodedText(const QString& text)
     return encoded(text.toUtf8());
 }
 
-QString decodedText(const QByteArray& field)
+// Decoded straight from the line it is part of: an answer may carry a dump of many megabytes,
+// which is copied no more than it must be.
+QString decodedText(QByteArrayView field)
 {
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(field));
+    return QString::fromUtf8(QByteArray::fromRawData(field.data(), field.size()).percentDecoded());
+}
+
+// The fields of a line, between single blanks, as views into it.
+QList<QByteArrayView> fieldsOf(QByteArrayView line)
+{
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    QList<QByteArrayView> fields;
+    for (qsizetype start = 0;;) {
+        const qsizetype blank = line.indexOf(' ', start);
+        fields.append(line.sliced(start, (blank < 0 ? line.size() : blank) - start));
+        if (blank < 0)
+            return fields;
+        start = blank + 1;
+    }
 }
 
 QByteArray withoutLineEnd(QByteArray line)
@@ -34,7 +51,7 @@ QByteArray withoutLineEnd(QByteArray line)
     return line;
 }
 
-std::optional<quint64> idOf(const QByteArray& field)
+std::optional<quint64> idOf(QByteArrayView field)
 {
     bool ok = false;
     const quint64 id = field.toULongLong(&ok);
@@ -109,9 +126,9 @@ QByteArray answerLine(const Answer& answer)
     return line + '\n';
 }
 
-std::optional<Answer> parseAnswer(QByteArray line)
+std::optional<Answer> parseAnswer(const QByteArray& line)
 {
-    const QByteArrayList parts = withoutLineEnd(std::move(line)).split(' ');
+    const QList<QByteArrayView> parts = fieldsOf(line);
     if (parts.size() < 2)
         return std::nullopt;
     const std::optional<quint64> id = idOf(parts.at(0));
@@ -135,7 +152,7 @@ std::optional<Answer> parseAnswer(QByteArray line)
         if (equals <= 0)
             return std::nullopt;
         answer.values.insert(
-            decodedText(parts.at(i).left(equals)), decodedText(parts.at(i).mid(equals + 1)));
+            decodedText(parts.at(i).first(equals)), decodedText(parts.at(i).sliced(equals + 1)));
     }
     return answer;
 }

@@ -81,5 +81,5 @@ QByteArray requestLine(const Request& request);
 std::optional<Request> parseRequest(QByteArray line);
 
 QByteArray answerLine(const Answer& answer);
-std::optional<Answer> parseAnswer(QByteArray line);
+std::optional<Answer> parseAnswer(const QByteArray& line);
 } // namespace DetailsProtocol
