@@ -4,14 +4,15 @@
 
 namespace
 {
-// The text after a leading tag, trimmed; a text in the tag's place stays.
-QString valueAfter(const QString& line, const QString& tag)
+// The text after a leading tag, trimmed; a text in the tag's place stays. Copied once: a value
+// may be megabytes long.
+QString valueAfter(QStringView line, const QString& tag)
 {
-    return trimSpaces(line.startsWith(tag) ? line.mid(tag.size()) : line);
+    return trimSpaces(line.startsWith(tag) ? line.sliced(tag.size()) : line);
 }
 } // namespace
 
-QString trimSpaces(const QString& text)
+QString trimSpaces(QStringView text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
@@ -19,7 +20,7 @@ QString trimSpaces(const QString& text)
         ++first;
     while (last > first && text.at(last - 1) == QLatin1Char(' '))
         --last;
-    return text.mid(first, last - first);
+    return text.sliced(first, last - first).toString();
 }
 
 QStringList dumpLines(const QByteArray& dump)
@@ -52,8 +53,8 @@ std::vector<DumpValue> parseDump(const QStringList& lines)
                 break;
             case DumpLine::KeyAndValue:
                 if (line.startsWith(key))
-                    values.push_back({ property.headerText(), trimSpaces(line.mid(key.size())),
-                        property.dumpStep });
+                    values.push_back({ property.headerText(),
+                        trimSpaces(QStringView(line).sliced(key.size())), property.dumpStep });
                 break;
             }
         }

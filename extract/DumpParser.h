@@ -33,4 +33,4 @@ QStringList dumpLines(const QByteArray& dump);
 std::vector<DumpValue> parseDump(const QStringList& lines);
 
 // Removes leading and trailing spaces (U+0020 only).
-QString trimSpaces(const QString& text);
+QString trimSpaces(QStringView text);
