@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QStyle>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -116,9 +117,16 @@ QVariant ResultsView::data(const QModelIndex& index, int role) const
         && !QSortFilterProxyModel::data(index, ResultsTable::NoteRole).toString().isEmpty();
     if (role == Qt::DecorationRole && index.column() == 0 && noted)
         return m_warning;
-    // A cell's tool tip is its text, unless the row's file has a note.
-    if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && !noted))
+    if (role == Qt::DisplayRole)
         return shownText(QSortFilterProxyModel::data(index, Qt::DisplayRole).toString());
+    // A cell's tool tip is its text, unless the row's file has a note; either is plain text, also
+    // when it looks like markup (a title "<b>Draft</b>"), which a tool tip would take for it.
+    if (role == Qt::ToolTipRole) {
+        const QString tip = noted
+            ? QSortFilterProxyModel::data(index, role).toString()
+            : shownText(QSortFilterProxyModel::data(index, Qt::DisplayRole).toString());
+        return Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip) : tip;
+    }
     return QSortFilterProxyModel::data(index, role);
 }
 

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
 
@@ -425,6 +426,7 @@ TEST_F(OutputWindowTest, CellsAreShownOnOneLineAndLongOnesCutInTheMiddle)
             "start" + QString(2043, ' ') + "\u2026" + QString(2044, ' ') + "end" },
         { QString(2047, 'a') + "\U0001F600" + QString(5000, 'b'),
             QString(2047, 'a') + "\u2026" + QString(2047, 'b') },
+        { "<b>Not bold</b> &amp;", "<b>Not bold</b> &amp;" },
     };
     std::vector<std::pair<QString, QString>> rows;
     for (const auto& [title, shown] : cases)
@@ -434,7 +436,14 @@ TEST_F(OutputWindowTest, CellsAreShownOnOneLineAndLongOnesCutInTheMiddle)
     const QAbstractItemModel* shown = view->model();
     for (int row = 0; row < int(cases.size()); ++row) {
         EXPECT_EQ(shown->data(shown->index(row, 1)).toString(), cases[row].second) << row;
-        EXPECT_EQ(shown->data(shown->index(row, 1), Qt::ToolTipRole).toString(), cases[row].second);
+        // A tool tip is taken for rich text when it looks like it, as QToolTip does.
+        const QString tip = shown->data(shown->index(row, 1), Qt::ToolTipRole).toString();
+        QTextDocument tipShows;
+        if (Qt::mightBeRichText(tip))
+            tipShows.setHtml(tip);
+        else
+            tipShows.setPlainText(tip);
+        EXPECT_EQ(tipShows.toPlainText(), cases[row].second) << row;
         EXPECT_EQ(view->sizeHintForRow(row), view->sizeHintForRow(0)) << row;
     }
 }
