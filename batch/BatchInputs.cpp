@@ -49,30 +49,34 @@ void readPathList(
             throw Failure(file.errorString());
 #endif
     }
-    const char separator = nulSeparated ? '\0' : '\n';
     const auto takeEntry = [&](QByteArray entry) {
         if (!nulSeparated && entry.endsWith('\r'))
             entry.chop(1);
         if (!entry.isEmpty())
             take(pathFromNative(entry));
     };
+    takeEntry(readRecords(file, nulSeparated ? '\0' : '\n', takeEntry));
+}
+} // namespace
+
+QByteArray readRecords(
+    QFile& file, char separator, const std::function<void(const QByteArray&)>& take)
+{
     QByteArray pending;
     for (;;) {
         const QByteArray chunk = file.read(1 << 16);
         if (chunk.isEmpty()) {
             if (file.error() != QFileDevice::NoError)
                 throw Failure(file.errorString());
-            break;
+            return pending;
         }
         pending += chunk;
         qsizetype start = 0;
         for (qsizetype end; (end = pending.indexOf(separator, start)) >= 0; start = end + 1)
-            takeEntry(pending.mid(start, end - start));
+            take(pending.mid(start, end - start));
         pending.remove(0, start);
     }
-    takeEntry(pending);
 }
-} // namespace
 
 // The files to read: the paths of the command line, then those of the list file; folders are
 // walked. Throws Failure when the list file cannot be read.

@@ -1,5 +1,6 @@
 #include "batch/DoneRows.h"
 
+#include "batch/BatchInputs.h"
 #include "core/Failure.h"
 #include "core/NativePath.h"
 #include "extract/FileRecord.h"
@@ -22,22 +23,11 @@ DoneRows::DoneRows(const QString& jsonlFile)
         return;
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(file.errorString());
-    QByteArray pending;
-    for (;;) {
-        const QByteArray chunk = file.read(1 << 20);
-        if (chunk.isEmpty()) {
-            if (file.error() != QFileDevice::NoError)
-                throw Failure(file.errorString());
-            break;
-        }
-        m_fileSize += chunk.size();
-        pending += chunk;
-        qsizetype start = 0;
-        for (qsizetype end; (end = pending.indexOf('\n', start)) >= 0; start = end + 1)
-            take(pending.mid(start, end - start));
-        m_wholeLinesSize += start;
-        pending.remove(0, start);
-    }
+    const QByteArray cut = readRecords(file, '\n', [this](const QByteArray& line) {
+        m_wholeLinesSize += line.size() + 1;
+        take(line);
+    });
+    m_fileSize = m_wholeLinesSize + cut.size();
 }
 
 void DoneRows::take(const QByteArray& line)
