@@ -44,13 +44,6 @@ QList<QByteArrayView> fieldsOf(QByteArrayView line)
     }
 }
 
-QByteArray withoutLineEnd(QByteArray line)
-{
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return line;
-}
-
 std::optional<quint64> idOf(QByteArrayView field)
 {
     bool ok = false;
@@ -88,9 +81,9 @@ QByteArray requestLine(const Request& request)
     return line + '\n';
 }
 
-std::optional<Request> parseRequest(QByteArray line)
+std::optional<Request> parseRequest(const QByteArray& line)
 {
-    const QByteArrayList parts = withoutLineEnd(std::move(line)).split(' ');
+    const QList<QByteArrayView> parts = fieldsOf(line);
     if (parts.size() != 4 && parts.size() != 5)
         return std::nullopt;
     const std::optional<quint64> id = idOf(parts.at(0));
@@ -102,10 +95,10 @@ std::optional<Request> parseRequest(QByteArray line)
         request.password = decodedText(parts.at(4));
     request.id = *id;
     request.timeoutMs = qint64(*limit);
-    for (const QByteArray& field : parts.at(1).split(','))
+    for (const QByteArray& field : parts.at(1).toByteArray().split(','))
         if (!field.isEmpty())
             request.fields.append(decodedText(field));
-    request.path = pathFromNative(QByteArray::fromPercentEncoding(parts.at(2)));
+    request.path = pathFromNative(parts.at(2).toByteArray().percentDecoded());
     if (request.path.isEmpty())
         return std::nullopt;
     return request;

@@ -78,7 +78,7 @@ struct Answer
 };
 
 QByteArray requestLine(const Request& request);
-std::optional<Request> parseRequest(QByteArray line);
+std::optional<Request> parseRequest(const QByteArray& line);
 
 QByteArray answerLine(const Answer& answer);
 std::optional<Answer> parseAnswer(const QByteArray& line);
