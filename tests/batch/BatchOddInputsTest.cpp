@@ -72,11 +72,12 @@ protected:
     QString path(const QString& relative) const { return temp.filePath(relative); }
 
     // A PDF with a title, last modified on the given day; its folders made as needed.
-    QString writeDated(const QString& relative, const char* title, QDate day)
+    QString writeDated(
+        const QString& relative, const char* title, QDate day, const char* password = nullptr)
     {
         const QString file = path(relative);
         QDir().mkpath(QFileInfo(file).absolutePath());
-        writeTestPdf(file, { { "/Title", title } });
+        writeTestPdf(file, { { "/Title", title } }, password);
         QFile handle(file);
         EXPECT_TRUE(handle.open(QIODevice::ReadWrite));
         EXPECT_TRUE(
@@ -303,46 +304,38 @@ TEST_F(BatchOddInputs, SpacesAroundAFolderNameAreKept)
 
 // --- The dump's way ---
 
-TEST_F(BatchOddInputs, MissingTempFolderDoesNotStopOurOwnReading)
+// The helpers hand each dump back on their pipe: nothing of the run goes through the temporary
+// folder, so every file is read, the dates too, and the protected one with its password.
+TEST_F(BatchOddInputs, ATemporaryFolderThatCannotBeUsedDoesNotStopOurOwnReading)
 {
     const QStringList files { writeDated(QStringLiteral("a.pdf"), "A", QDate(2001, 1, 1)),
         writeDated(QStringLiteral("b.pdf"), "B", QDate(2001, 1, 1)),
-        writeDated(QStringLiteral("c.pdf"), "C", QDate(2001, 1, 1)) };
-    BatchProcess noTemp;
-    noTemp.environment = [&](QProcessEnvironment& environment) {
-        environment.insert(QStringLiteral("TEMP"), path(QStringLiteral("missing")));
-    };
-    const BatchResult batch = runFolioscope(kDatedRun + files, noTemp);
-    EXPECT_EQ(batch.exitCode, 0);
-    EXPECT_EQ(beforeSummary(batch.err, 3, 0), "");
-    for (const QString& file : files)
-        EXPECT_FALSE(rowOf(batch, file).isEmpty());
-}
-
-TEST_F(BatchOddInputs, FullTempFolderDoesNotStopOurOwnReading)
-{
-    const QStringList files { writeDated(QStringLiteral("a.pdf"), "A", QDate(2001, 1, 1)),
-        writeDated(QStringLiteral("b.pdf"), "B", QDate(2001, 1, 1)),
-        writeDated(QStringLiteral("c.pdf"), "C", QDate(2001, 1, 1)) };
+        writeDated(QStringLiteral("c.pdf"), "C", QDate(2001, 1, 1), "secret") };
+    const QString passwordFile = path(QStringLiteral("password"));
+    writeBytes(passwordFile, "secret\n");
     const QString full = fullFolder();
-    if (full.isEmpty())
-        GTEST_SKIP() << "no small file system can be mounted here";
-    BatchProcess fullTemp;
-    fullTemp.environment = [&](QProcessEnvironment& environment) {
-        environment.insert(QStringLiteral("TEMP"), full);
-        environment.insert(QStringLiteral("TMPDIR"), full);
-    };
-    // The helpers hand each dump back on their pipe: nothing of the run goes through the
-    // temporary folder, so every file is read, the dates too.
-    const BatchResult batch = runFolioscope(
-        kDatedRun + QStringList { QStringLiteral("--format"), QStringLiteral("tsv") } + files,
-        fullTemp);
-    EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
-    for (int i = 0; i < files.size(); ++i) {
-        const QStringList cells = rowOf(batch, files.at(i)).split(QLatin1Char('\t'));
-        ASSERT_EQ(cells.size(), 4) << batch.out.toStdString(); // the error last
-        EXPECT_EQ(cells.at(1), QStringLiteral("ABC").at(i));
-        EXPECT_TRUE(cells.at(2).contains(QStringLiteral("2001"))) << cells.at(2).toStdString();
+    for (const QString& unusable : { path(QStringLiteral("missing")), full }) {
+        if (unusable.isEmpty())
+            GTEST_SKIP() << "no small file system can be mounted here to fill";
+        SCOPED_TRACE(unusable.toStdString());
+        BatchProcess how;
+        how.environment = [&](QProcessEnvironment& environment) {
+            environment.insert(QStringLiteral("TEMP"), unusable);
+            environment.insert(QStringLiteral("TMPDIR"), unusable);
+        };
+        const BatchResult batch = runFolioscope(kDatedRun
+                + QStringList { QStringLiteral("--format"), QStringLiteral("tsv"),
+                    QStringLiteral("--password-file"), passwordFile }
+                + files,
+            how);
+        EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
+        EXPECT_EQ(beforeSummary(batch.err, 3, 0), "");
+        for (int i = 0; i < files.size(); ++i) {
+            const QStringList cells = rowOf(batch, files.at(i)).split(QLatin1Char('\t'));
+            ASSERT_EQ(cells.size(), 4) << batch.out.toStdString(); // the error last
+            EXPECT_EQ(cells.at(1), QStringLiteral("ABC").at(i));
+            EXPECT_TRUE(cells.at(2).contains(QStringLiteral("2001"))) << cells.at(2).toStdString();
+        }
     }
 }
 
