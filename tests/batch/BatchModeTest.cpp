@@ -216,12 +216,15 @@ TEST_F(BatchMode, OurHelpersAndAnotherDumpProgramReportTheSameFailuresAtAnyNumbe
 }
 
 // The properties read from the document, over generated documents, as jsonl carries them: from
-// our helpers, and with another dump program from the details helper's own request.
+// our helpers, and with another dump program from the details helper's own request. A protected
+// document gives every property with its password, whatever its encryption: Subject and Keywords
+// too, which only the document details give, and its own dates.
 TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
 {
     using Values = std::map<QString, const char*>; // nullptr for null
     // What a plain document of one Letter page gives; each case names what its document changes.
-    const Values plain { { "document_created", nullptr }, { "document_modified", nullptr },
+    const Values plain { { "subject", nullptr }, { "keywords", nullptr },
+        { "document_created", nullptr }, { "document_modified", nullptr },
         { "encryption", nullptr }, { "page_size", "216 x 279 mm (Letter)" }, { "pdfa", nullptr },
         { "pdfua", nullptr }, { "pdfx", nullptr }, { "tagged", "no" }, { "linearized", "no" },
         { "signed", "no" }, { "forms", "no" }, { "attachments", "no" }, { "javascript", "no" } };
@@ -259,6 +262,18 @@ TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
             d.encryption = method;
             d.userPassword = user;
         });
+    };
+    const auto withPassword = [&](TestDocument::Encryption method) {
+        return document([&](TestDocument& d) {
+            d.info = { { "Subject", "Subject" }, { "Keywords", "Keywords" },
+                { "CreationDate", "D:20190316161428+01'00'" } };
+            d.encryption = method;
+            d.userPassword = "folio";
+        });
+    };
+    const auto opened = [](const char* encryption) {
+        return Values { { "encryption", encryption }, { "subject", "Subject" },
+            { "keywords", "Keywords" }, { "document_created", "2019-03-16T16:14:28+01:00" } };
     };
     const auto pages = [&](std::vector<TestDocument::Page> shapes) {
         return document([&](TestDocument& d) { d.pageShapes = shapes; });
@@ -301,6 +316,14 @@ TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
             { { "encryption", "AES-256; owner password only" } } },
         { "aes 256 user", encrypted(TestDocument::Encryption::Aes256, "user"),
             locked("AES-256; user password") },
+        { "rc4 40 opened", withPassword(TestDocument::Encryption::Rc4Bits40),
+            opened("RC4 40-bit; user password") },
+        { "rc4 128 opened", withPassword(TestDocument::Encryption::Rc4),
+            opened("RC4 128-bit; user password") },
+        { "aes 128 opened", withPassword(TestDocument::Encryption::Aes128),
+            opened("AES-128; user password") },
+        { "aes 256 opened", withPassword(TestDocument::Encryption::Aes256),
+            opened("AES-256; user password") },
         { "certificate",
             rawPdf({ { 1, "<< /Type /Catalog /Pages 2 0 R >>" },
                        { 2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>" },
@@ -371,9 +394,14 @@ TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
     ASSERT_TRUE(QDir().mkpath(folder));
     for (const Case& c : cases)
         writeBytes((folder + QLatin1Char('/') + c.name + ".pdf").toStdString(), c.bytes);
+    // Each file is tried with each password in turn, its own first.
+    const QString passwordFile = temp.filePath(QStringLiteral("password"));
+    writeBytes(passwordFile, "wrong\n" + folder.toUtf8() + "/rc4 40 opened.pdf\tfolio\nfolio\n");
     const QStringList arguments { QStringLiteral("--batch"), QStringLiteral("--format"),
-        QStringLiteral("jsonl"), QStringLiteral("--properties"),
-        QStringLiteral("Document Created,Document Modified,File Size,Encryption,Page Size,PDF/A,"
+        QStringLiteral("jsonl"), QStringLiteral("--password-file"), passwordFile,
+        QStringLiteral("--properties"),
+        QStringLiteral("Subject,Keywords,Document Created,Document Modified,File "
+                       "Size,Encryption,Page Size,PDF/A,"
                        "PDF/UA,PDF/X,Tagged,Linearized,Signed,Forms,Attachments,JavaScript"),
         folder };
     const BatchResult ours = runFolioscope(arguments);
@@ -424,55 +452,6 @@ TEST_F(BatchMode, ARunGoesOnWhereAnEarlierOneStopped)
     EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
     EXPECT_FALSE(beforeSummary(done.err, 0, 0).contains(QStringLiteral(": metadata dump: ")));
     EXPECT_EQ(lines(readAll(output)), rows);
-}
-
-// A protected document gives every property with its password, whatever its encryption, with our
-// helpers and with another dump program run per file: Subject and Keywords too, which only the
-// document details give, the document's own dates, and its encryption as what opens it.
-TEST_F(BatchMode, ProtectedFilesGiveEveryPropertyWithTheirPassword)
-{
-    using Encryption = TestDocument::Encryption;
-    const std::pair<Encryption, QString> methods[]
-        = { { Encryption::Rc4Bits40, "rc4-40" }, { Encryption::Rc4, "rc4-128" },
-              { Encryption::Aes128, "aes-128" }, { Encryption::Aes256, "aes-256" } };
-    const QString locked = temp.filePath(QStringLiteral("locked"));
-    QDir().mkpath(locked);
-    QStringList paths;
-    for (const auto& [encryption, name] : methods) {
-        TestDocument document;
-        document.info = { { "Title", "Title " + name.toStdString() },
-            { "Author", "Author " + name.toStdString() },
-            { "Subject", "Subject " + name.toStdString() },
-            { "Keywords", "Keywords " + name.toStdString() }, { "Creator", "Creator" },
-            { "Producer", "Producer" }, { "CreationDate", "D:20190316161428+01'00'" } };
-        document.encryption = encryption;
-        document.userPassword = "folio";
-        paths.append(locked + QLatin1Char('/') + name + QStringLiteral(".pdf"));
-        ::writeBytes(paths.last().toStdString(), document.bytes());
-    }
-    // Each file is tried with each password in turn, its own first.
-    const QString passwordFile = temp.filePath(QStringLiteral("password"));
-    writeBytes(passwordFile, "wrong\n" + paths.at(0).toUtf8() + "\tfolio\nfolio\n");
-
-    for (const BatchProcess& how : { BatchProcess(), withAnotherDumpProgram() }) {
-        SCOPED_TRACE(how.program.toStdString());
-        const BatchResult batch = runFolioscope(
-            { QStringLiteral("--batch"), QStringLiteral("--format=jsonl"),
-                QStringLiteral("--properties=Subject,Keywords,Document Created,Encryption"),
-                QStringLiteral("--password-file"), passwordFile, locked },
-            how);
-        EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
-        const std::vector<QJsonObject> rows = jsonObjects(batch.out);
-        EXPECT_EQ(rows.size(), std::size(methods));
-        for (const QJsonObject& row : rows) {
-            const QString name = QFileInfo(row.value("path").toString()).completeBaseName();
-            SCOPED_TRACE(name.toStdString());
-            EXPECT_EQ(row.value("subject").toString(), "Subject " + name);
-            EXPECT_EQ(row.value("keywords").toString(), "Keywords " + name);
-            EXPECT_EQ(row.value("document_created").toString(), "2019-03-16T16:14:28+01:00");
-            EXPECT_TRUE(row.value("encryption").toString().endsWith("; user password"));
-        }
-    }
 }
 
 TEST_F(BatchMode, OutputFileAndWorkbook)
