@@ -454,30 +454,6 @@ TEST_F(BatchMode, ARunGoesOnWhereAnEarlierOneStopped)
     EXPECT_EQ(lines(readAll(output)), rows);
 }
 
-TEST_F(BatchMode, OutputFileAndWorkbook)
-{
-    const QStringList base { QStringLiteral("--batch"), QStringLiteral("--extension"),
-        QStringLiteral("*"), tree };
-    const BatchResult toStdout = runFolioscope(base);
-    EXPECT_EQ(toStdout.exitCode, 3);
-    EXPECT_TRUE(QString::fromUtf8(toStdout.out).contains(QStringLiteral("notes.txt")));
-
-    const QString output = temp.filePath(QStringLiteral("out.txt"));
-    writeBytes(output, "an older file");
-    const BatchResult toFile = runFolioscope(QStringList { QStringLiteral("-o"), output } + base);
-    EXPECT_EQ(toFile.exitCode, 3);
-    EXPECT_TRUE(toFile.out.isEmpty());
-    EXPECT_EQ(readAll(output).size(), toStdout.out.size());
-    EXPECT_TRUE(readAll(output).startsWith("Filename"));
-
-    const QString workbook = temp.filePath(QStringLiteral("out.xlsx"));
-    const BatchResult toWorkbook
-        = runFolioscope(QStringList { QStringLiteral("--xlsx"), workbook } + base);
-    EXPECT_EQ(toWorkbook.exitCode, 3);
-    EXPECT_TRUE(readAll(workbook).startsWith("PK"));
-    EXPECT_EQ(QDir(temp.path()).entryList({ QStringLiteral("*.xlsx") }).size(), 1);
-}
-
 // What the run cannot start on ends it with status 2 before it writes anything, the cause named.
 TEST_F(BatchMode, UsageErrorsHelpAndVersion)
 {

@@ -375,24 +375,29 @@ TEST_F(BatchOddInputs, OutputNamingAFileTheRunReadsIsAUsageError)
     EXPECT_EQ(readAll(list), input.toUtf8() + '\n');
 }
 
+// -o and --xlsx write what standard output would get, in place of what the file held, unless
+// another run is writing it.
 TEST_F(BatchOddInputs, OneRunWritesAnOutputAtATime)
 {
     const QString input = writeDated(QStringLiteral("a.pdf"), "A", QDate(2001, 1, 1));
     const QString output = path(QStringLiteral("results"));
+    const QByteArray text = runFolioscope(kDatedRun + QStringList { input }).out;
+    const QByteArray jsonl
+        = runFolioscope(kDatedRun + QStringList { "--format", "jsonl", input }).out;
     const struct
     {
         QStringList options;
-        QByteArray start; // of what the run writes when it has the output to itself
+        QByteArray written; // when the run has the output to itself; of a workbook, its start
     } cases[] = {
-        { { QStringLiteral("-o"), output }, "Filename" },
+        { { QStringLiteral("-o"), output }, text },
         { { QStringLiteral("--format"), QStringLiteral("jsonl"), QStringLiteral("-o"), output },
-            "{\"path\"" },
+            jsonl },
         { { QStringLiteral("--xlsx"), output }, "PK" },
         // Rows added to those of an earlier run.
         { { "--format", "jsonl", "-o", output, "--skip-done", output },
-            "another run's rows\n{\"path\"" },
+            "another run's rows\n" + jsonl },
     };
-    for (const auto& [options, start] : cases) {
+    for (const auto& [options, written] : cases) {
         const std::string what = options.join(QLatin1Char(' ')).toStdString();
         writeBytes(output, "another run's rows\n");
         // Another run holds the output: the lock is the file's own.
@@ -408,8 +413,13 @@ TEST_F(BatchOddInputs, OneRunWritesAnOutputAtATime)
 
         const BatchResult alone = runFolioscope(kDatedRun + options + QStringList { input });
         EXPECT_EQ(alone.exitCode, 0) << what << alone.err.toStdString();
-        EXPECT_TRUE(readAll(output).startsWith(start)) << what;
+        EXPECT_TRUE(alone.out.isEmpty()) << what;
+        const QByteArray result = readAll(output);
+        EXPECT_EQ(written == "PK" ? result.left(2) : result, written) << what;
     }
+    // Nothing is left beside the output.
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),
+        (QStringList { QStringLiteral("a.pdf"), QStringLiteral("results") }));
     // A run that writes nothing leaves no file it made to hold its lock.
     QFile::remove(output);
     writeBytes(path(QStringLiteral("list")), "");
