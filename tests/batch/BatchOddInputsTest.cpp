@@ -133,54 +133,48 @@ TEST_F(BatchOddInputs, WalkReportsAFolderItCannotReadEvenTheRoot)
 TEST_F(BatchOddInputs, ReadsNamesThatAreNotUtf8HoweverTheyAreNamed)
 {
     writeDated(QStringLiteral("tree/good.pdf"), "Good", QDate(2001, 1, 1));
-    const QByteArray tree = QFile::encodeName(path(QStringLiteral("tree")));
-    const QByteArray file = tree + "/caf\xe9.pdf";
-    ASSERT_EQ(::rename((tree + "/good.pdf").constData(), file.constData()), 0);
-    ASSERT_EQ(::mkdir((tree + "/dir\xff").constData(), 0755), 0);
-    ASSERT_EQ(::link(file.constData(), (tree + "/dir\xff/in.pdf").constData()), 0);
-    const QString list = path(QStringLiteral("list"));
-    QFile listFile(list);
-    ASSERT_TRUE(listFile.open(QIODevice::WriteOnly));
-    listFile.write(file + '\0');
-    listFile.close();
-
     const QString shownTree = path(QStringLiteral("tree"));
-    const QString shown = shownTree + QStringLiteral("/caf\\\\xE9.pdf");
-    const QString jsonl = QStringLiteral("--format=jsonl");
+    const QByteArray tree = QFile::encodeName(shownTree);
+    // A name's bytes, and its path as the jsonl shows it.
+    const std::pair<QByteArray, QString> cafe { tree + "/caf\xe9.pdf",
+        shownTree + QStringLiteral("/caf\\\\xE9.pdf") };
+    const std::pair<QByteArray, QString> inside { tree + "/dir\xff/in.pdf",
+        shownTree + QStringLiteral("/dir\\\\xFF/in.pdf") };
+    ASSERT_EQ(::rename((tree + "/good.pdf").constData(), cafe.first.constData()), 0);
+    ASSERT_EQ(::mkdir((tree + "/dir\xff").constData(), 0755), 0);
+    ASSERT_EQ(::link(cafe.first.constData(), inside.first.constData()), 0);
+    writeBytes(path(QStringLiteral("list")), cafe.first + '\0');
+
+    // Started as from a user's shell, which hands the name's bytes on the command line.
     const struct
     {
-        const char* how;
-        QStringList arguments;
-        BatchProcess process;
-        QStringList paths; // as the jsonl shows them
+        const char* paths;
+        QList<std::pair<QByteArray, QString>> read;
     } runs[] = {
-        { "walked", { jsonl, shownTree }, {},
-            { shown, shownTree + QStringLiteral("/dir\\\\xFF/in.pdf") } },
-        { "listed", { jsonl, QStringLiteral("-0"), QStringLiteral("--files-from"), list }, {},
-            { shown } },
-        // The shell hands the name's bytes on the command line, as a user's would.
-        { "named",
-            { QStringLiteral("-c"),
-                QStringLiteral("exec \"$0\" --batch --properties Title --format jsonl "
-                               "\"$1/$(printf 'caf\\351.pdf')\""),
-                QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/folioscope"), shownTree },
-            { {}, {}, false, {}, {}, QStringLiteral("/bin/sh") }, { shown } },
+        { "\"$1/tree\"", { cafe, inside } },
+        { "-0 --files-from \"$1/list\"", { cafe } },
+        { "\"$1/tree/$(printf 'caf\\351.pdf')\"", { cafe } },
     };
-    for (const auto& run : runs) {
-        const QStringList arguments
-            = run.process.program.isEmpty() ? kDatedRun + run.arguments : run.arguments;
-        const BatchResult batch = runFolioscope(arguments, run.process);
-        EXPECT_EQ(batch.exitCode, 0) << run.how << batch.err.toStdString();
+    BatchProcess shell;
+    shell.program = QStringLiteral("/bin/sh");
+    for (const auto& [paths, read] : runs) {
+        const BatchResult batch
+            = runFolioscope({ QStringLiteral("-c"),
+                                QStringLiteral("exec \"$0\" --batch --properties "
+                                               "Title --format jsonl ")
+                                    + QLatin1String(paths),
+                                QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/folioscope"), temp.path() },
+                shell);
+        EXPECT_EQ(batch.exitCode, 0) << paths << batch.err.toStdString();
         const QStringList lines
             = QString::fromUtf8(batch.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        ASSERT_EQ(lines.size(), run.paths.size()) << run.how << batch.out.toStdString();
+        ASSERT_EQ(lines.size(), read.size()) << paths << batch.out.toStdString();
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            const QString bytes
-                = QString::fromLatin1((i == 0 ? file : tree + "/dir\xff/in.pdf").toBase64());
             EXPECT_TRUE(lines[i].startsWith(
-                QStringLiteral("{\"path\":\"%1\",\"path_bytes\":\"%2\",").arg(run.paths[i], bytes)))
-                << run.how << lines[i].toStdString();
-            EXPECT_TRUE(lines[i].contains(QStringLiteral("\"title\":\"Good\""))) << run.how;
+                QStringLiteral("{\"path\":\"%1\",\"path_bytes\":\"%2\",")
+                    .arg(read[i].second, QString::fromLatin1(read[i].first.toBase64()))))
+                << paths << lines[i].toStdString();
+            EXPECT_TRUE(lines[i].contains(QStringLiteral("\"title\":\"Good\""))) << paths;
         }
     }
     // The text layout shows the bytes that are not text as \xNN.
