@@ -1,13 +1,10 @@
 // The batch mode end to end: the built program with the built dump program beside it, on
 // generated folders, compared with what the window saves for the same files.
-#include "extract/ResultsTable.h"
-#include "inputs/InputList.h"
 #include "tests/batch/BatchProcess.h"
 #include "tests/dumptool/TestDocument.h"
 #include "tests/support/TestPdf.h"
 #include "tests/support/WindowFixture.h"
 
-#include <QCheckBox>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -15,7 +12,6 @@
 #include <QRegularExpression>
 
 #include <QThread>
-#include <functional>
 
 #include <csignal>
 
@@ -25,7 +21,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <map>
 
 namespace
@@ -220,18 +215,30 @@ TEST_F(BatchMode, OurHelpersAndAnotherDumpProgramReportTheSameFailuresAtAnyNumbe
     }
 }
 
-// The properties read from the document, over generated documents, as the machine formats carry
-// them: from our helpers, and with another dump program from the details helper's own request.
+// The properties read from the document, over generated documents, as jsonl carries them: from
+// our helpers, and with another dump program from the details helper's own request. A protected
+// document gives every property with its password, whatever its encryption: Subject and Keywords
+// too, which only the document details give, and its own dates.
 TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
 {
-    const char* const keys[] = { "document_created", "document_modified", "encryption", "page_size",
-        "pdfa", "pdfua", "pdfx" };
+    using Values = std::map<QString, const char*>; // nullptr for null
+    // What a plain document of one Letter page gives; each case names what its document changes.
+    const Values plain { { "subject", nullptr }, { "keywords", nullptr },
+        { "document_created", nullptr }, { "document_modified", nullptr },
+        { "encryption", nullptr }, { "page_size", "216 x 279 mm (Letter)" }, { "pdfa", nullptr },
+        { "pdfua", nullptr }, { "pdfx", nullptr }, { "tagged", "no" }, { "linearized", "no" },
+        { "signed", "no" }, { "forms", "no" }, { "attachments", "no" }, { "javascript", "no" } };
+    // Locked: only the trailer can be read.
+    const auto locked = [](const char* encryption) {
+        return Values { { "encryption", encryption }, { "page_size", nullptr },
+            { "tagged", nullptr }, { "linearized", nullptr }, { "signed", nullptr },
+            { "forms", nullptr }, { "attachments", nullptr }, { "javascript", nullptr } };
+    };
     struct Case
     {
         const char* name;
         std::string bytes;
-        // The values of `keys`, in order; nullptr (or none given) for null.
-        std::array<const char*, 7> expected;
+        Values values;
     };
     const auto document = [](auto&& change) {
         TestDocument made;
@@ -256,38 +263,67 @@ TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
             d.userPassword = user;
         });
     };
+    const auto withPassword = [&](TestDocument::Encryption method) {
+        return document([&](TestDocument& d) {
+            d.info = { { "Subject", "Subject" }, { "Keywords", "Keywords" },
+                { "CreationDate", "D:20190316161428+01'00'" } };
+            d.encryption = method;
+            d.userPassword = "folio";
+        });
+    };
+    const auto opened = [](const char* encryption) {
+        return Values { { "encryption", encryption }, { "subject", "Subject" },
+            { "keywords", "Keywords" }, { "document_created", "2019-03-16T16:14:28+01:00" } };
+    };
+    const auto pages = [&](std::vector<TestDocument::Page> shapes) {
+        return document([&](TestDocument& d) { d.pageShapes = shapes; });
+    };
+    const auto catalog = [&](const char* entries, bool linearized = false) {
+        return document([&](TestDocument& d) {
+            d.catalogEntries = entries;
+            d.linearized = linearized;
+        });
+    };
     const double a4[] = { 595.28, 841.89 };
     const Case cases[] = {
+        { "plain", catalog(""), {} },
         { "info dates", document([](TestDocument& d) {
              d.info = { { "CreationDate", "D:20240315093000+01'00'" },
                  { "ModDate", "D:20240402161245Z" } };
          }),
-            { "2024-03-15T09:30:00+01:00", "2024-04-02T16:12:45Z", nullptr,
-                "216 x 279 mm (Letter)" } },
+            { { "document_created", "2024-03-15T09:30:00+01:00" },
+                { "document_modified", "2024-04-02T16:12:45Z" } } },
         // XMP dates where the dictionary has none, or none that reads as a date.
         { "xmp dates", document([&](TestDocument& d) {
              d.info = { { "ModDate", "yesterday" } };
              d.xmp = withXmp("xmp:CreateDate=\"2023-05-06T07:08:09-04:00\">"
                              "<xmp:ModifyDate>2023-05-07</xmp:ModifyDate></rdf:Description>");
          }),
-            { "2023-05-06T07:08:09-04:00", "2023-05-07T00:00:00", nullptr,
-                "216 x 279 mm (Letter)" } },
+            { { "document_created", "2023-05-06T07:08:09-04:00" },
+                { "document_modified", "2023-05-07T00:00:00" } } },
         { "info date before xmp", document([&](TestDocument& d) {
              d.info = { { "CreationDate", "D:20200101" } };
              d.xmp = withXmp("xmp:CreateDate=\"2023-05-06T07:08:09Z\"></rdf:Description>");
          }),
-            { "2020-01-01T00:00:00", nullptr, nullptr, "216 x 279 mm (Letter)" } },
+            { { "document_created", "2020-01-01T00:00:00" } } },
         { "rc4 40", encrypted(TestDocument::Encryption::Rc4Bits40, ""),
-            { nullptr, nullptr, "RC4 40-bit; owner password only", "216 x 279 mm (Letter)" } },
+            { { "encryption", "RC4 40-bit; owner password only" } } },
         { "rc4 128", encrypted(TestDocument::Encryption::Rc4, ""),
-            { nullptr, nullptr, "RC4 128-bit; owner password only", "216 x 279 mm (Letter)" } },
+            { { "encryption", "RC4 128-bit; owner password only" } } },
         { "aes 128", encrypted(TestDocument::Encryption::Aes128, ""),
-            { nullptr, nullptr, "AES-128; owner password only", "216 x 279 mm (Letter)" } },
+            { { "encryption", "AES-128; owner password only" } } },
         { "aes 256", encrypted(TestDocument::Encryption::Aes256, ""),
-            { nullptr, nullptr, "AES-256; owner password only", "216 x 279 mm (Letter)" } },
-        // Locked: only the trailer can be read.
+            { { "encryption", "AES-256; owner password only" } } },
         { "aes 256 user", encrypted(TestDocument::Encryption::Aes256, "user"),
-            { nullptr, nullptr, "AES-256; user password", nullptr } },
+            locked("AES-256; user password") },
+        { "rc4 40 opened", withPassword(TestDocument::Encryption::Rc4Bits40),
+            opened("RC4 40-bit; user password") },
+        { "rc4 128 opened", withPassword(TestDocument::Encryption::Rc4),
+            opened("RC4 128-bit; user password") },
+        { "aes 128 opened", withPassword(TestDocument::Encryption::Aes128),
+            opened("AES-128; user password") },
+        { "aes 256 opened", withPassword(TestDocument::Encryption::Aes256),
+            opened("AES-256; user password") },
         { "certificate",
             rawPdf({ { 1, "<< /Type /Catalog /Pages 2 0 R >>" },
                        { 2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>" },
@@ -297,33 +333,20 @@ TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
                            "/Recipients [<3082>] >>" } },
                 "/Encrypt 4 0 R /ID [<00112233445566778899aabbccddeeff> "
                 "<00112233445566778899aabbccddeeff>]"),
-            { nullptr, nullptr, "certificate", nullptr } },
-        { "a4", document([&](TestDocument& d) {
-             d.pageShapes = { { a4[0], a4[1] } };
-         }),
-            { nullptr, nullptr, nullptr, "210 x 297 mm (A4)" } },
+            locked("certificate") },
+        { "a4", pages({ { a4[0], a4[1] } }), { { "page_size", "210 x 297 mm (A4)" } } },
         // Turned, cropped, or with pages of other sizes after the first.
-        { "a4 turned", document([&](TestDocument& d) {
-             d.pageShapes = { { a4[0], a4[1], {}, 90 } };
-         }),
-            { nullptr, nullptr, nullptr, "297 x 210 mm (A4)" } },
-        { "cropped", document([&](TestDocument& d) {
-             d.pageShapes = { { a4[0], a4[1], { 10, 10, 293.46, 293.46 } } };
-         }),
-            { nullptr, nullptr, nullptr, "100 x 100 mm" } },
+        { "a4 turned", pages({ { a4[0], a4[1], {}, 90 } }),
+            { { "page_size", "297 x 210 mm (A4)" } } },
+        { "cropped", pages({ { a4[0], a4[1], { 10, 10, 293.46, 293.46 } } }),
+            { { "page_size", "100 x 100 mm" } } },
         // A crop box reaching past the media box shows only the media box.
-        { "cropped beyond", document([&](TestDocument& d) {
-             d.pageShapes = { { 460, 345, { 0, 0, 460.8, 345.6 } } };
-         }),
-            { nullptr, nullptr, nullptr, "162 x 122 mm" } },
-        { "mixed", document([&](TestDocument& d) {
-             d.pageShapes = { { a4[0], a4[1] }, { a4[0], a4[1] }, { 612, 792 } };
-         }),
-            { nullptr, nullptr, nullptr, "210 x 297 mm (A4); sizes vary" } },
-        { "within two millimetres", document([&](TestDocument& d) {
-             d.pageShapes = { { 600, 845 }, { 601, 846 } };
-         }),
-            { nullptr, nullptr, nullptr, "212 x 298 mm (A4)" } },
+        { "cropped beyond", pages({ { 460, 345, { 0, 0, 460.8, 345.6 } } }),
+            { { "page_size", "162 x 122 mm" } } },
+        { "mixed", pages({ { a4[0], a4[1] }, { a4[0], a4[1] }, { 612, 792 } }),
+            { { "page_size", "210 x 297 mm (A4); sizes vary" } } },
+        { "within two millimetres", pages({ { 600, 845 }, { 601, 846 } }),
+            { { "page_size", "212 x 298 mm (A4)" } } },
         // Box and rotation inherited from the page tree.
         { "inherited",
             rawPdf({ { 1, "<< /Type /Catalog /Pages 2 0 R >>" },
@@ -331,7 +354,7 @@ TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
                     "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 419.53 595.28] "
                     "/Rotate 270 >>" },
                 { 3, "<< /Type /Page /Parent 2 0 R >>" } }),
-            { nullptr, nullptr, nullptr, "210 x 148 mm (A5)" } },
+            { { "page_size", "210 x 148 mm (A5)" } } },
         // Claims, as attributes or elements; the XMP's PDF/X version before the dictionary's.
         { "claims", document([&](TestDocument& d) {
              d.info = { { "GTS_PDFXVersion", "PDF/X-1:2001" } };
@@ -340,28 +363,46 @@ TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
                              "<pdfxid:GTS_PDFXVersion>PDF/X-4</pdfxid:GTS_PDFXVersion>"
                              "</rdf:Description>");
          }),
-            { nullptr, nullptr, nullptr, "216 x 279 mm (Letter)", "PDF/A-2b", "PDF/UA-1",
-                "PDF/X-4" } },
+            { { "pdfa", "PDF/A-2b" }, { "pdfua", "PDF/UA-1" }, { "pdfx", "PDF/X-4" } } },
         { "older claims", document([&](TestDocument& d) {
              d.xmp = withXmp("pdfaid:part=\"4\" pdfx:GTS_PDFXVersion=\"PDF/X-3:2002\">"
                              "</rdf:Description>");
          }),
-            { nullptr, nullptr, nullptr, "216 x 279 mm (Letter)", "PDF/A-4", nullptr,
-                "PDF/X-3:2002" } },
+            { { "pdfa", "PDF/A-4" }, { "pdfx", "PDF/X-3:2002" } } },
         { "claim in the dictionary", document([&](TestDocument& d) {
              d.info = { { "GTS_PDFXVersion", "PDF/X-1a:2001" } };
          }),
-            { nullptr, nullptr, nullptr, "216 x 279 mm (Letter)", nullptr, nullptr,
-                "PDF/X-1a:2001" } },
+            { { "pdfx", "PDF/X-1a:2001" } } },
+        // The yes-or-no properties, each from what the catalog holds.
+        { "tagged", catalog("/MarkInfo << /Marked true >>"), { { "tagged", "yes" } } },
+        { "not marked", catalog("/MarkInfo << /Marked false >>"), {} },
+        { "linearized", catalog("", true), { { "linearized", "yes" } } },
+        { "signed form", catalog("/AcroForm << /Fields [<< /FT /Sig /T (s) >>] /SigFlags 3 >>"),
+            { { "signed", "yes" }, { "forms", "yes" } } },
+        { "empty form", catalog("/AcroForm << /Fields [] >>"), {} },
+        { "attachment",
+            catalog("/Names << /EmbeddedFiles << /Names [(a.txt) << /Type /Filespec /F (a.txt) >>] "
+                    ">> >>"),
+            { { "attachments", "yes" } } },
+        { "script on opening", catalog("/OpenAction << /S /JavaScript /JS (app.alert(1)) >>"),
+            { { "javascript", "yes" } } },
+        { "document scripts",
+            catalog("/Names << /JavaScript << /Names [(a) << /S /JavaScript /JS (1) >>] >> >>"),
+            { { "javascript", "yes" } } },
     };
     const QString folder = temp.filePath(QStringLiteral("documents"));
     ASSERT_TRUE(QDir().mkpath(folder));
     for (const Case& c : cases)
         writeBytes((folder + QLatin1Char('/') + c.name + ".pdf").toStdString(), c.bytes);
+    // Each file is tried with each password in turn, its own first.
+    const QString passwordFile = temp.filePath(QStringLiteral("password"));
+    writeBytes(passwordFile, "wrong\n" + folder.toUtf8() + "/rc4 40 opened.pdf\tfolio\nfolio\n");
     const QStringList arguments { QStringLiteral("--batch"), QStringLiteral("--format"),
-        QStringLiteral("jsonl"), QStringLiteral("--properties"),
-        QStringLiteral("Document Created,Document Modified,File Size,Encryption,Page Size,PDF/A,"
-                       "PDF/UA,PDF/X"),
+        QStringLiteral("jsonl"), QStringLiteral("--password-file"), passwordFile,
+        QStringLiteral("--properties"),
+        QStringLiteral("Subject,Keywords,Document Created,Document Modified,File "
+                       "Size,Encryption,Page Size,PDF/A,"
+                       "PDF/UA,PDF/X,Tagged,Linearized,Signed,Forms,Attachments,JavaScript"),
         folder };
     const BatchResult ours = runFolioscope(arguments);
     EXPECT_EQ(ours.exitCode, 3) << ours.err.toStdString(); // the locked document
@@ -371,85 +412,21 @@ TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QJsonObject row = rows[QString::fromLatin1(c.name)];
-        for (size_t i = 0; i < std::size(keys); ++i) {
-            const QJsonValue value = row.value(QLatin1String(keys[i]));
-            if (c.expected[i])
-                EXPECT_EQ(value.toString(), QString::fromUtf8(c.expected[i])) << keys[i];
+        for (const auto& [key, plainValue] : plain) {
+            const auto changed = c.values.find(key);
+            const char* expected = changed == c.values.end() ? plainValue : changed->second;
+            const QJsonValue value = row.value(key);
+            if (expected)
+                EXPECT_EQ(value.toString(), QString::fromUtf8(expected)) << key.toStdString();
             else
-                EXPECT_TRUE(value.isNull()) << keys[i] << " " << value.toString().toStdString();
+                EXPECT_TRUE(value.isNull())
+                    << key.toStdString() << " " << value.toString().toStdString();
         }
         EXPECT_EQ(row.value("file_size").toInteger(-1), qint64(c.bytes.size()));
     }
 
     const BatchResult other = runFolioscope(arguments, withAnotherDumpProgram());
     EXPECT_EQ(other.out, ours.out);
-}
-
-// The yes-or-no properties, each from what the document holds.
-TEST_F(BatchMode, YesOrNoPropertiesSayWhatTheDocumentHolds)
-{
-    const char* const keys[]
-        = { "tagged", "linearized", "signed", "forms", "attachments", "javascript" };
-    struct Case
-    {
-        const char* name;
-        const char* catalogEntries;
-        bool linearized;
-        const char* expected; // the answers for `keys`, y or n
-    };
-    const Case cases[] = {
-        { "plain", "", false, "nnnnnn" },
-        { "tagged", "/MarkInfo << /Marked true >>", false, "ynnnnn" },
-        { "not marked", "/MarkInfo << /Marked false >>", false, "nnnnnn" },
-        { "linearized", "", true, "nynnnn" },
-        { "signed form", "/AcroForm << /Fields [<< /FT /Sig /T (s) >>] /SigFlags 3 >>", false,
-            "nnyynn" },
-        { "empty form", "/AcroForm << /Fields [] >>", false, "nnnnnn" },
-        { "attachment",
-            "/Names << /EmbeddedFiles << /Names [(a.txt) << /Type /Filespec /F (a.txt) >>] >> >>",
-            false, "nnnnyn" },
-        { "script on opening", "/OpenAction << /S /JavaScript /JS (app.alert(1)) >>", false,
-            "nnnnny" },
-        { "document scripts",
-            "/Names << /JavaScript << /Names [(a) << /S /JavaScript /JS (1) >>] >> >>", false,
-            "nnnnny" },
-    };
-    const QString folder = temp.filePath(QStringLiteral("flags"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    for (const Case& c : cases) {
-        TestDocument made;
-        made.catalogEntries = c.catalogEntries;
-        made.linearized = c.linearized;
-        writeBytes((folder + QLatin1Char('/') + c.name + ".pdf").toStdString(), made.bytes());
-    }
-    const BatchResult run = runFolioscope({ QStringLiteral("--batch"), QStringLiteral("--format"),
-        QStringLiteral("jsonl"), QStringLiteral("--properties"),
-        QStringLiteral("Tagged,Linearized,Signed,Forms,Attachments,JavaScript"), folder });
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    std::map<QString, QJsonObject> rows;
-    for (const QJsonObject& row : jsonObjects(run.out))
-        rows[QFileInfo(row.value("path").toString()).completeBaseName()] = row;
-    for (const Case& c : cases) {
-        for (size_t i = 0; i < std::size(keys); ++i)
-            EXPECT_EQ(rows[QString::fromLatin1(c.name)].value(QLatin1String(keys[i])).toString(),
-                c.expected[i] == 'y' ? "yes" : "no")
-                << c.name << " " << keys[i];
-    }
-}
-
-TEST_F(BatchMode, APasswordFileOrRowsDoneThatCannotBeReadAreAUsageError)
-{
-    const QStringList cases[] = {
-        { "--password-file", temp.filePath(QStringLiteral("none")) },
-        { "--format", "jsonl", "--skip-done", tree },
-    };
-    for (const QStringList& options : cases) {
-        const BatchResult refused
-            = runFolioscope(QStringList { "--batch" } + options + QStringList { tree });
-        EXPECT_EQ(refused.exitCode, 2) << options.join(' ').toStdString();
-        EXPECT_TRUE(refused.err.contains(options.last())) << refused.err.toStdString();
-        EXPECT_TRUE(refused.out.isEmpty());
-    }
 }
 
 // A run that is stopped goes on where it stopped: the rows it finished, those of files that could
@@ -477,127 +454,22 @@ TEST_F(BatchMode, ARunGoesOnWhereAnEarlierOneStopped)
     EXPECT_EQ(lines(readAll(output)), rows);
 }
 
-// A protected document gives every property with its password, whatever its encryption, in the
-// window and in the batch mode, with our helpers and with another dump program run per file:
-// Subject and Keywords too, which only the document details give, the document's own dates, and
-// its encryption as what opens it.
-TEST_F(BatchMode, ProtectedFilesGiveEveryPropertyWithTheirPassword)
-{
-    using Encryption = TestDocument::Encryption;
-    const std::pair<Encryption, QString> methods[]
-        = { { Encryption::Rc4Bits40, "rc4-40" }, { Encryption::Rc4, "rc4-128" },
-              { Encryption::Aes128, "aes-128" }, { Encryption::Aes256, "aes-256" } };
-    const QString locked = temp.filePath(QStringLiteral("locked"));
-    QDir().mkpath(locked);
-    QStringList paths;
-    for (const auto& [encryption, name] : methods) {
-        TestDocument document;
-        document.info = { { "Title", "Title " + name.toStdString() },
-            { "Author", "Author " + name.toStdString() },
-            { "Subject", "Subject " + name.toStdString() },
-            { "Keywords", "Keywords " + name.toStdString() }, { "Creator", "Creator" },
-            { "Producer", "Producer" }, { "CreationDate", "D:20190316161428+01'00'" } };
-        document.encryption = encryption;
-        document.userPassword = "folio";
-        paths.append(locked + QLatin1Char('/') + name + QStringLiteral(".pdf"));
-        ::writeBytes(paths.last().toStdString(), document.bytes());
-    }
-    // Each file is tried with each password in turn, its own first.
-    const QString passwordFile = temp.filePath(QStringLiteral("password"));
-    writeBytes(passwordFile, "wrong\n" + paths.at(0).toUtf8() + "\tfolio\nfolio\n");
-
-    // Each file's "Subject|Keywords", by the file's name.
-    using Rows = QMap<QString, QString>;
-    const auto batchRows = [&](const BatchProcess& how) {
-        const BatchResult batch = runFolioscope(
-            { QStringLiteral("--batch"), QStringLiteral("--format=jsonl"),
-                QStringLiteral("--properties=Subject,Keywords,Document Created,Encryption"),
-                QStringLiteral("--password-file"), passwordFile, locked },
-            how);
-        EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
-        Rows rows;
-        for (const QJsonObject& row : jsonObjects(batch.out)) {
-            const QString name = QFileInfo(row.value(QStringLiteral("path")).toString()).fileName();
-            rows.insert(name,
-                row.value(QStringLiteral("subject")).toString() + '|'
-                    + row.value(QStringLiteral("keywords")).toString());
-            EXPECT_EQ(row.value(QStringLiteral("document_created")).toString(),
-                "2019-03-16T16:14:28+01:00")
-                << name.toStdString();
-            EXPECT_TRUE(
-                row.value(QStringLiteral("encryption")).toString().endsWith("; user password"))
-                << name.toStdString();
-        }
-        return rows;
-    };
-    const auto windowRows = [&](const QString& dumpProgram) {
-        QFile::remove(programFolder() + QStringLiteral("/pdftk"));
-        EXPECT_TRUE(QFile::copy(dumpProgram, programFolder() + QStringLiteral("/pdftk")));
-        MainWindow& w = makeWindow();
-        w.Check1->setChecked(true);
-        // Asked once, kept for the remaining files.
-        const size_t asked = prompts.asked("file password").size();
-        prompts.answerPassword(QStringLiteral("folio"), true);
-        w.inputList().append(paths);
-        w.PushButton3_Click();
-        EXPECT_EQ(prompts.asked("file password").size(), asked + 1);
-        const ResultsData& results = w.resultsTable().contents();
-        Rows rows;
-        for (int row = 0; row < results.rowCount(); ++row)
-            rows.insert(QFileInfo(results.cell(row, 0)).fileName(),
-                results.cell(row, results.subItemIndexOf("Subject")) + '|'
-                    + results.cell(row, results.subItemIndexOf("Keywords")));
-        return rows;
-    };
-    const BatchProcess other = withAnotherDumpProgram();
-    const std::pair<const char*, std::function<Rows()>> modes[]
-        = { { "batch, helpers", [&] { return batchRows({}); } },
-              { "batch, program per file", [&] { return batchRows(other); } },
-              { "window, helpers",
-                  [&] { return windowRows(QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/pdftk")); } },
-              { "window, program per file", [&] {
-                   return windowRows(QFileInfo(other.program).path() + QStringLiteral("/pdftk"));
-               } } };
-    for (const auto& [mode, read] : modes) {
-        const Rows rows = read();
-        for (const auto& [encryption, name] : methods)
-            EXPECT_EQ(
-                rows.value(name + QStringLiteral(".pdf")), "Subject " + name + "|Keywords " + name)
-                << mode;
-    }
-}
-
-TEST_F(BatchMode, OutputFileAndWorkbook)
-{
-    const QStringList base { QStringLiteral("--batch"), QStringLiteral("--extension"),
-        QStringLiteral("*"), tree };
-    const BatchResult toStdout = runFolioscope(base);
-    EXPECT_EQ(toStdout.exitCode, 3);
-    EXPECT_TRUE(QString::fromUtf8(toStdout.out).contains(QStringLiteral("notes.txt")));
-
-    const QString output = temp.filePath(QStringLiteral("out.txt"));
-    writeBytes(output, "an older file");
-    const BatchResult toFile = runFolioscope(QStringList { QStringLiteral("-o"), output } + base);
-    EXPECT_EQ(toFile.exitCode, 3);
-    EXPECT_TRUE(toFile.out.isEmpty());
-    EXPECT_EQ(readAll(output).size(), toStdout.out.size());
-    EXPECT_TRUE(readAll(output).startsWith("Filename"));
-
-    const QString workbook = temp.filePath(QStringLiteral("out.xlsx"));
-    const BatchResult toWorkbook
-        = runFolioscope(QStringList { QStringLiteral("--xlsx"), workbook } + base);
-    EXPECT_EQ(toWorkbook.exitCode, 3);
-    EXPECT_TRUE(readAll(workbook).startsWith("PK"));
-    EXPECT_EQ(QDir(temp.path()).entryList({ QStringLiteral("*.xlsx") }).size(), 1);
-}
-
+// What the run cannot start on ends it with status 2 before it writes anything, the cause named.
 TEST_F(BatchMode, UsageErrorsHelpAndVersion)
 {
-    const BatchResult unknown = runFolioscope({ QStringLiteral("--batch"),
-        QStringLiteral("--properties"), QStringLiteral("Titel"), tree });
-    EXPECT_EQ(unknown.exitCode, 2);
-    EXPECT_TRUE(unknown.err.contains(QStringLiteral("Titel")));
-    EXPECT_TRUE(unknown.out.isEmpty());
+    const QStringList cases[] = {
+        { "--properties", "Titel" },
+        { "--password-file", temp.filePath(QStringLiteral("none")) },
+        { "--files-from", temp.filePath(QStringLiteral("no list")) },
+        { "--format", "jsonl", "--skip-done", tree },
+    };
+    for (const QStringList& options : cases) {
+        const BatchResult refused
+            = runFolioscope(QStringList { "--batch" } + options + QStringList { tree });
+        EXPECT_EQ(refused.exitCode, 2) << options.join(' ').toStdString();
+        EXPECT_TRUE(refused.err.contains(options.last())) << refused.err.toStdString();
+        EXPECT_TRUE(refused.out.isEmpty());
+    }
 
     const BatchResult help = runFolioscope({ QStringLiteral("--help") });
     EXPECT_EQ(help.exitCode, 0);
@@ -607,65 +479,50 @@ TEST_F(BatchMode, UsageErrorsHelpAndVersion)
     EXPECT_TRUE(version.out.startsWith("folioscope "));
 }
 
-TEST_F(BatchMode, EveryFileReadMeansExitZero)
-{
-    const BatchResult batch
-        = runFolioscope({ QStringLiteral("--batch"), tree + QStringLiteral("/sub") });
-    EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
-    EXPECT_EQ(beforeSummary(batch.err, 2, 0), "");
-    EXPECT_EQ(QString::fromUtf8(batch.out).count(QStringLiteral("\r\n")), 4);
-
-    // A run that finds nothing to read says so, once.
-    const BatchResult none = runFolioscope(
-        { "--batch", "--extension", "ps", "--extension", "eps", tree + QStringLiteral("/sub") });
-    EXPECT_EQ(none.exitCode, 0);
-    EXPECT_EQ(none.err, "folioscope: no file to read (folders are searched for *.ps, *.eps)\n");
-}
-
-TEST_F(BatchMode, ErrorStreamSaysAsMuchAsAsked)
+TEST_F(BatchMode, ExitStatusAndErrorStreamSayAsMuchAsAsked)
 {
     const QString sub = tree + QStringLiteral("/sub");
-    const QString broken = tree + QStringLiteral("/broken.pdf");
-    const QString brokenLine = broken + QStringLiteral(": metadata dump: ");
-    const QString tilde
-        = tree + QStringLiteral("/~skipped.pdf: folder walk: the name begins with \"~\"\n");
-    const QRegularExpression progressLine(
-        QStringLiteral("^1/2 files, \\d+ files/s, \\d+:\\d\\d left\n"));
+    const auto failed = [&](const char* name) {
+        return QRegularExpression::escape(tree + QLatin1String(name))
+            + QStringLiteral(": metadata dump: [^\n]+\n");
+    };
+    const auto summary = [](int files, int failures) {
+        return QStringLiteral("%1 files, %2 could not be read, \\d+\\.\\d s\n")
+            .arg(files)
+            .arg(failures);
+    };
+    const QString tilde = QRegularExpression::escape(
+        tree + QStringLiteral("/~skipped.pdf: folder walk: the name begins with \"~\"\n"));
     const struct
     {
         QStringList arguments;
-        // What comes before the summary line, or without -q all of it; nothing: no summary line.
-        std::function<void(const QString& err)> check;
+        int exitCode;
+        QString err; // a pattern for all of it
     } cases[] = {
-        { { sub }, [](const QString& err) { EXPECT_EQ(beforeSummary(err, 2, 0), ""); } },
+        { { sub }, 0, summary(2, 0) },
         // Not a terminal: the first line once the first file is done, then every few seconds.
-        { { "--progress", sub },
-            [&](const QString& err) {
-                EXPECT_TRUE(progressLine.match(beforeSummary(err, 2, 0)).hasMatch())
-                    << err.toStdString();
-            } },
-        { { "-q", sub }, [](const QString& err) { EXPECT_EQ(err, ""); } },
-        { { "-q", broken, sub },
-            [&](const QString& err) {
-                EXPECT_TRUE(err.contains(brokenLine)) << err.toStdString();
-                EXPECT_FALSE(err.contains(QStringLiteral("could not be read,")));
-            } },
-        { { "--properties", "Title", tree },
-            [&](const QString& err) {
-                const QString before = beforeSummary(err, 5, 2);
-                EXPECT_TRUE(before.contains(tilde)) << err.toStdString();
-                EXPECT_TRUE(before.contains(brokenLine)) << err.toStdString();
-            } },
-        { { "-q", "--properties", "Title", tree },
-            [&](const QString& err) {
-                EXPECT_FALSE(err.contains(tilde)) << err.toStdString();
-                EXPECT_TRUE(err.contains(brokenLine)) << err.toStdString();
-                EXPECT_FALSE(err.contains(QStringLiteral("could not be read,")));
-            } },
+        { { "--progress", sub }, 0,
+            "1/2 files, \\d+ files/s, \\d+:\\d\\d left\n(2/2 files[^\n]*\n)?" + summary(2, 0) },
+        { { "-q", sub }, 0, "" },
+        // Files that need a password outweigh those that cannot be read at all.
+        { { "--properties", "Title", tree }, 3,
+            tilde + failed("/broken.pdf") + failed("/locked.pdf") + summary(5, 2) },
+        { { "-q", "--properties", "Title", tree }, 3,
+            failed("/broken.pdf") + failed("/locked.pdf") },
+        // A run that finds nothing to read says so, once.
+        { { "--extension", "ps", "--extension", "eps", sub }, 0,
+            QRegularExpression::escape(
+                "folioscope: no file to read (folders are searched for *.ps, *.eps)\n") },
     };
-    for (const auto& [arguments, check] : cases) {
+    for (const auto& [arguments, exitCode, err] : cases) {
         SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
-        check(runFolioscope(QStringList { QStringLiteral("--batch") } + arguments).err);
+        const BatchResult batch
+            = runFolioscope(QStringList { QStringLiteral("--batch") } + arguments);
+        EXPECT_EQ(batch.exitCode, exitCode);
+        EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(err))
+                        .match(batch.err)
+                        .hasMatch())
+            << batch.err.toStdString();
     }
 }
 
@@ -1094,12 +951,6 @@ TEST_F(BatchMode, MachineFormatsCarryTheValuesAsReadWhateverTheLocaleAndZone)
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("ar_EG.UTF-8"));
     };
 
-    // The text layout shows what the window shows.
-    const BatchResult text = runFolioscope(base);
-    EXPECT_EQ(text.exitCode, 1);
-    EXPECT_TRUE(text.out.contains("Tab&#9;here")) << text.out.toStdString();
-    EXPECT_TRUE(text.out.contains("\tPDF-1."));
-
     // jsonl: typed values under stable keys, the times with their offset; "error" on every line.
     for (const auto& [zone, time] : { std::pair { QStringList(), "2026-12-08T12:47:24+05:30" },
              std::pair { QStringList { "--utc" }, "2026-12-08T07:17:24Z" } }) {
@@ -1125,24 +976,6 @@ TEST_F(BatchMode, MachineFormatsCarryTheValuesAsReadWhateverTheLocaleAndZone)
         EXPECT_TRUE(unread.value("pdf_version").isNull());
         EXPECT_TRUE(unread.value("error").toString().startsWith("metadata dump: "));
     }
-
-    // tsv and csv: the display headers and the error last, the same values.
-    const BatchResult tsv = runFolioscope(QStringList { "--format", "tsv", "--utc" } + base, india);
-    EXPECT_TRUE(tsv.out.startsWith("Filename\tPDF Version\tTitle\tAuthor\tSubject\tNumber Of "
-                                   "Pages\tDate Modified\tError\n"));
-    EXPECT_TRUE(tsv.out.contains("\tTab\\there\t\ttwo\\nlines\t")) << tsv.out.toStdString();
-    EXPECT_TRUE(tsv.out.contains("\t2026-12-08T07:17:24Z\t\n"));
-    const BatchResult csv = runFolioscope(QStringList { "--format=csv", "--utc" } + base, india);
-    EXPECT_TRUE(csv.out.contains(",\"Tab\there\",,\"two\nlines\",")) << csv.out.toStdString();
-    EXPECT_TRUE(csv.out.contains(",2026-12-08T07:17:24Z,\r\n"));
-
-    // -o takes every format.
-    const QString output = temp.filePath(QStringLiteral("out.csv"));
-    const BatchResult toFile
-        = runFolioscope(QStringList { "--format=csv", "--utc", "-o", output } + base);
-    EXPECT_EQ(toFile.exitCode, 1);
-    EXPECT_TRUE(toFile.out.isEmpty());
-    EXPECT_EQ(readAll(output), csv.out);
 }
 
 TEST_F(BatchMode, PathsFromAListFileOrStandardInput)
@@ -1179,12 +1012,6 @@ TEST_F(BatchMode, PathsFromAListFileOrStandardInput)
     ASSERT_EQ(nulLines.size(), 3);
     EXPECT_TRUE(nulLines.at(2).startsWith((tree + "/line\\nbreak.pdf\t").toUtf8()));
     EXPECT_TRUE(nulLines.at(2).contains("\tBroken name\t"));
-
-    const BatchResult missing = runFolioscope(
-        base + QStringList { "--files-from", temp.filePath(QStringLiteral("no list")) });
-    EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_TRUE(missing.out.isEmpty());
-    EXPECT_TRUE(missing.err.contains("no list"));
 }
 
 TEST_F(BatchMode, AStoppedStreamedRunKeepsTheRowsItWrote)

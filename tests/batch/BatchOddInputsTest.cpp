@@ -72,11 +72,12 @@ protected:
     QString path(const QString& relative) const { return temp.filePath(relative); }
 
     // A PDF with a title, last modified on the given day; its folders made as needed.
-    QString writeDated(const QString& relative, const char* title, QDate day)
+    QString writeDated(
+        const QString& relative, const char* title, QDate day, const char* password = nullptr)
     {
         const QString file = path(relative);
         QDir().mkpath(QFileInfo(file).absolutePath());
-        writeTestPdf(file, { { "/Title", title } });
+        writeTestPdf(file, { { "/Title", title } }, password);
         QFile handle(file);
         EXPECT_TRUE(handle.open(QIODevice::ReadWrite));
         EXPECT_TRUE(
@@ -132,54 +133,48 @@ TEST_F(BatchOddInputs, WalkReportsAFolderItCannotReadEvenTheRoot)
 TEST_F(BatchOddInputs, ReadsNamesThatAreNotUtf8HoweverTheyAreNamed)
 {
     writeDated(QStringLiteral("tree/good.pdf"), "Good", QDate(2001, 1, 1));
-    const QByteArray tree = QFile::encodeName(path(QStringLiteral("tree")));
-    const QByteArray file = tree + "/caf\xe9.pdf";
-    ASSERT_EQ(::rename((tree + "/good.pdf").constData(), file.constData()), 0);
-    ASSERT_EQ(::mkdir((tree + "/dir\xff").constData(), 0755), 0);
-    ASSERT_EQ(::link(file.constData(), (tree + "/dir\xff/in.pdf").constData()), 0);
-    const QString list = path(QStringLiteral("list"));
-    QFile listFile(list);
-    ASSERT_TRUE(listFile.open(QIODevice::WriteOnly));
-    listFile.write(file + '\0');
-    listFile.close();
-
     const QString shownTree = path(QStringLiteral("tree"));
-    const QString shown = shownTree + QStringLiteral("/caf\\\\xE9.pdf");
-    const QString jsonl = QStringLiteral("--format=jsonl");
+    const QByteArray tree = QFile::encodeName(shownTree);
+    // A name's bytes, and its path as the jsonl shows it.
+    const std::pair<QByteArray, QString> cafe { tree + "/caf\xe9.pdf",
+        shownTree + QStringLiteral("/caf\\\\xE9.pdf") };
+    const std::pair<QByteArray, QString> inside { tree + "/dir\xff/in.pdf",
+        shownTree + QStringLiteral("/dir\\\\xFF/in.pdf") };
+    ASSERT_EQ(::rename((tree + "/good.pdf").constData(), cafe.first.constData()), 0);
+    ASSERT_EQ(::mkdir((tree + "/dir\xff").constData(), 0755), 0);
+    ASSERT_EQ(::link(cafe.first.constData(), inside.first.constData()), 0);
+    writeBytes(path(QStringLiteral("list")), cafe.first + '\0');
+
+    // Started as from a user's shell, which hands the name's bytes on the command line.
     const struct
     {
-        const char* how;
-        QStringList arguments;
-        BatchProcess process;
-        QStringList paths; // as the jsonl shows them
+        const char* paths;
+        QList<std::pair<QByteArray, QString>> read;
     } runs[] = {
-        { "walked", { jsonl, shownTree }, {},
-            { shown, shownTree + QStringLiteral("/dir\\\\xFF/in.pdf") } },
-        { "listed", { jsonl, QStringLiteral("-0"), QStringLiteral("--files-from"), list }, {},
-            { shown } },
-        // The shell hands the name's bytes on the command line, as a user's would.
-        { "named",
-            { QStringLiteral("-c"),
-                QStringLiteral("exec \"$0\" --batch --properties Title --format jsonl "
-                               "\"$1/$(printf 'caf\\351.pdf')\""),
-                QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/folioscope"), shownTree },
-            { {}, {}, false, {}, {}, QStringLiteral("/bin/sh") }, { shown } },
+        { "\"$1/tree\"", { cafe, inside } },
+        { "-0 --files-from \"$1/list\"", { cafe } },
+        { "\"$1/tree/$(printf 'caf\\351.pdf')\"", { cafe } },
     };
-    for (const auto& run : runs) {
-        const QStringList arguments
-            = run.process.program.isEmpty() ? kDatedRun + run.arguments : run.arguments;
-        const BatchResult batch = runFolioscope(arguments, run.process);
-        EXPECT_EQ(batch.exitCode, 0) << run.how << batch.err.toStdString();
+    BatchProcess shell;
+    shell.program = QStringLiteral("/bin/sh");
+    for (const auto& [paths, read] : runs) {
+        const BatchResult batch
+            = runFolioscope({ QStringLiteral("-c"),
+                                QStringLiteral("exec \"$0\" --batch --properties "
+                                               "Title --format jsonl ")
+                                    + QLatin1String(paths),
+                                QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/folioscope"), temp.path() },
+                shell);
+        EXPECT_EQ(batch.exitCode, 0) << paths << batch.err.toStdString();
         const QStringList lines
             = QString::fromUtf8(batch.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        ASSERT_EQ(lines.size(), run.paths.size()) << run.how << batch.out.toStdString();
+        ASSERT_EQ(lines.size(), read.size()) << paths << batch.out.toStdString();
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            const QString bytes
-                = QString::fromLatin1((i == 0 ? file : tree + "/dir\xff/in.pdf").toBase64());
             EXPECT_TRUE(lines[i].startsWith(
-                QStringLiteral("{\"path\":\"%1\",\"path_bytes\":\"%2\",").arg(run.paths[i], bytes)))
-                << run.how << lines[i].toStdString();
-            EXPECT_TRUE(lines[i].contains(QStringLiteral("\"title\":\"Good\""))) << run.how;
+                QStringLiteral("{\"path\":\"%1\",\"path_bytes\":\"%2\",")
+                    .arg(read[i].second, QString::fromLatin1(read[i].first.toBase64()))))
+                << paths << lines[i].toStdString();
+            EXPECT_TRUE(lines[i].contains(QStringLiteral("\"title\":\"Good\""))) << paths;
         }
     }
     // The text layout shows the bytes that are not text as \xNN.
@@ -303,46 +298,38 @@ TEST_F(BatchOddInputs, SpacesAroundAFolderNameAreKept)
 
 // --- The dump's way ---
 
-TEST_F(BatchOddInputs, MissingTempFolderDoesNotStopOurOwnReading)
+// The helpers hand each dump back on their pipe: nothing of the run goes through the temporary
+// folder, so every file is read, the dates too, and the protected one with its password.
+TEST_F(BatchOddInputs, ATemporaryFolderThatCannotBeUsedDoesNotStopOurOwnReading)
 {
     const QStringList files { writeDated(QStringLiteral("a.pdf"), "A", QDate(2001, 1, 1)),
         writeDated(QStringLiteral("b.pdf"), "B", QDate(2001, 1, 1)),
-        writeDated(QStringLiteral("c.pdf"), "C", QDate(2001, 1, 1)) };
-    BatchProcess noTemp;
-    noTemp.environment = [&](QProcessEnvironment& environment) {
-        environment.insert(QStringLiteral("TEMP"), path(QStringLiteral("missing")));
-    };
-    const BatchResult batch = runFolioscope(kDatedRun + files, noTemp);
-    EXPECT_EQ(batch.exitCode, 0);
-    EXPECT_EQ(beforeSummary(batch.err, 3, 0), "");
-    for (const QString& file : files)
-        EXPECT_FALSE(rowOf(batch, file).isEmpty());
-}
-
-TEST_F(BatchOddInputs, FullTempFolderDoesNotStopOurOwnReading)
-{
-    const QStringList files { writeDated(QStringLiteral("a.pdf"), "A", QDate(2001, 1, 1)),
-        writeDated(QStringLiteral("b.pdf"), "B", QDate(2001, 1, 1)),
-        writeDated(QStringLiteral("c.pdf"), "C", QDate(2001, 1, 1)) };
+        writeDated(QStringLiteral("c.pdf"), "C", QDate(2001, 1, 1), "secret") };
+    const QString passwordFile = path(QStringLiteral("password"));
+    writeBytes(passwordFile, "secret\n");
     const QString full = fullFolder();
-    if (full.isEmpty())
-        GTEST_SKIP() << "no small file system can be mounted here";
-    BatchProcess fullTemp;
-    fullTemp.environment = [&](QProcessEnvironment& environment) {
-        environment.insert(QStringLiteral("TEMP"), full);
-        environment.insert(QStringLiteral("TMPDIR"), full);
-    };
-    // The helpers hand each dump back on their pipe: nothing of the run goes through the
-    // temporary folder, so every file is read, the dates too.
-    const BatchResult batch = runFolioscope(
-        kDatedRun + QStringList { QStringLiteral("--format"), QStringLiteral("tsv") } + files,
-        fullTemp);
-    EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
-    for (int i = 0; i < files.size(); ++i) {
-        const QStringList cells = rowOf(batch, files.at(i)).split(QLatin1Char('\t'));
-        ASSERT_EQ(cells.size(), 4) << batch.out.toStdString(); // the error last
-        EXPECT_EQ(cells.at(1), QStringLiteral("ABC").at(i));
-        EXPECT_TRUE(cells.at(2).contains(QStringLiteral("2001"))) << cells.at(2).toStdString();
+    for (const QString& unusable : { path(QStringLiteral("missing")), full }) {
+        if (unusable.isEmpty())
+            GTEST_SKIP() << "no small file system can be mounted here to fill";
+        SCOPED_TRACE(unusable.toStdString());
+        BatchProcess how;
+        how.environment = [&](QProcessEnvironment& environment) {
+            environment.insert(QStringLiteral("TEMP"), unusable);
+            environment.insert(QStringLiteral("TMPDIR"), unusable);
+        };
+        const BatchResult batch = runFolioscope(kDatedRun
+                + QStringList { QStringLiteral("--format"), QStringLiteral("tsv"),
+                    QStringLiteral("--password-file"), passwordFile }
+                + files,
+            how);
+        EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
+        EXPECT_EQ(beforeSummary(batch.err, 3, 0), "");
+        for (int i = 0; i < files.size(); ++i) {
+            const QStringList cells = rowOf(batch, files.at(i)).split(QLatin1Char('\t'));
+            ASSERT_EQ(cells.size(), 4) << batch.out.toStdString(); // the error last
+            EXPECT_EQ(cells.at(1), QStringLiteral("ABC").at(i));
+            EXPECT_TRUE(cells.at(2).contains(QStringLiteral("2001"))) << cells.at(2).toStdString();
+        }
     }
 }
 
@@ -382,24 +369,29 @@ TEST_F(BatchOddInputs, OutputNamingAFileTheRunReadsIsAUsageError)
     EXPECT_EQ(readAll(list), input.toUtf8() + '\n');
 }
 
+// -o and --xlsx write what standard output would get, in place of what the file held, unless
+// another run is writing it.
 TEST_F(BatchOddInputs, OneRunWritesAnOutputAtATime)
 {
     const QString input = writeDated(QStringLiteral("a.pdf"), "A", QDate(2001, 1, 1));
     const QString output = path(QStringLiteral("results"));
+    const QByteArray text = runFolioscope(kDatedRun + QStringList { input }).out;
+    const QByteArray jsonl
+        = runFolioscope(kDatedRun + QStringList { "--format", "jsonl", input }).out;
     const struct
     {
         QStringList options;
-        QByteArray start; // of what the run writes when it has the output to itself
+        QByteArray written; // when the run has the output to itself; of a workbook, its start
     } cases[] = {
-        { { QStringLiteral("-o"), output }, "Filename" },
+        { { QStringLiteral("-o"), output }, text },
         { { QStringLiteral("--format"), QStringLiteral("jsonl"), QStringLiteral("-o"), output },
-            "{\"path\"" },
+            jsonl },
         { { QStringLiteral("--xlsx"), output }, "PK" },
         // Rows added to those of an earlier run.
         { { "--format", "jsonl", "-o", output, "--skip-done", output },
-            "another run's rows\n{\"path\"" },
+            "another run's rows\n" + jsonl },
     };
-    for (const auto& [options, start] : cases) {
+    for (const auto& [options, written] : cases) {
         const std::string what = options.join(QLatin1Char(' ')).toStdString();
         writeBytes(output, "another run's rows\n");
         // Another run holds the output: the lock is the file's own.
@@ -415,8 +407,13 @@ TEST_F(BatchOddInputs, OneRunWritesAnOutputAtATime)
 
         const BatchResult alone = runFolioscope(kDatedRun + options + QStringList { input });
         EXPECT_EQ(alone.exitCode, 0) << what << alone.err.toStdString();
-        EXPECT_TRUE(readAll(output).startsWith(start)) << what;
+        EXPECT_TRUE(alone.out.isEmpty()) << what;
+        const QByteArray result = readAll(output);
+        EXPECT_EQ(written == "PK" ? result.left(2) : result, written) << what;
     }
+    // Nothing is left beside the output.
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),
+        (QStringList { QStringLiteral("a.pdf"), QStringLiteral("results") }));
     // A run that writes nothing leaves no file it made to hold its lock.
     QFile::remove(output);
     writeBytes(path(QStringLiteral("list")), "");

@@ -23,13 +23,13 @@ TEST(CommandLineParsing, NoBatchOptionStartsTheWindowWhateverQtIsGiven)
     EXPECT_EQ(parse({ "--", "-o" }).action, CommandLine::Action::Window);
 }
 
-TEST(CommandLineParsing, BatchDefaultsToTheDesignsPropertiesAndPdfFiles)
+TEST(CommandLineParsing, BatchDefaultsToTheFirstElevenPropertiesAndPdfFiles)
 {
     const CommandLine line = parse({ "--batch", "/docs", "a.PDF" });
     ASSERT_EQ(line.action, CommandLine::Action::Batch);
     EXPECT_EQ(line.batch.paths, (QStringList { "/docs", "a.PDF" }));
     EXPECT_EQ(line.batch.extensions, QStringList { "pdf" });
-    // The design's eleven, without the further properties.
+    // The first eleven of the catalogue, without the further properties.
     EXPECT_EQ(line.batch.properties,
         (QStringList { "PDF Version", "Producer", "Creator", "Title", "Author", "Subject",
             "Keywords", "Number Of Pages", "Date Modified", "Date Created", "Date Accessed" }));

@@ -1,5 +1,4 @@
-// Where the batch mode writes: its results through links others may have planted, and its
-// temporary folder when that cannot be used.
+// Where the batch mode writes: its results through links others may have planted.
 
 #include "tests/batch/BatchProcess.h"
 #include "tests/support/TestPdf.h"
@@ -55,30 +54,4 @@ TEST(BatchPaths, ResultsGoThroughNoLinkOfAnotherUserInASharedFolder)
         EXPECT_EQ(contentOf(ours), "kept\n");
         EXPECT_EQ(QFileInfo(link).symLinkTarget(), ours);
     }
-}
-
-// Without a temporary folder every file is read, the one opened with a password too: our own dump
-// program's reading needs no folder.
-TEST(BatchPaths, MissingTempFolderStopsNoneOfOurOwnReading)
-{
-    QTemporaryDir dir;
-    const QString missing = dir.filePath(QStringLiteral("missing"));
-    const QString password = dir.filePath(QStringLiteral("password"));
-    writeBytes(password, "folio\n");
-    BatchProcess noTemp;
-    noTemp.environment = [&](QProcessEnvironment& environment) {
-        environment.insert(QStringLiteral("TEMP"), missing);
-    };
-    const BatchResult batch = runFolioscope(
-        { QStringLiteral("--batch"), QStringLiteral("--format"), QStringLiteral("tsv"),
-            QStringLiteral("--properties"), QStringLiteral("Number Of Pages"),
-            QStringLiteral("--password-file"), password, kSamples },
-        noTemp);
-    // Our own dump program's helpers hand dumps over in memory, the protected file's too.
-    EXPECT_EQ(beforeSummary(batch.err, 6, 0), "");
-    const QStringList lines
-        = QString::fromUtf8(batch.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 7) << batch.out.toStdString();
-    for (const QString& line : lines.mid(1))
-        EXPECT_FALSE(line.section(QLatin1Char('\t'), 1, 1).isEmpty()) << line.toStdString();
 }
