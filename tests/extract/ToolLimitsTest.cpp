@@ -264,13 +264,15 @@ TEST_F(HelperLimits, EveryEndingGivesItsReason)
     }
 }
 
-// Each request has the time limit from when the helper starts on it, however many were sent
-// before it and whether or not their answers were taken; one the helper never finishes (slow,
-// stopped) ends the helper, and the requests behind it go to a fresh one.
+// Requests sent ahead are answered in turn, each held to the time limit from when the helper
+// starts on it, however many were sent before it and whether or not their answers were taken; one
+// the helper never finishes (slow, stopped) ends the helper, and the requests behind it go to a
+// fresh one. Failures stay with their files.
 TEST_F(HelperLimits, EveryRequestIsHeldToItsOwnLimit)
 {
-    const QString a = file("a.pdf", "A"), b = file("b.pdf", "B"), slow = file("slow.pdf", "sleep");
-    // Sent while earlier answers are waiting to be taken.
+    const QString a = file("a.pdf", "A"), b = file("b.pdf", "B"), c = file("c.pdf", "C"),
+                  slow = file("slow.pdf", "sleep");
+    // Sent while earlier answers, come while no one waited for them, are waiting to be taken.
     {
         DetailsHelper helper(program, halfSecond());
         helper.readDocumentInfoAhead(a);
@@ -282,6 +284,13 @@ TEST_F(HelperLimits, EveryRequestIsHeldToItsOwnLimit)
         EXPECT_EQ(helper.readDocumentInfo(b).value("Title"), "B");
         EXPECT_EQ(failureOf(helper, slow), "the file details program was stopped after 0.5 s");
         EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
+        EXPECT_EQ(starts(), 2);
+        // Answers to requests no one asks for any more are dropped.
+        helper.readDocumentInfoAhead(a);
+        helper.readDocumentInfoAhead(b);
+        EXPECT_EQ(helper.readDocumentInfo(c).value("Title"), "C");
+        EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
+        EXPECT_EQ(starts(), 2);
     }
     // A helper stopped by a signal before it starts on a request sent while an answer waits.
     {
@@ -352,29 +361,6 @@ TEST_F(HelperLimits, WhatAFileBringsIsBounded)
     EXPECT_EQ(failureOf(helper, file("flood.pdf", "raw 130")),
         "the file details program's answer was over 128 MiB");
     EXPECT_EQ(helper.readDocumentInfo(file("a.pdf", "A")).value("Title"), "A");
-}
-
-TEST_F(HelperLimits, RequestsSentAheadAreAnsweredInTurnAndFailuresStayWithTheirFiles)
-{
-    DetailsHelper helper(program, halfSecond());
-    const QString a = file("a.pdf", "A"), slow = file("slow.pdf", "sleep"), b = file("b.pdf", "B"),
-                  c = file("c.pdf", "C");
-    helper.readDocumentInfoAhead(a);
-    helper.readDocumentInfoAhead(slow);
-    helper.readDocumentInfoAhead(b);
-    // The answers come while no one waits for them.
-    QThread::msleep(50);
-    EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
-    EXPECT_EQ(failureOf(helper, slow), "the file details program was stopped after 0.5 s");
-    // Sent to the helper that was stopped, b goes again to a fresh one.
-    EXPECT_EQ(helper.readDocumentInfo(b).value("Title"), "B");
-    EXPECT_EQ(starts(), 2);
-    // Answers to requests no one asks for any more are dropped.
-    helper.readDocumentInfoAhead(a);
-    helper.readDocumentInfoAhead(b);
-    EXPECT_EQ(helper.readDocumentInfo(c).value("Title"), "C");
-    EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
-    EXPECT_EQ(starts(), 2);
 }
 
 TEST_F(HelperLimits, AHelperThatCannotStartFailsEveryFileWithThatReason)
