@@ -351,13 +351,14 @@ TEST_F(HelperLimits, TheHelperEndsARequestAtItsOwnLimit)
     }
 }
 
-// What one file may bring into the program is bounded: a value is cut, an answer beyond its
-// bound fails that file only.
+// What one file may bring into the program is bounded: a value is cut, and the answer names it;
+// an answer beyond its bound fails that file only.
 TEST_F(HelperLimits, WhatAFileBringsIsBounded)
 {
     DetailsHelper helper(program, ProcessLimits::withTimeoutSeconds(60));
-    EXPECT_EQ(helper.readDocumentInfo(file("long.pdf", "title 3")).value("Title"),
-        QString(DetailsProtocol::kMaxValueChars, QChar(0x80)));
+    const DocumentInfo cut = helper.readDocumentInfo(file("long.pdf", "title 3"));
+    EXPECT_EQ(cut.value("Title"), QString(DetailsProtocol::kMaxValueChars, QChar(0x80)));
+    EXPECT_EQ(cut.value(DetailsProtocol::Cut), DetailsProtocol::Title);
     EXPECT_EQ(failureOf(helper, file("flood.pdf", "raw 130")),
         "the file details program's answer was over 128 MiB");
     EXPECT_EQ(helper.readDocumentInfo(file("a.pdf", "A")).value("Title"), "A");
