@@ -202,32 +202,12 @@ TEST_F(HelperLimits, OneHelperServesFileAfterFileWhateverTheirNames)
         QStringList { DetailsProtocol::Title });
 }
 
-TEST_F(HelperLimits, AHelperThatOverrunsItsTimeOrDiesCostsOnlyThatFile)
-{
-    DetailsHelper helper(program, halfSecond());
-    EXPECT_EQ(helper.readDocumentInfo(file("a.pdf", "A")).value("Title"), "A");
-    EXPECT_EQ(failureOf(helper, file("slow.pdf", "sleep")),
-        "the file details program was stopped after 0.5 s");
-    EXPECT_EQ(helper.readDocumentInfo(file("b.pdf", "B")).value("Title"), "B");
-    EXPECT_EQ(failureOf(helper, file("crash.pdf", "signal 11")),
-        "the file details program ended by signal 11");
-    EXPECT_EQ(helper.readDocumentInfo(file("c.pdf", "C")).value("Title"), "C");
-    // Its own failure leaves it running.
-    EXPECT_EQ(
-        failureOf(helper, file("bad.pdf", "fail damaged beyond repair")), "damaged beyond repair");
-    EXPECT_EQ(helper.readDocumentInfo(file("d.pdf", "D")).value("Title"), "D");
-    EXPECT_EQ(starts(), 3);
-    const QList<qint64> pids = loggedPids(dir.filePath("starts.log"));
-    helper.stop();
-    EXPECT_TRUE(allGone(pids));
-}
-
 // However a program ends, the file's reason says what happened, the same for the dump program
-// and the file details helper: its limit, its signal, or the parser's own words.
+// and the file details helper: its limit, its signal, or the parser's own words. A helper that
+// overruns its time or dies costs only that file, the next goes to a fresh one; its own failure,
+// or memory it was refused and recovered from, leaves it running.
 TEST_F(HelperLimits, EveryEndingGivesItsReason)
 {
-    if (ProcessLimits::defaultDataBytes() == 0)
-        GTEST_SKIP() << "no memory limit in a build with AddressSanitizer";
     ProcessLimits limits = halfSecond();
     limits.dataBytes = 256 << 20;
     const QString tool = dir.filePath("pdftk");
@@ -239,20 +219,27 @@ TEST_F(HelperLimits, EveryEndingGivesItsReason)
         QByteArray toolText;
         QString toolReason;
         QString helperReason;
+        int starts; // of the helper, for the file and the next
     };
     const Ending endings[] = {
-        { "alloc", "alloc", "", "out of memory (limit 256 MiB)", "out of memory (limit 256 MiB)" },
+        { "alloc", "alloc", "", "out of memory (limit 256 MiB)", "out of memory (limit 256 MiB)",
+            1 },
         { "signal 11", "signal", "11", "the metadata program ended by signal 11",
-            "the file details program ended by signal 11" },
+            "the file details program ended by signal 11", 2 },
         { "sleep", "sleep", "", "the metadata program was stopped after 0.5 s",
-            "the file details program was stopped after 0.5 s" },
+            "the file details program was stopped after 0.5 s", 2 },
         { "fail unable to find /Root dictionary", "exit", "unable to find /Root dictionary",
-            "unable to find /Root dictionary", "unable to find /Root dictionary" },
+            "unable to find /Root dictionary", "unable to find /Root dictionary", 1 },
     };
     for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.helperLine);
+        const bool alloc = QByteArray(ending.helperLine) == "alloc";
+        if (alloc && ProcessLimits::defaultDataBytes() == 0)
+            continue; // no memory limit in a build with AddressSanitizer
         // Only the program that runs on meets its time limit; the others have time enough to
         // reach their own ending on a busy machine.
         limits.timeoutMs = QByteArray(ending.helperLine) == "sleep" ? 500 : 20000;
+        const int before = starts();
         DetailsHelper helper(program, limits);
         const QString path = file("file.pdf", ending.helperLine);
         for (const char* other : { "alloc", "signal", "sleep", "exit" })
@@ -261,6 +248,11 @@ TEST_F(HelperLimits, EveryEndingGivesItsReason)
         EXPECT_EQ(
             toolFailureReason(DumpProgram(tool, limits).run({ path, {} })), ending.toolReason);
         EXPECT_EQ(failureOf(helper, path), ending.helperReason);
+        EXPECT_EQ(helper.readDocumentInfo(file("next.pdf", "Next")).value("Title"), "Next");
+        EXPECT_EQ(starts() - before, ending.starts);
+        const QList<qint64> pids = loggedPids(dir.filePath("starts.log"));
+        helper.stop();
+        EXPECT_TRUE(allGone(pids));
     }
 }
 
