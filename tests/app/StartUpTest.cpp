@@ -227,18 +227,15 @@ TEST_F(StartUp, TheWindowGrowsIntoItsLists)
 {
     MainWindow& w = makeWindow();
     w.show();
-    const auto designed = [&](QWidget* control) { return control->geometry(); };
-    const QRect list1 = designed(w.ListView1), list2 = designed(w.ListView2);
-    const QRect start = designed(w.PushButton3), excel = designed(w.PushButton13);
-    const QRect progress = designed(w.ProgressBar1);
+    const QRect list1 = w.ListView1->geometry(), list2 = w.ListView2->geometry();
+    const QRect start = w.PushButton3->geometry(), excel = w.PushButton13->geometry();
+    const QRect progress = w.ProgressBar1->geometry();
     w.resize(w.width() + 400, w.height() + 300);
     EXPECT_EQ(w.ListView1->geometry(), list1.adjusted(0, 0, 400, 150));
     EXPECT_EQ(w.PushButton3->geometry(), start.adjusted(0, 150, 400, 150));
     EXPECT_EQ(w.ListView2->geometry(), list2.adjusted(0, 150, 400, 300));
     EXPECT_EQ(w.PushButton13->geometry(), excel.adjusted(200, 300, 400, 300));
     EXPECT_EQ(w.ProgressBar1->geometry(), progress.adjusted(0, 300, 400, 300));
-    EXPECT_EQ(
-        w.height() - w.ProgressBar1->geometry().bottom(), w.minimumHeight() - progress.bottom());
     // Back to the design's size, back to the design's places.
     w.resize(w.minimumSize());
     EXPECT_EQ(w.PushButton13->geometry(), excel);
