@@ -208,8 +208,10 @@ TEST_F(HelperLimits, OneHelperServesFileAfterFileWhateverTheirNames)
 // or memory it was refused and recovered from, leaves it running.
 TEST_F(HelperLimits, EveryEndingGivesItsReason)
 {
+    // No memory limit in a build with AddressSanitizer, whose shadow memory counts as data.
+    const bool memoryLimited = ProcessLimits::defaultDataBytes() != 0;
     ProcessLimits limits = halfSecond();
-    limits.dataBytes = 256 << 20;
+    limits.dataBytes = memoryLimited ? 256 << 20 : 0;
     const QString tool = dir.filePath("pdftk");
     ASSERT_TRUE(QFile::copy(TOOL_DOUBLE, tool));
     struct Ending
@@ -233,9 +235,8 @@ TEST_F(HelperLimits, EveryEndingGivesItsReason)
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.helperLine);
-        const bool alloc = QByteArray(ending.helperLine) == "alloc";
-        if (alloc && ProcessLimits::defaultDataBytes() == 0)
-            continue; // no memory limit in a build with AddressSanitizer
+        if (QByteArray(ending.helperLine) == "alloc" && !memoryLimited)
+            continue;
         // Only the program that runs on meets its time limit; the others have time enough to
         // reach their own ending on a busy machine.
         limits.timeoutMs = QByteArray(ending.helperLine) == "sleep" ? 500 : 20000;
