@@ -113,7 +113,8 @@ TEST(SettingsTrouble, IsSaidOnceWithTheFileAndTheReason)
             made.close();
             made.setPermissions({});
             if (made.open(QIODevice::ReadOnly))
-                GTEST_SKIP() << "the superuser reads it all the same";
+                GTEST_SKIP() << "the cases before it passed; the superuser reads a file "
+                                "that may not be read all the same";
         }
 
         QStringList said;
