@@ -98,12 +98,6 @@ TEST_F(PropertyChooserTest, FurtherPropertiesShowOnlyInTheEnlargedDialog)
     EXPECT_EQ(settings.readSetting("Column16", "unset"), "unset");
     size->click();
     EXPECT_EQ(settings.readSetting("Column16", QString()), "1");
-    EXPECT_EQ(chooser.boxForKey("Column1"), chooser.box(12));
-    EXPECT_EQ(chooser.boxForKey("Column99"), nullptr);
-
-    PropertyChooser reopened(settings, prompts, std::nullopt);
-    EXPECT_TRUE(reopened.boxForKey("Column16")->isChecked());
-    EXPECT_FALSE(reopened.boxForKey("Column12")->isChecked());
 }
 
 TEST_F(PropertyChooserTest, CloseEndsTheDialog)

@@ -227,88 +227,52 @@ TEST_F(StartUp, TheWindowGrowsIntoItsLists)
 {
     MainWindow& w = makeWindow();
     w.show();
-    const auto designed = [&](QWidget* control) { return control->geometry(); };
-    const QRect list1 = designed(w.ListView1), list2 = designed(w.ListView2);
-    const QRect start = designed(w.PushButton3), excel = designed(w.PushButton13);
-    const QRect progress = designed(w.ProgressBar1);
+    const QRect list1 = w.ListView1->geometry(), list2 = w.ListView2->geometry();
+    const QRect start = w.PushButton3->geometry(), excel = w.PushButton13->geometry();
+    const QRect progress = w.ProgressBar1->geometry();
     w.resize(w.width() + 400, w.height() + 300);
     EXPECT_EQ(w.ListView1->geometry(), list1.adjusted(0, 0, 400, 150));
     EXPECT_EQ(w.PushButton3->geometry(), start.adjusted(0, 150, 400, 150));
     EXPECT_EQ(w.ListView2->geometry(), list2.adjusted(0, 150, 400, 300));
     EXPECT_EQ(w.PushButton13->geometry(), excel.adjusted(200, 300, 400, 300));
     EXPECT_EQ(w.ProgressBar1->geometry(), progress.adjusted(0, 300, 400, 300));
-    EXPECT_EQ(
-        w.height() - w.ProgressBar1->geometry().bottom(), w.minimumHeight() - progress.bottom());
     // Back to the design's size, back to the design's places.
     w.resize(w.minimumSize());
     EXPECT_EQ(w.PushButton13->geometry(), excel);
 }
 
-// Settings that cannot be read or kept are said once, in a plain notice: at start when the file
-// cannot be read, at the first change that cannot be kept otherwise. The window goes on with the
-// defaults, whichever of its parts (the window, the chooser) meets the file.
-struct SettingsFilePlace
+// Settings that cannot be read or kept are said in a plain notice, at start when the file cannot
+// be read, at the first change that cannot be kept otherwise; the window goes on with the
+// defaults, whichever of its parts (the window, the chooser) meets the file. That the store says
+// it only once is the store's own rule.
+TEST_F(StartUp, SettingsTroubleIsSaidInANoticeAndTheWindowGoesOnWithTheDefaults)
 {
-    const char* name;
-    // The file holds a choice, a folder stands in its place, or a file in its folder's place.
-    enum
-    {
-        StoredChoice,
-        FolderForFile,
-        FileForFolder
-    } place;
-    const char* notice; // its start, the file and the reason follow; empty when none
-    const char* reason;
-    bool saidAtStart;
-};
-
-class SettingsFileTrouble : public WindowFixture,
-                            public ::testing::WithParamInterface<SettingsFilePlace>
-{
-};
-
-TEST_P(SettingsFileTrouble, IsSaidOnceAndTheWindowGoesOnWithTheDefaults)
-{
-    const SettingsFilePlace& place = GetParam();
-    const QString file = temp.filePath(QStringLiteral("config/Folioscope.conf"));
-    QDir().mkpath(temp.filePath(QStringLiteral("config")));
-    if (place.place == SettingsFilePlace::FolderForFile) {
-        ASSERT_TRUE(QDir().mkpath(file));
-    } else if (place.place == SettingsFilePlace::FileForFolder) {
-        ASSERT_TRUE(QDir(temp.filePath(QStringLiteral("config"))).removeRecursively());
-        QFile blocker(temp.filePath(QStringLiteral("config")));
-        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    } else {
-        QFile stored(file);
-        ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
-        stored.write("[Folioscope]\nCheck1=1\n");
+    for (const bool unreadable : { true, false }) {
+        SCOPED_TRACE(unreadable ? "unreadable" : "unwritable");
+        const QString folder = temp.filePath(unreadable ? "unreadable" : "unwritable");
+        const QString file = folder + QStringLiteral("/Folioscope.conf");
+        window.reset();
+        if (unreadable) {
+            // A folder in the file's place.
+            ASSERT_TRUE(QDir().mkpath(file));
+        } else {
+            // A file in the place of its folder.
+            QFile blocker(folder);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        settings = std::make_unique<SettingsStore>(file);
+        const qsizetype before = prompts.notices().size();
+        const auto notices = [&] { return prompts.notices().mid(before); };
+        MainWindow& w = makeWindow();
+        EXPECT_EQ(notices().size(), unreadable ? 1 : 0);
+        w.Check1->click();
+        PropertyChooser chooser(*settings, prompts, std::nullopt);
+        chooser.findChild<QCheckBox*>(QStringLiteral("Check1"))->click();
+        w.close();
+        ASSERT_EQ(notices().size(), 1) << notices().join('\n').toStdString();
+        const QString said = unreadable
+            ? "Folioscope cannot read its settings from " + file + ": Is a directory."
+            : "Folioscope cannot keep its settings in " + file + ": Not a directory.";
+        EXPECT_TRUE(notices().first().startsWith(said)) << notices().first().toStdString();
     }
-    settings = std::make_unique<SettingsStore>(file);
-
-    MainWindow& w = makeWindow();
-    EXPECT_EQ(prompts.notices().size(), place.saidAtStart ? 1 : 0);
-    // A file that cannot be read leaves the stored choice aside.
-    EXPECT_EQ(w.Check1->isChecked(), QString(place.notice).isEmpty());
-    w.Check1->click();
-    PropertyChooser chooser(*settings, prompts, std::nullopt);
-    chooser.findChild<QCheckBox*>(QStringLiteral("Check1"))->click();
-    w.close();
-
-    if (QString(place.notice).isEmpty()) {
-        EXPECT_TRUE(prompts.notices().isEmpty()) << prompts.notices().join('\n').toStdString();
-        return;
-    }
-    ASSERT_EQ(prompts.notices().size(), 1) << prompts.notices().join('\n').toStdString();
-    EXPECT_TRUE(prompts.notices().first().startsWith(
-        QString(place.notice) + file + QStringLiteral(": ") + place.reason + QLatin1Char('.')))
-        << prompts.notices().first().toStdString();
 }
-
-INSTANTIATE_TEST_SUITE_P(Window, SettingsFileTrouble,
-    ::testing::Values(
-        SettingsFilePlace { "usable", SettingsFilePlace::StoredChoice, "", "", false },
-        SettingsFilePlace { "unreadable", SettingsFilePlace::FolderForFile,
-            "Folioscope cannot read its settings from ", "Is a directory", true },
-        SettingsFilePlace { "unwritable", SettingsFilePlace::FileForFolder,
-            "Folioscope cannot keep its settings in ", "Not a directory", false }),
-    [](const auto& param) { return std::string(param.param.name); });

@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
+#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <functional>
 #include <memory>
 
 class SettingsStoreTest : public ::testing::Test
@@ -71,97 +70,69 @@ TEST_F(SettingsStoreTest, DefaultStoreLivesInTheUsersConfigFolder)
 
 // A store whose file cannot be read gives the defaults, one whose file cannot be written keeps
 // nothing, and either is said once, naming the file and the system's reason.
-struct SettingsPlace
+TEST(SettingsTrouble, IsSaidOnceWithTheFileAndTheReason)
 {
-    QString folder;
-    QString file;
-    std::unique_ptr<SmallFileSystem> mount {};
-};
-
-struct StoreTrouble
-{
-    const char* name;
-    // Makes the settings file's place; false when it cannot be made for this user here.
-    std::function<bool(SettingsPlace& place)> make;
-    const char* said; // the start of the one message; empty when none is said
-    const char* reason;
-};
-
-class SettingsTrouble : public ::testing::TestWithParam<StoreTrouble>
-{
-};
-
-TEST_P(SettingsTrouble, IsSaidOnceWithTheFileAndTheReason)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    SettingsPlace place { dir.path(), QString() };
-    if (!GetParam().make(place))
-        GTEST_SKIP() << "cannot be made for this user here";
-    const QString file = place.file;
-
-    QStringList said;
-    SettingsStore store(file);
-    store.onTrouble([&](const QString& message) { said.append(message); });
-    EXPECT_EQ(store.readSetting("Check1", "default"), "default");
-    store.writeSetting("Check1", "1");
-    store.writeSetting("Column2", "0");
-    EXPECT_EQ(store.readSetting("Column3", "1"), "1");
-
-    QFile written(file);
-    const bool kept = written.open(QIODevice::ReadOnly) && written.readAll().contains("Check1=1");
-    if (QString(GetParam().said).isEmpty()) {
-        EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
-        EXPECT_TRUE(kept);
-        return;
-    }
-    EXPECT_FALSE(kept);
-    ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
-    EXPECT_TRUE(said.first().startsWith(GetParam().said + file + ": " + GetParam().reason + "."))
-        << said.first().toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, SettingsTrouble,
-    ::testing::Values(StoreTrouble { "a file that can be used",
-                          [](SettingsPlace& place) {
-                              place.file = place.folder + "/Quorvane/Folioscope.conf";
-                              return true;
-                          },
-                          "", "" },
-        StoreTrouble { "a folder in the file's place",
-            [](SettingsPlace& place) {
-                place.file = place.folder + "/Folioscope.conf";
-                return QDir(place.folder).mkdir("Folioscope.conf");
-            },
+    const struct
+    {
+        const char* name;
+        const char* file; // below a fresh folder
+        const char* said; // the start of the one message; empty when none is said
+        const char* reason;
+    } cases[] = {
+        { "usable", "Quorvane/Folioscope.conf", "", "" },
+        { "a folder in the file's place", "Folioscope.conf",
             "Folioscope cannot read its settings from ", "Is a directory" },
-        StoreTrouble { "a file that may not be read",
-            [](SettingsPlace& place) {
-                place.file = place.folder + "/Folioscope.conf";
-                QFile made(place.file);
-                if (!made.open(QIODevice::WriteOnly) || made.write("[Folioscope]\nCheck2=1\n") < 0)
-                    return false;
-                made.close();
-                made.setPermissions({});
-                // The superuser reads it all the same.
-                return !made.open(QIODevice::ReadOnly);
-            },
-            "Folioscope cannot read its settings from ", "Permission denied" },
-        StoreTrouble { "a file in the place of its folder",
-            [](SettingsPlace& place) {
-                QFile blocker(place.folder + "/Quorvane");
-                place.file = place.folder + "/Quorvane/Folioscope.conf";
-                return blocker.open(QIODevice::WriteOnly);
-            },
+        { "a file in the place of its folder", "Quorvane/Folioscope.conf",
             "Folioscope cannot keep its settings in ", "Not a directory" },
-        StoreTrouble { "a read-only file system",
-            [](SettingsPlace& place) {
-                place.mount = std::make_unique<SmallFileSystem>(1 << 20, true);
-                place.file = place.mount->filePath("Folioscope.conf");
-                return place.mount->mounted();
-            },
-            "Folioscope cannot keep its settings in ", "Read-only file system" }),
-    [](const auto& param) {
-        return QString(param.param.name)
-            .replace(QRegularExpression("[^A-Za-z]"), "_")
-            .toStdString();
-    });
+        { "a read-only file system", "Folioscope.conf", "Folioscope cannot keep its settings in ",
+            "Read-only file system" },
+        // Last, as the ones that cannot be made for every user everywhere.
+        { "a file that may not be read", "Folioscope.conf",
+            "Folioscope cannot read its settings from ", "Permission denied" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString reason = QString::fromLatin1(c.reason);
+        std::unique_ptr<SmallFileSystem> mount;
+        if (reason == "Read-only file system") {
+            mount = std::make_unique<SmallFileSystem>(1 << 20, true);
+            if (!mount->mounted())
+                GTEST_SKIP() << "no file system can be mounted here";
+        }
+        const QString file = mount ? mount->filePath(c.file) : dir.filePath(c.file);
+        if (reason == "Is a directory") {
+            ASSERT_TRUE(QDir().mkpath(file));
+        } else if (reason == "Not a directory") {
+            QFile blocker(dir.filePath("Quorvane"));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        } else if (reason == "Permission denied") {
+            QFile made(file);
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+            made.write("[Folioscope]\nCheck2=1\n");
+            made.close();
+            made.setPermissions({});
+            if (made.open(QIODevice::ReadOnly))
+                GTEST_SKIP() << "the cases before it passed; the superuser reads a file "
+                                "that may not be read all the same";
+        }
+
+        QStringList said;
+        SettingsStore store(file);
+        store.onTrouble([&](const QString& message) { said.append(message); });
+        EXPECT_EQ(store.readSetting("Check1", "default"), "default");
+        store.writeSetting("Check1", "1");
+        store.writeSetting("Column2", "0");
+        EXPECT_EQ(store.readSetting("Column3", "1"), "1");
+
+        QFile written(file);
+        const bool kept
+            = written.open(QIODevice::ReadOnly) && written.readAll().contains("Check1=1");
+        EXPECT_EQ(kept, reason.isEmpty());
+        ASSERT_EQ(said.size(), reason.isEmpty() ? 0 : 1) << said.join('\n').toStdString();
+        if (!said.isEmpty()) {
+            EXPECT_TRUE(said.first().startsWith(c.said + file + ": " + reason + "."))
+                << said.first().toStdString();
+        }
+    }
+}

@@ -101,7 +101,7 @@ TEST_F(DumpProgram, ReadsWhatADamagedDocumentHolds)
     {
         const char* name;
         std::string bytes;
-        std::string expected;
+        std::string expected; // empty: the document fails
     };
     const Damage cases[] = {
         // An earlier section that is not there: the document has no Info.
@@ -121,21 +121,19 @@ TEST_F(DumpProgram, ReadsWhatADamagedDocumentHolds)
         { "null kid",
             rawPdf(withObject(2, "<< /Type /Pages /Kids [3 0 R null] /Count 2 >>"), "/Info 4 0 R"),
             info + "NumberOfPages: 2\n" },
+        // Nothing at all can be read: it fails rather than passing for an empty document.
+        { "nothing", replaced(rawPdf({ { 1, "<< /Other 1 >>" } }), "/Root 1 0 R", "/Root null"),
+            "" },
     };
     for (const Damage& damage : cases) {
         ToolRun result;
         const QByteArray text = dump(document("d.pdf", damage.bytes), &result);
-        EXPECT_EQ(result.exitCode, 0) << damage.name << ": " << result.err.toStdString();
+        EXPECT_EQ(result.exitCode, damage.expected.empty() ? 1 : 0)
+            << damage.name << ": " << result.err.toStdString();
         EXPECT_EQ(text.toStdString(), damage.expected) << damage.name;
+        EXPECT_EQ(result.err.contains("unable to find /Root dictionary"), damage.expected.empty())
+            << damage.name << ": " << result.err.toStdString();
     }
-    // A document of which nothing at all can be read fails rather than passing for an empty one.
-    ToolRun nothing;
-    dump(document(
-             "d.pdf", replaced(rawPdf({ { 1, "<< /Other 1 >>" } }), "/Root 1 0 R", "/Root null")),
-        &nothing);
-    EXPECT_EQ(nothing.exitCode, 1);
-    EXPECT_TRUE(nothing.err.contains("unable to find /Root dictionary"))
-        << nothing.err.toStdString();
 }
 
 TEST_F(DumpProgram, OpensHeadersOtherReadersAccept)

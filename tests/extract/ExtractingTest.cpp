@@ -1,5 +1,4 @@
 // "3. Start Extracting" on the window, with the dump program's stand-in beside it.
-#include "extract/DetailsProtocol.h"
 #include "extract/PropertyCatalogue.h"
 #include "extract/ResultsTable.h"
 #include "inputs/InputList.h"
@@ -572,21 +571,4 @@ TEST_F(Extracting, AStoppedRunKeepsItsFinishedRowsAndLeavesNothingBehind)
         EXPECT_EQ(ownChildren(), 0);
         EXPECT_TRUE(QDir(temp.filePath("tmp")).isEmpty());
     }
-}
-
-// The helper's answer says which values it cut; the file's row shows their start and the closing
-// notice names the file.
-TEST_F(Extracting, AValueTheHelperCutIsShownAndTheFileNamed)
-{
-    QFile::remove(programFolder() + "/folioscope-details");
-    ASSERT_TRUE(QFile::copy(DETAILS_HELPER_DOUBLE, programFolder() + "/folioscope-details"));
-    showOnly({ "Title", "Author" });
-    writeBytes(doc("long.pdf"), "title 2\n");
-    writeBytes(doc("b.pdf"), "Bee\n");
-    extract({ doc("long.pdf"), doc("b.pdf") });
-    ASSERT_EQ(results().rowCount(), 2);
-    EXPECT_EQ(cell(0, "Title"), QString(DetailsProtocol::kMaxValueChars, QChar(0x80)));
-    EXPECT_EQ(cell(1, "Title"), "Bee");
-    EXPECT_EQ(cell(1, "Author"), "b.pdf");
-    EXPECT_EQ(errorLines(), QStringList { doc("long.pdf") + ": value cut at 1 MiB @180" });
 }

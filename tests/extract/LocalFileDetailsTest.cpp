@@ -1,5 +1,6 @@
 #include "extract/LocalFileDetails.h"
 #include "core/Failure.h"
+#include "extract/DetailsProtocol.h"
 
 #include "tests/support/TestPdf.h"
 
@@ -62,6 +63,14 @@ TEST(LocalFileDetails, PdfGivesItsDocumentInformationAndDates)
     EXPECT_EQ(detail(texts, "Date Modified"),
         QLocale().toString(info.lastModified(), QLocale::ShortFormat));
     EXPECT_FALSE(detail(texts, "Date Accessed").isEmpty());
+
+    // The fields a reader cut come in their own column, for the run to name the file.
+    LocalFileDetails cutting([](const QString&) {
+        return DocumentInfo { { "Title", "Start" }, { DetailsProtocol::Cut, "Title" } };
+    });
+    const QStringList cut = cutting.detailsOf(dir.path() + "/", "a.pdf");
+    EXPECT_EQ(detail(cut, "Title"), "Start");
+    EXPECT_EQ(detail(cut, DetailsProtocol::Cut), "Title");
 }
 
 TEST(LocalFileDetails, FilesThatAreNoReadablePdfHaveNoDocumentDetails)

@@ -202,34 +202,16 @@ TEST_F(HelperLimits, OneHelperServesFileAfterFileWhateverTheirNames)
         QStringList { DetailsProtocol::Title });
 }
 
-TEST_F(HelperLimits, AHelperThatOverrunsItsTimeOrDiesCostsOnlyThatFile)
-{
-    DetailsHelper helper(program, halfSecond());
-    EXPECT_EQ(helper.readDocumentInfo(file("a.pdf", "A")).value("Title"), "A");
-    EXPECT_EQ(failureOf(helper, file("slow.pdf", "sleep")),
-        "the file details program was stopped after 0.5 s");
-    EXPECT_EQ(helper.readDocumentInfo(file("b.pdf", "B")).value("Title"), "B");
-    EXPECT_EQ(failureOf(helper, file("crash.pdf", "signal 11")),
-        "the file details program ended by signal 11");
-    EXPECT_EQ(helper.readDocumentInfo(file("c.pdf", "C")).value("Title"), "C");
-    // Its own failure leaves it running.
-    EXPECT_EQ(
-        failureOf(helper, file("bad.pdf", "fail damaged beyond repair")), "damaged beyond repair");
-    EXPECT_EQ(helper.readDocumentInfo(file("d.pdf", "D")).value("Title"), "D");
-    EXPECT_EQ(starts(), 3);
-    const QList<qint64> pids = loggedPids(dir.filePath("starts.log"));
-    helper.stop();
-    EXPECT_TRUE(allGone(pids));
-}
-
 // However a program ends, the file's reason says what happened, the same for the dump program
-// and the file details helper: its limit, its signal, or the parser's own words.
+// and the file details helper: its limit, its signal, or the parser's own words. A helper that
+// overruns its time or dies costs only that file, the next goes to a fresh one; its own failure,
+// or memory it was refused and recovered from, leaves it running.
 TEST_F(HelperLimits, EveryEndingGivesItsReason)
 {
-    if (ProcessLimits::defaultDataBytes() == 0)
-        GTEST_SKIP() << "no memory limit in a build with AddressSanitizer";
+    // No memory limit in a build with AddressSanitizer, whose shadow memory counts as data.
+    const bool memoryLimited = ProcessLimits::defaultDataBytes() != 0;
     ProcessLimits limits = halfSecond();
-    limits.dataBytes = 256 << 20;
+    limits.dataBytes = memoryLimited ? 256 << 20 : 0;
     const QString tool = dir.filePath("pdftk");
     ASSERT_TRUE(QFile::copy(TOOL_DOUBLE, tool));
     struct Ending
@@ -239,20 +221,26 @@ TEST_F(HelperLimits, EveryEndingGivesItsReason)
         QByteArray toolText;
         QString toolReason;
         QString helperReason;
+        int starts; // of the helper, for the file and the next
     };
     const Ending endings[] = {
-        { "alloc", "alloc", "", "out of memory (limit 256 MiB)", "out of memory (limit 256 MiB)" },
+        { "alloc", "alloc", "", "out of memory (limit 256 MiB)", "out of memory (limit 256 MiB)",
+            1 },
         { "signal 11", "signal", "11", "the metadata program ended by signal 11",
-            "the file details program ended by signal 11" },
+            "the file details program ended by signal 11", 2 },
         { "sleep", "sleep", "", "the metadata program was stopped after 0.5 s",
-            "the file details program was stopped after 0.5 s" },
+            "the file details program was stopped after 0.5 s", 2 },
         { "fail unable to find /Root dictionary", "exit", "unable to find /Root dictionary",
-            "unable to find /Root dictionary", "unable to find /Root dictionary" },
+            "unable to find /Root dictionary", "unable to find /Root dictionary", 1 },
     };
     for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.helperLine);
+        if (QByteArray(ending.helperLine) == "alloc" && !memoryLimited)
+            continue;
         // Only the program that runs on meets its time limit; the others have time enough to
         // reach their own ending on a busy machine.
         limits.timeoutMs = QByteArray(ending.helperLine) == "sleep" ? 500 : 20000;
+        const int before = starts();
         DetailsHelper helper(program, limits);
         const QString path = file("file.pdf", ending.helperLine);
         for (const char* other : { "alloc", "signal", "sleep", "exit" })
@@ -261,16 +249,23 @@ TEST_F(HelperLimits, EveryEndingGivesItsReason)
         EXPECT_EQ(
             toolFailureReason(DumpProgram(tool, limits).run({ path, {} })), ending.toolReason);
         EXPECT_EQ(failureOf(helper, path), ending.helperReason);
+        EXPECT_EQ(helper.readDocumentInfo(file("next.pdf", "Next")).value("Title"), "Next");
+        EXPECT_EQ(starts() - before, ending.starts);
+        const QList<qint64> pids = loggedPids(dir.filePath("starts.log"));
+        helper.stop();
+        EXPECT_TRUE(allGone(pids));
     }
 }
 
-// Each request has the time limit from when the helper starts on it, however many were sent
-// before it and whether or not their answers were taken; one the helper never finishes (slow,
-// stopped) ends the helper, and the requests behind it go to a fresh one.
+// Requests sent ahead are answered in turn, each held to the time limit from when the helper
+// starts on it, however many were sent before it and whether or not their answers were taken; one
+// the helper never finishes (slow, stopped) ends the helper, and the requests behind it go to a
+// fresh one. Failures stay with their files.
 TEST_F(HelperLimits, EveryRequestIsHeldToItsOwnLimit)
 {
-    const QString a = file("a.pdf", "A"), b = file("b.pdf", "B"), slow = file("slow.pdf", "sleep");
-    // Sent while earlier answers are waiting to be taken.
+    const QString a = file("a.pdf", "A"), b = file("b.pdf", "B"), c = file("c.pdf", "C"),
+                  slow = file("slow.pdf", "sleep");
+    // Sent while earlier answers, come while no one waited for them, are waiting to be taken.
     {
         DetailsHelper helper(program, halfSecond());
         helper.readDocumentInfoAhead(a);
@@ -282,6 +277,13 @@ TEST_F(HelperLimits, EveryRequestIsHeldToItsOwnLimit)
         EXPECT_EQ(helper.readDocumentInfo(b).value("Title"), "B");
         EXPECT_EQ(failureOf(helper, slow), "the file details program was stopped after 0.5 s");
         EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
+        EXPECT_EQ(starts(), 2);
+        // Answers to requests no one asks for any more are dropped.
+        helper.readDocumentInfoAhead(a);
+        helper.readDocumentInfoAhead(b);
+        EXPECT_EQ(helper.readDocumentInfo(c).value("Title"), "C");
+        EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
+        EXPECT_EQ(starts(), 2);
     }
     // A helper stopped by a signal before it starts on a request sent while an answer waits.
     {
@@ -342,39 +344,17 @@ TEST_F(HelperLimits, TheHelperEndsARequestAtItsOwnLimit)
     }
 }
 
-// What one file may bring into the program is bounded: a value is cut, an answer beyond its
-// bound fails that file only.
+// What one file may bring into the program is bounded: a value is cut, and the answer names it;
+// an answer beyond its bound fails that file only.
 TEST_F(HelperLimits, WhatAFileBringsIsBounded)
 {
     DetailsHelper helper(program, ProcessLimits::withTimeoutSeconds(60));
-    EXPECT_EQ(helper.readDocumentInfo(file("long.pdf", "title 3")).value("Title"),
-        QString(DetailsProtocol::kMaxValueChars, QChar(0x80)));
+    const DocumentInfo cut = helper.readDocumentInfo(file("long.pdf", "title 3"));
+    EXPECT_EQ(cut.value("Title"), QString(DetailsProtocol::kMaxValueChars, QChar(0x80)));
+    EXPECT_EQ(cut.value(DetailsProtocol::Cut), DetailsProtocol::Title);
     EXPECT_EQ(failureOf(helper, file("flood.pdf", "raw 130")),
         "the file details program's answer was over 128 MiB");
     EXPECT_EQ(helper.readDocumentInfo(file("a.pdf", "A")).value("Title"), "A");
-}
-
-TEST_F(HelperLimits, RequestsSentAheadAreAnsweredInTurnAndFailuresStayWithTheirFiles)
-{
-    DetailsHelper helper(program, halfSecond());
-    const QString a = file("a.pdf", "A"), slow = file("slow.pdf", "sleep"), b = file("b.pdf", "B"),
-                  c = file("c.pdf", "C");
-    helper.readDocumentInfoAhead(a);
-    helper.readDocumentInfoAhead(slow);
-    helper.readDocumentInfoAhead(b);
-    // The answers come while no one waits for them.
-    QThread::msleep(50);
-    EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
-    EXPECT_EQ(failureOf(helper, slow), "the file details program was stopped after 0.5 s");
-    // Sent to the helper that was stopped, b goes again to a fresh one.
-    EXPECT_EQ(helper.readDocumentInfo(b).value("Title"), "B");
-    EXPECT_EQ(starts(), 2);
-    // Answers to requests no one asks for any more are dropped.
-    helper.readDocumentInfoAhead(a);
-    helper.readDocumentInfoAhead(b);
-    EXPECT_EQ(helper.readDocumentInfo(c).value("Title"), "C");
-    EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
-    EXPECT_EQ(starts(), 2);
 }
 
 TEST_F(HelperLimits, AHelperThatCannotStartFailsEveryFileWithThatReason)

@@ -21,6 +21,18 @@ QString installDouble(const QTemporaryDir& dir)
     EXPECT_TRUE(QFile::copy(TOOL_DOUBLE, program));
     return program;
 }
+
+// A shell script standing in for the dump program; $1 is the input, $4 the dump.
+QString installScript(const QTemporaryDir& dir, const QByteArray& body)
+{
+    const QString program = dir.filePath("script-pdftk");
+    QFile script(program);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n" + body);
+    script.close();
+    EXPECT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    return program;
+}
 } // namespace
 
 TEST(RunAndWait, WaitsForTheProgramWithoutShellAndWithEmptyInput)
@@ -77,17 +89,10 @@ TEST(DumpProgram, ADumpIsReadOnlyFromTheFolderTheRunMade)
     qputenv("TEMP", dir.path().toUtf8());
     // Stands in for the other user: moves the folder away, puts its own in its place, and lets
     // the program write there.
-    const QString program = dir.filePath("swapping-pdftk");
-    {
-        QFile script(program);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n"
-                     "folder=$(dirname \"$4\")\n"
-                     "mv \"$folder\" \"$folder.away\" && mkdir \"$folder\" &&\n"
-                     "printf 'NumberOfPages: 9\\n' > \"$4\"\n");
-        script.close();
-        ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    }
+    const QString program = installScript(dir,
+        "folder=$(dirname \"$4\")\n"
+        "mv \"$folder\" \"$folder.away\" && mkdir \"$folder\" &&\n"
+        "printf 'NumberOfPages: 9\\n' > \"$4\"\n");
     QString planted;
     {
         DumpProgram dumps(program, ProcessLimits {});
@@ -113,14 +118,7 @@ TEST(DumpProgram, ADumpIsReadOnlyFromTheFolderTheRunMade)
 TEST(DumpProgram, AFileNamedWithBytesThatAreNotTextReachesTheProgram)
 {
     QTemporaryDir dir;
-    const QString program = dir.filePath("copying-pdftk");
-    {
-        QFile script(program);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\ncat \"$1\" > \"$4\"\n");
-        script.close();
-        ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    }
+    const QString program = installScript(dir, "cat \"$1\" > \"$4\"\n");
     const QByteArray name = QFile::encodeName(dir.path()) + "/caf\xe9.pdf";
     const int file = ::open(name.constData(), O_CREAT | O_WRONLY, 0644);
     ASSERT_GE(file, 0);

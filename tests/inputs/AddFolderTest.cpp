@@ -36,20 +36,6 @@ protected:
             tree.root(), pattern, [&](const QString& p) { rows.append(p); }, pump);
         return tree.relative(rows);
     }
-
-    // What a walk reports, "path: reason", relative to the tree, "(left out)" after what it left
-    // out by its rules.
-    QStringList reported(const QString& pattern)
-    {
-        QStringList said;
-        addFolderTree(
-            tree.root(), pattern, [](const QString&) {}, pump,
-            [&](const SkippedPath& skip) {
-                said.append(tree.relative({ skip.path }).constFirst() + QStringLiteral(": ")
-                    + skip.reason + (skip.leftOut ? QStringLiteral(" (left out)") : QString()));
-            });
-        return said;
-    }
 };
 
 TEST_F(AddFolder, SubfoldersComeLevelByLevel)
@@ -130,9 +116,18 @@ TEST_F(AddFolder, WalkSaysEachThingItLeavesOutByItsRulesOnce)
                 "gone.txt: a link that leads nowhere (left out)",
                 "~notes.txt: the name begins with \"~\" (left out)" } },
     };
-    for (const auto& [pattern, said] : cases)
-        EXPECT_EQ(reported(QString::fromLatin1(pattern)).join(QLatin1Char('\n')).toStdString(),
-            said.join(QLatin1Char('\n')).toStdString());
+    // What a walk reports, "path: reason" relative to the tree, "(left out)" after what it left
+    // out by its rules.
+    for (const auto& [pattern, said] : cases) {
+        QStringList reported;
+        addFolderTree(
+            tree.root(), QString::fromLatin1(pattern), [](const QString&) {}, pump,
+            [&](const SkippedPath& skip) {
+                reported.append(tree.relative({ skip.path }).constFirst() + ": " + skip.reason
+                    + (skip.leftOut ? " (left out)" : ""));
+            });
+        EXPECT_EQ(reported.join('\n').toStdString(), said.join('\n').toStdString());
+    }
     // The window's notice lists only what could not be read.
     SkippedPaths kept;
     addFolderTree(

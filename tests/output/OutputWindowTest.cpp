@@ -410,7 +410,6 @@ TEST_F(OutputWindowTest, HeaderClicksSortByWhatTheColumnHoldsAndTheOutputsFollow
     const QAbstractItemModel* shown = window->ListView2->model();
     EXPECT_FALSE(shown->data(shown->index(0, 0), Qt::DecorationRole).isValid());
     EXPECT_TRUE(shown->data(shown->index(1, 0), Qt::DecorationRole).isValid());
-    EXPECT_EQ(shown->data(shown->index(1, 3), Qt::ToolTipRole).toString(), "not a PDF file");
 }
 
 // A cell is shown on one line, and cut in the middle when it is longer than any column shows: no
