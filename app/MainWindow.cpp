@@ -24,8 +24,8 @@
 
 namespace
 {
-// The design's layout, in twips: the second list's top, the full width of a control and where a
-// control of the right half starts.
+// The window's first layout, in twips: the second list's top, the full width of a control and where
+// a control of the right half starts.
 constexpr int kSecondListTop = 4905;
 constexpr int kFullWidth = 7800;
 constexpr int kRightHalf = 4080;
@@ -67,7 +67,7 @@ void MainWindow::buildControls()
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    // The design's size is the smallest; the window grows from there (see layOut).
+    // The first size is the smallest; the window grows from there (see layOut).
     setMinimumSize(twips(8040), twips(8385));
     resize(minimumSize());
 
@@ -158,7 +158,7 @@ void MainWindow::buildControls()
     m_resultsView->followClicks(ListView2->header());
     keepColumnWidths();
 
-    // Tab order as designed: ListView1, PushButton7, PushButton4, PushButton6, PushButton3,
+    // Tab order: ListView1, PushButton7, PushButton4, PushButton6, PushButton3,
     // ListView2, PushButton1, PushButton13, (ProgressBar1, Frame1: never focused), Check1,
     // PushButton5, PushButton2, PushButton8, PushButton9.
     const QList<QWidget*> order { ListView1, PushButton7, PushButton4, PushButton6, PushButton3,
@@ -171,7 +171,7 @@ void MainWindow::buildControls()
     installEventFilter(this);
 }
 
-// At the design's size every control stands where the design places it. A larger window gives
+// At the smallest size every control stands at its first place. A larger window gives
 // its extra height to the two lists, half each, and moves what lies below them down; its extra
 // width stretches every control, the two buttons of a row half each.
 void MainWindow::layOut()

@@ -118,7 +118,7 @@ private:
     void addDropped(const QList<QUrl>& urls);
     void showProgress(int done, int files);
 
-    // Where the design places each control of the window, in twips.
+    // Where each control of the window first stands, in twips.
     struct Place
     {
         QWidget* widget;

@@ -71,11 +71,11 @@ PropertyChooser::PropertyChooser(SettingsStore& settings, Prompts& prompts,
     setFont(font);
     setWindowTitle(QStringLiteral("PDF Properties"));
     setWindowIcon(QIcon(QStringLiteral(":/folioscope.png")));
-    m_designSize = QSize(twipsToPixels(this, 3960), twipsToPixels(this, 2880));
-    setMinimumSize(m_designSize);
-    resize(m_designSize);
+    m_firstSize = QSize(twipsToPixels(this, 3960), twipsToPixels(this, 2880));
+    setMinimumSize(m_firstSize);
+    resize(m_firstSize);
     setSizeGripEnabled(true);
-    // The designed white gives way to the system's button face, as for any dialog.
+    // The window's white gives way to the system's button face, as for any dialog.
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
@@ -142,13 +142,13 @@ void PropertyChooser::addMoreProperties()
     placeMoreProperties();
 }
 
-// The group takes the room below the design's area, and shows only when there is room for it.
+// The group takes the room below the first area, and shows only when there is room for it.
 void PropertyChooser::placeMoreProperties()
 {
     if (!m_more)
         return;
     const int margin = twipsToPixels(this, 120);
-    const int top = m_designSize.height();
+    const int top = m_firstSize.height();
     const QRect room(margin, top, width() - 2 * margin, height() - top - margin);
     m_more->setGeometry(room);
     m_more->setVisible(room.height() >= twipsToPixels(this, 600));

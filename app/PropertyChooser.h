@@ -17,7 +17,7 @@ class SettingsStore;
 // on screen, while their keys follow the results columns: Check12 stands for "Column1" and box N
 // (1 to 10) for "Column" N + 1.
 //
-// The dialog opens at the design's size with the design's eleven boxes. It may be enlarged (a size
+// The dialog opens at its first size with the first eleven boxes. It may be enlarged (a size
 // grip in its corner): below the Close button, "More properties" then lists a box for every
 // further property of the catalogue, in catalogue order, named "Check" and its key
 // ("CheckColumn12"), in a list that scrolls when it is longer than the room.
@@ -60,5 +60,5 @@ private:
     std::map<int, QCheckBox*> m_boxes;
     QWidget* m_more = nullptr;
     std::map<QString, QCheckBox*> m_moreBoxes; // by settings key
-    QSize m_designSize;
+    QSize m_firstSize;
 };

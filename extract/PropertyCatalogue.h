@@ -70,7 +70,7 @@ struct Property
     int dumpStep = 0; // the run's step that writes the dump's value
 
     QString headerText() const { return QString::fromLatin1(header); }
-    // The design's first eleven are chosen until the user chooses; the others are not.
+    // The first eleven are chosen until the user chooses; the others are not.
     constexpr bool chosenByDefault() const { return number <= 11; }
     // Whether the user wants the property: the number 1.
     constexpr Setting setting() const { return { key, chosenByDefault() ? 1.0 : 0.0 }; }

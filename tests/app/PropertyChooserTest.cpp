@@ -75,7 +75,7 @@ TEST_F(PropertyChooserTest, EveryClickIsStoredAtOnce)
     EXPECT_FALSE(reopened.box(4)->isChecked());
 }
 
-// The design's layout at the design's size; the further properties below it only once the dialog
+// The first layout at the first size; the further properties below it only once the dialog
 // is enlarged, each unticked until chosen.
 TEST_F(PropertyChooserTest, FurtherPropertiesShowOnlyInTheEnlargedDialog)
 {

@@ -236,7 +236,7 @@ TEST_F(StartUp, TheWindowGrowsIntoItsLists)
     EXPECT_EQ(w.ListView2->geometry(), list2.adjusted(0, 150, 400, 300));
     EXPECT_EQ(w.PushButton13->geometry(), excel.adjusted(200, 300, 400, 300));
     EXPECT_EQ(w.ProgressBar1->geometry(), progress.adjusted(0, 300, 400, 300));
-    // Back to the design's size, back to the design's places.
+    // Back to the smallest size, back to the first places.
     w.resize(w.minimumSize());
     EXPECT_EQ(w.PushButton13->geometry(), excel);
 }

@@ -422,19 +422,19 @@ TEST_F(HeadlessRun, DocumentTimesShowInTheLocalesTextAndKeepTheirOffset)
     EXPECT_FALSE(sink.records.at(2).values.at(1).isValid());
 }
 
-// The design's eleven, which a fresh window shows, come from an empty store; the others only when
+// The first eleven, which a fresh window shows, come from an empty store; the others only when
 // chosen.
-TEST(StoredColumns, PropertiesBeyondTheDesignsAreOptIn)
+TEST(StoredColumns, PropertiesBeyondTheFirstElevenAreOptIn)
 {
     QTemporaryDir temp;
     SettingsStore settings(temp.filePath("settings.ini"));
     Steps steps;
-    const QStringList designs = StoredColumns(settings).headers(steps);
-    EXPECT_EQ(designs.size(), 12); // and the file name
+    const QStringList firstEleven = StoredColumns(settings).headers(steps);
+    EXPECT_EQ(firstEleven.size(), 12); // and the file name
     settings.writeSetting("Column16", "1");
     settings.writeSetting("Column12", "1");
     EXPECT_EQ(StoredColumns(settings).headers(steps),
-        designs + QStringList({ "Document Created", "Page Size" }));
+        firstEleven + QStringList({ "Document Created", "Page Size" }));
     EXPECT_EQ(steps.failures(), 0);
 }
 
