@@ -1,8 +1,10 @@
 #include "app/MainWindow.h"
 
+#include "app/ExtractionThread.h"
 #include "app/PropertyChooser.h"
 #include "app/ResultsView.h"
 #include "app/Splash.h"
+#include "app/TableSink.h"
 #include "app/WindowRoutines.h"
 #include "app/WindowSettings.h"
 #include "core/ErrorReport.h"
@@ -52,6 +54,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    m_run.reset();
     m_services.settings.onTrouble({});
 }
 

@@ -2,17 +2,21 @@
 
 #include "app/Services.h"
 #include "core/Pointer.h"
+#include "extract/FileRecord.h"
 #include "extract/ResultsData.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRect>
 #include <QWidget>
 
+#include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
-class ExtractionRun;
+class ExtractionThread;
 class InputList;
 class ResultsTable;
 class ResultsView;
@@ -100,6 +104,15 @@ public:
 
     // Stops the run under way, if any (the Escape key).
     void stopExtracting();
+    // Whether a run is under way: it works beside the window, which answers meanwhile.
+    bool isExtracting() const;
+    // Lets events run until the run under way has ended and its closing notice was shown, or
+    // the time is up; true when no run is under way any more.
+    bool waitForRun(int timeoutMs = 60000);
+
+Q_SIGNALS:
+    // A run has ended: its rows are in the table and its closing notice was shown.
+    void runFinished();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -117,6 +130,16 @@ private:
     int twips(int value) const;
     void addDropped(const QList<QUrl>& urls);
     void showProgress(int done, int files);
+    void showStatus(const QString& text);
+    static QString durationText(qint64 seconds);
+    // The run on its thread.
+    void takeRunRecords();
+    void addPendingRecords();
+    void endRun();
+    void finishRun();
+    // Disables, during a run, what would change the list, the chosen properties or the results.
+    void setRunning(bool running);
+    void fitResultColumns();
 
     // Where each control of the window first stands, in twips.
     struct Place
@@ -134,7 +157,11 @@ private:
     PointerKind m_pointerKind = PointerKind::Default;
     std::optional<QCursor> m_handCursor;
     bool m_walking = false; // a folder scan or a dropped folder is being walked
-    ExtractionRun* m_run = nullptr; // the run under way
-    TableSink* m_sink = nullptr;
+    std::unique_ptr<ExtractionThread> m_run; // the run under way
+    std::unique_ptr<TableSink> m_sink;
+    std::deque<FileRecord> m_pendingRecords; // handed over by the run, not yet in the table
+    bool m_runEnded = false; // the run has ended; its last rows may still be pending
+    QElapsedTimer m_runClock;
+    bool m_resultsUnsaved = false; // a run's results neither saved, exported nor copied
     bool m_closing = false; // closed during a run: closes once the run has let go
 };

@@ -1,20 +1,25 @@
-// The extraction run's handler.
+// The extraction run's handler. The run works on a thread of its own (ExtractionThread); this
+// window only starts it, shows what it hands back and asks what it needs asked.
 #include "app/MainWindow.h"
 
+#include "app/ExtractionThread.h"
 #include "app/TableSink.h"
 #include "app/WindowSettings.h"
 #include "core/NativePath.h"
 #include "core/SettingsStore.h"
-#include "extract/ExtractionRun.h"
-#include "extract/FileReader.h"
 #include "extract/ResultColumns.h"
 #include "inputs/InputList.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 #include <cmath>
 
@@ -22,6 +27,8 @@ namespace
 {
 const QString kStartCaption = QStringLiteral("3. Start Extracting");
 const QString kStopCaption = QStringLiteral("Stop Extracting");
+// The longest the window spends adding rows before it answers the user again.
+constexpr qint64 kRowsSliceMs = 15;
 
 QString passwordPrompt(const QString& path)
 {
@@ -30,9 +37,7 @@ QString passwordPrompt(const QString& path)
 }
 } // namespace
 
-// Window events run while the run waits for its programs, so this handler can be clicked again in
-// the middle of a run: then it stops the run. Other commands are safe meanwhile: the run reads its
-// own copy of the input paths, and the results table refuses to remove rows until it ends.
+// A second click during a run stops it.
 void MainWindow::PushButton3_Click()
 {
     if (m_run) {
@@ -45,57 +50,169 @@ void MainWindow::PushButton3_Click()
         prompts.notify(QStringLiteral("No files added."));
         return;
     }
+    const QString label = QStringLiteral("Form1.PushButton3_Click");
+    // The columns are taken here, from the stored choice, so that a failure to read it is
+    // reported before the run begins.
+    Steps steps(showReports(prompts, label));
+    steps.setSource(QStringLiteral("property selection"));
+    const QStringList headers = StoredColumns(m_services.settings).headers(steps);
+
+    ExtractionThread::Setup setup;
+    setup.paths = paths;
+    setup.headers = headers;
+    setup.programFolder = m_services.programFolder;
     // Every program the run starts stops after ToolTimeout seconds (0: no limit).
-    const ProcessLimits limits = ProcessLimits::withTimeoutSeconds(
+    setup.limits = ProcessLimits::withTimeoutSeconds(
         m_services.settings.read(WindowSettings::ToolTimeout)
             .value_or(WindowSettings::ToolTimeout.defaultValue));
-    FileReader reader(
-        m_services.programFolder, paths, std::max(1, QThread::idealThreadCount()), limits);
-    const StoredColumns columns(m_services.settings);
-    const QString label = QStringLiteral("Form1.PushButton3_Click");
-    TableSink sink(*m_resultsTable, *this, prompts, label,
-        [this](int done, int files) { showProgress(done, files); });
-    // The bar stays at 0 after the run and says what the run did.
-    sink.onSummary([this](const QString& summary) {
-        ProgressBar1->setFormat(summary);
-        ProgressBar1->setTextVisible(true);
-    });
+    setup.jobs = std::max(1, QThread::idealThreadCount());
+    setup.report = showReports(prompts, label);
     // Asked only for a file that needs a password, and again after a wrong one. A password kept
     // for the remaining files is tried first on each of them; the box shows where it fails. The
     // check box is read for every file, so a change during the run counts from the next one.
-    std::optional<QString> kept;
-    const auto password
-        = [this, &prompts, &kept](const QString& path, int refused) -> std::optional<QString> {
+    auto kept = std::make_shared<std::optional<QString>>();
+    setup.password
+        = [this, &prompts, kept](const QString& path, int refused) -> std::optional<QString> {
         if (!Check1->isChecked())
             return std::nullopt;
-        if (kept && refused == 0)
-            return kept;
+        if (*kept && refused == 0)
+            return *kept;
         const std::optional<PasswordAnswer> answer
             = prompts.askFilePassword(QStringLiteral("Input Password"), passwordPrompt(path));
         if (!answer || answer->password.isEmpty())
             return std::nullopt;
         if (answer->forRemainingFiles)
-            kept = answer->password;
+            *kept = answer->password;
         return answer->password;
     };
-    ExtractionRun run({ paths, columns, showReports(prompts, label), password, reader.details(),
-        reader.tool(), sink });
-    m_run = &run;
-    m_sink = &sink;
+
+    m_sink = std::make_unique<TableSink>(*m_resultsTable, *this, prompts, label,
+        [this](int done, int files) { showProgress(done, files); });
+    // The bar stays at 0 after the run and says what the run did.
+    m_sink->onSummary([this](const QString& summary) { showStatus(summary); });
+    m_run = std::make_unique<ExtractionThread>(std::move(setup));
+    m_runClock.start();
+    m_resultsUnsaved = true;
+    m_sink->begin(headers, int(paths.size()));
+    connect(m_run.get(), &ExtractionThread::recordsReady, this, &MainWindow::takeRunRecords);
+    connect(m_run.get(), &ExtractionThread::ended, this, &MainWindow::endRun);
     PushButton3->setText(kStopCaption);
-    run.run();
-    m_run = nullptr;
-    m_sink = nullptr;
+    setRunning(true);
+    m_run->start();
+}
+
+// Adds the rows the run has handed over, a slice at a time, so that the window answers between
+// slices however fast the rows come.
+void MainWindow::takeRunRecords()
+{
+    if (!m_run)
+        return;
+    for (FileRecord& record : m_run->takeRecords())
+        m_pendingRecords.push_back(std::move(record));
+    addPendingRecords();
+}
+
+void MainWindow::addPendingRecords()
+{
+    if (!m_sink)
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    constexpr size_t kBatch = 256;
+    while (!m_pendingRecords.empty() && slice.elapsed() < kRowsSliceMs) {
+        const size_t count = std::min(m_pendingRecords.size(), kBatch);
+        std::vector<FileRecord> batch(std::make_move_iterator(m_pendingRecords.begin()),
+            std::make_move_iterator(m_pendingRecords.begin() + long(count)));
+        m_pendingRecords.erase(m_pendingRecords.begin(), m_pendingRecords.begin() + long(count));
+        m_sink->takeAll(std::move(batch));
+    }
+    if (!m_pendingRecords.empty())
+        QTimer::singleShot(0, this, &MainWindow::addPendingRecords);
+    else if (m_runEnded)
+        finishRun();
+}
+
+void MainWindow::endRun()
+{
+    m_runEnded = true;
+    takeRunRecords();
+}
+
+// Every row is in the table: the window is the user's again before the closing notice shows.
+void MainWindow::finishRun()
+{
+    const RunEnd end = m_run->runEnd();
+    m_run->wait();
+    m_run.reset();
+    m_runEnded = false;
+    std::unique_ptr<TableSink> sink = std::move(m_sink);
     PushButton3->setText(kStartCaption);
-    if (m_closing)
+    setRunning(false);
+    if (m_closing) {
+        sink->silence();
+        sink->end(end);
+        Q_EMIT runFinished();
         close();
+        return;
+    }
+    sink->end(end);
+    fitResultColumns();
+    Q_EMIT runFinished();
 }
 
 void MainWindow::showProgress(int done, int files)
 {
     ProgressBar1->setValue(files > 0 ? int(std::nearbyint(double(done) / double(files) * 100)) : 0);
     ProgressBar1->setTextVisible(files > 0);
-    ProgressBar1->setFormat(QStringLiteral("%1 of %2 files").arg(done).arg(files));
+    if (files <= 0)
+        return;
+    const QLocale locale;
+    QString text
+        = QStringLiteral("%1 of %2 files").arg(locale.toString(done), locale.toString(files));
+    // The rate once there is a second to go by, and what is left at that rate.
+    const qint64 elapsed = m_runClock.isValid() ? m_runClock.elapsed() : 0;
+    if (elapsed >= 1000 && done > 0) {
+        const double rate = double(done) * 1000.0 / double(elapsed);
+        const qint64 left = qint64(std::ceil(double(files - done) / rate));
+        text += QStringLiteral(" \u00b7 %1 files/s \u00b7 %2 left")
+                    .arg(locale.toString(rate, 'f', rate < 10 ? 1 : 0), durationText(left));
+    }
+    ProgressBar1->setFormat(text);
+}
+
+// "8 s", "2 min 5 s", "1 h 3 min".
+QString MainWindow::durationText(qint64 seconds)
+{
+    if (seconds < 60)
+        return QStringLiteral("%1 s").arg(seconds);
+    if (seconds < 3600)
+        return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
+    return QStringLiteral("%1 h %2 min").arg(seconds / 3600).arg(seconds % 3600 / 60);
+}
+
+// The line under the results: what the last run did, until the results it describes are gone.
+void MainWindow::showStatus(const QString& text)
+{
+    ProgressBar1->setValue(0);
+    ProgressBar1->setFormat(text);
+    ProgressBar1->setTextVisible(!text.isEmpty());
+}
+
+bool MainWindow::isExtracting() const
+{
+    return m_run != nullptr;
+}
+
+bool MainWindow::waitForRun(int timeoutMs)
+{
+    if (!m_run)
+        return true;
+    QEventLoop loop;
+    connect(this, &MainWindow::runFinished, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !m_run;
 }
 
 // Closing the window ends the program at once, also during a run: the run is stopped (its
@@ -108,7 +225,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     m_closing = true;
-    m_sink->silence();
     m_run->stop();
     event->ignore();
 }

@@ -78,6 +78,24 @@ ResultsView::ResultsView(QObject* parent)
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
+// Connected before the base class connects its own, so that keys of rows that moved or changed
+// are forgotten before it sorts them again.
+void ResultsView::setSourceModel(QAbstractItemModel* source)
+{
+    forgetKeys();
+    if (source) {
+        connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { forgetKeys(); });
+        connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { forgetKeys(); });
+        connect(source, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                if (m_keyColumn >= from.column() && m_keyColumn <= to.column()
+                    && (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
+                    forgetKeys();
+            });
+    }
+    QSortFilterProxyModel::setSourceModel(source);
+}
+
 void ResultsView::followClicks(QHeaderView* header)
 {
     header->setSectionsClickable(true);
@@ -130,39 +148,98 @@ QVariant ResultsView::data(const QModelIndex& index, int role) const
     return QSortFilterProxyModel::data(index, role);
 }
 
+void ResultsView::setFilterText(const QString& text)
+{
+    if (text == m_filter)
+        return;
+    m_filter = text;
+    invalidateFilter();
+}
+
+bool ResultsView::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    if (m_filter.isEmpty())
+        return true;
+    const QAbstractItemModel* source = sourceModel();
+    for (int column = 0; column < source->columnCount(sourceParent); ++column) {
+        const QString text
+            = source->data(source->index(sourceRow, column, sourceParent)).toString();
+        if (text.contains(m_filter, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+void ResultsView::sort(int column, Qt::SortOrder order)
+{
+    forgetKeys();
+    QSortFilterProxyModel::sort(column, order);
+}
+
+void ResultsView::forgetKeys()
+{
+    m_keyColumn = -1;
+    std::vector<Key>().swap(m_keys);
+    std::vector<QCollatorSortKey>().swap(m_textKeys);
+}
+
+// Made when first asked for, for the rows up to the one asked: rows come at the end during a run.
+const ResultsView::Key& ResultsView::keyOf(int sourceRow) const
+{
+    const QAbstractItemModel* source = sourceModel();
+    const int column = sortColumn();
+    if (column != m_keyColumn) {
+        m_keys.clear();
+        m_textKeys.clear();
+        m_keyColumn = column;
+    }
+    if (size_t(sourceRow) < m_keys.size())
+        return m_keys[size_t(sourceRow)];
+    const Kind kind = kindOf(source->headerData(column, Qt::Horizontal).toString());
+    const QLocale locale;
+    m_keys.reserve(size_t(source->rowCount()));
+    while (m_keys.size() <= size_t(sourceRow)) {
+        const QModelIndex cell = source->index(int(m_keys.size()), column);
+        const QString text = source->data(cell, Qt::DisplayRole).toString();
+        Key key;
+        key.empty = text.isEmpty();
+        if (!key.empty && kind != Kind::Text) {
+            const QVariant value = source->data(cell, ResultsTable::ValueRole);
+            if (kind == Kind::Date) {
+                QDateTime time = value.toDateTime();
+                if (!time.isValid() && value.typeId() == QMetaType::QString)
+                    time = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+                if (!time.isValid())
+                    time = locale.toDateTime(text, QLocale::ShortFormat);
+                key.numeric = time.isValid();
+                key.number = double(time.toMSecsSinceEpoch());
+            } else {
+                key.number = (value.isValid() ? value.toString() : text).toDouble(&key.numeric);
+            }
+        }
+        if (!key.empty && !key.numeric) {
+            key.text = int(m_textKeys.size());
+            m_textKeys.push_back(m_collator.sortKey(text));
+        }
+        m_keys.push_back(key);
+    }
+    return m_keys[size_t(sourceRow)];
+}
+
+// Empty cells go last in either order; equal keys are not less, so rows that tie keep the list's
+// order in either direction.
 bool ResultsView::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    const QString a = sourceModel()->data(left, Qt::DisplayRole).toString();
-    const QString b = sourceModel()->data(right, Qt::DisplayRole).toString();
-    // Empty cells go last whatever the kind, and ties keep the list's order.
-    if (a.isEmpty() || b.isEmpty())
-        return !a.isEmpty() && b.isEmpty() ? sortOrder() == Qt::AscendingOrder
-            : a.isEmpty() && !b.isEmpty()  ? sortOrder() == Qt::DescendingOrder
-                                           : left.row() < right.row();
-    switch (kindOf(sourceModel()->headerData(left.column(), Qt::Horizontal).toString())) {
-    case Kind::Number: {
-        bool okA = false;
-        bool okB = false;
-        const double x = a.toDouble(&okA);
-        const double y = b.toDouble(&okB);
-        if (okA && okB && x != y)
-            return x < y;
-        break;
-    }
-    case Kind::Date: {
-        const QLocale locale;
-        const QDateTime x = locale.toDateTime(a, QLocale::ShortFormat);
-        const QDateTime y = locale.toDateTime(b, QLocale::ShortFormat);
-        if (x.isValid() && y.isValid() && x != y)
-            return x < y;
-        break;
-    }
-    case Kind::Text: {
-        const int order = m_collator.compare(a, b);
-        if (order != 0)
-            return order < 0;
-        break;
-    }
-    }
-    return left.row() < right.row();
+    const Key a = keyOf(left.row());
+    const Key& b = keyOf(right.row());
+    if (a.empty || b.empty)
+        return !a.empty && b.empty ? sortOrder() == Qt::AscendingOrder
+            : a.empty && !b.empty  ? sortOrder() == Qt::DescendingOrder
+                                   : false;
+    // Numbers before text where a column holds both.
+    if (a.numeric != b.numeric)
+        return a.numeric;
+    if (a.numeric)
+        return a.number < b.number;
+    return m_textKeys[size_t(a.text)].compare(m_textKeys[size_t(b.text)]) < 0;
 }

@@ -87,18 +87,38 @@ void TableSink::begin(const QStringList& headers, int files)
 
 bool TableSink::take(FileRecord record)
 {
-    const QStringList failed = failureLines(record, m_label);
-    if (!record.unread.isEmpty())
-        m_unread.push_back({ record.pathShown(), record.unread, record.unreadOfTheRun });
-    // The run's own reason is said once in the notice; the row keeps it in its note.
-    const QStringList own = record.unreadOfTheRun ? failed.mid(1) : failed;
-    if (!own.isEmpty())
-        m_details.append(
-            record.pathShown() + QStringLiteral(": ") + own.join(QStringLiteral("; ")));
-    m_table.appendRow(std::move(record.cells), failed.join(QLatin1Char('\n')));
-    ++m_done;
-    m_steps(330, [&] { m_progress(m_done, m_files); });
+    std::vector<FileRecord> one;
+    one.push_back(std::move(record));
+    takeAll(std::move(one));
     return true;
+}
+
+void TableSink::takeAll(std::vector<FileRecord> records)
+{
+    std::vector<ResultRow> rows;
+    std::vector<QString> notes;
+    std::vector<QVariantList> values;
+    rows.reserve(records.size());
+    values.reserve(records.size());
+    notes.reserve(records.size());
+    for (FileRecord& record : records) {
+        const QStringList failed = failureLines(record, m_label);
+        if (!record.unread.isEmpty())
+            m_unread.push_back({ record.pathShown(), record.unread, record.unreadOfTheRun });
+        // The run's own reason is said once in the notice; the row keeps it in its note.
+        const QStringList own = record.unreadOfTheRun ? failed.mid(1) : failed;
+        if (!own.isEmpty())
+            m_details.append(
+                record.pathShown() + QStringLiteral(": ") + own.join(QStringLiteral("; ")));
+        ResultRow row;
+        row.cells = std::move(record.cells);
+        rows.push_back(std::move(row));
+        values.push_back(std::move(record.values));
+        notes.push_back(failed.join(QLatin1Char('\n')));
+    }
+    m_done += int(rows.size());
+    m_table.appendRows(std::move(rows), std::move(notes), std::move(values));
+    m_steps(330, [&] { m_progress(m_done, m_files); });
 }
 
 void TableSink::end(const RunEnd& end)

@@ -47,6 +47,8 @@ public:
 
     void begin(const QStringList& headers, int files) override;
     bool take(FileRecord record) override;
+    // Records in list order, added to the table at once.
+    void takeAll(std::vector<FileRecord> records);
     void end(const RunEnd& end) override;
 
     // No closing notice: the window is going away.

@@ -1,6 +1,8 @@
 #include "extract/ResultsTable.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 
 void ResultsTable::removeAllColumns()
 {
@@ -41,6 +43,22 @@ int ResultsTable::appendRow(QStringList cells, const QString& note)
     m_notes.push_back(note);
     endInsertRows();
     return row;
+}
+
+void ResultsTable::appendRows(
+    std::vector<ResultRow> rows, std::vector<QString> notes, std::vector<QVariantList> values)
+{
+    if (rows.empty())
+        return;
+    const int first = m_data.rowCount();
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    notes.resize(rows.size());
+    values.resize(rows.size());
+    m_values.resize(m_data.rows.size());
+    std::move(rows.begin(), rows.end(), std::back_inserter(m_data.rows));
+    std::move(notes.begin(), notes.end(), std::back_inserter(m_notes));
+    std::move(values.begin(), values.end(), std::back_inserter(m_values));
+    endInsertRows();
 }
 
 void ResultsTable::reserveRows(int rows)
@@ -90,6 +108,8 @@ bool ResultsTable::removeRowAt(int row)
     beginRemoveRows({}, row, row);
     m_data.rows.erase(m_data.rows.begin() + row);
     m_notes.erase(m_notes.begin() + row);
+    if (size_t(row) < m_values.size())
+        m_values.erase(m_values.begin() + row);
     endRemoveRows();
     return true;
 }
@@ -99,10 +119,33 @@ bool ResultsTable::removeAllRows()
     if (m_locked)
         return false;
     beginResetModel();
-    m_data.rows.clear();
-    m_notes.clear();
+    // Gives the memory back, not only the rows: a table of a large run is large.
+    std::vector<ResultRow>().swap(m_data.rows);
+    std::vector<QString>().swap(m_notes);
+    std::vector<QVariantList>().swap(m_values);
     endResetModel();
     return true;
+}
+
+bool ResultsTable::removeRows(QList<int> rows)
+{
+    if (m_locked)
+        return false;
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int row : std::as_const(rows))
+        removeRowAt(row);
+    return true;
+}
+
+void ResultsTable::restore(Saved saved)
+{
+    beginResetModel();
+    m_data = std::move(saved.data);
+    m_notes = std::move(saved.notes);
+    m_notes.resize(m_data.rows.size());
+    m_values = std::move(saved.values);
+    endResetModel();
 }
 
 int ResultsTable::rowCount(const QModelIndex& parent) const
@@ -121,6 +164,12 @@ QVariant ResultsTable::data(const QModelIndex& index, int role) const
         return {};
     if (role == NoteRole)
         return m_notes.at(size_t(index.row()));
+    if (role == ValueRole) {
+        if (size_t(index.row()) >= m_values.size())
+            return {};
+        const QVariantList& values = m_values[size_t(index.row())];
+        return index.column() < values.size() ? values.at(index.column()) : QVariant();
+    }
     if (role == Qt::ToolTipRole) {
         const QString& note = m_notes.at(size_t(index.row()));
         if (!note.isEmpty())

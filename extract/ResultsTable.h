@@ -19,6 +19,17 @@ public:
 
     // The row's note, empty for none, in any column.
     static constexpr int NoteRole = Qt::UserRole + 1;
+    // The value a cell was made from (a file date's QDateTime, a count), null where the run kept
+    // none.
+    static constexpr int ValueRole = Qt::UserRole + 2;
+
+    // Everything the table holds, to put back as it was (see restore).
+    struct Saved
+    {
+        ResultsData data;
+        std::vector<QString> notes;
+        std::vector<QVariantList> values;
+    };
 
     const ResultsData& contents() const { return m_data; }
     ResultsData snapshot() const { return m_data; }
@@ -34,6 +45,9 @@ public:
     int appendRow(const QString& path);
     // A row of the cells, "Filename" first, with its note (empty for none).
     int appendRow(QStringList cells, const QString& note);
+    // Rows at the end, in one insertion: a row, its note and its values each.
+    void appendRows(
+        std::vector<ResultRow> rows, std::vector<QString> notes, std::vector<QVariantList> values);
     // Makes room for this many rows in all, so a long run's rows take no more memory than they
     // need.
     void reserveRows(int rows);
@@ -46,6 +60,12 @@ public:
     // Refused (false) while the table is locked.
     bool removeRowAt(int row);
     bool removeAllRows();
+    // Removes the rows at the positions, in any order; refused (false) while locked.
+    bool removeRows(QList<int> rows);
+
+    Saved save() const { return { m_data, m_notes, m_values }; }
+    // Puts back what save() took: headers, rows and notes.
+    void restore(Saved saved);
 
     void setLocked(bool locked) { m_locked = locked; }
     bool isLocked() const { return m_locked; }
@@ -61,5 +81,6 @@ public:
 private:
     ResultsData m_data;
     std::vector<QString> m_notes; // one per row; not part of any output
+    std::vector<QVariantList> m_values; // one per row, for sorting
     bool m_locked = false;
 };

@@ -147,6 +147,7 @@ TEST_F(BatchMode, WritesWhatTheWindowSavesForTheSameFolder)
     dialogs.answer({ tree });
     w.PushButton4_Click();
     w.PushButton3_Click();
+    w.waitForRun();
     const QString saved = temp.filePath(QStringLiteral("window.txt"));
     dialogs.answer({ saved });
     w.PushButton1_Click();

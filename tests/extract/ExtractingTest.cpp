@@ -71,6 +71,7 @@ protected:
     {
         window->inputList().append(paths);
         window->PushButton3_Click();
+        window->waitForRun();
     }
     // The arguments of every call of the dump program for a file (not the run's question of
     // which program it is).
@@ -125,6 +126,7 @@ TEST_F(Extracting, EmptyListOnlySaysSoAndKeepsTheResults)
     window->inputList().clear();
     const ResultsData before = results();
     window->PushButton3_Click();
+    window->waitForRun();
     EXPECT_EQ(prompts.notices(), (QStringList { "Done.", "No files added." }));
     EXPECT_EQ(results().headers, before.headers);
     EXPECT_EQ(results().rowCount(), 1);
@@ -183,6 +185,7 @@ TEST_F(Extracting, ColumnsFollowTheStoredSelection)
     settings->writeSetting("Column2", "2");
     settings->writeSetting("Column9", "yes");
     window->PushButton3_Click();
+    window->waitForRun();
     EXPECT_EQ(results().headers,
         (QStringList { "Filename", "PDF Version", "Creator", "Author", "Subject", "Keywords",
             "Number Of Pages", "Date Modified", "Date Created", "Date Accessed" }));
@@ -333,6 +336,7 @@ TEST_F(Extracting, FilesThatCouldNotBeReadAreNamedWithTheirReasons)
     window->inputList().append(QStringList { good, locked, notPdf, gone });
     ASSERT_TRUE(QFile::remove(gone));
     window->PushButton3_Click();
+    window->waitForRun();
 
     ASSERT_EQ(prompts.notices().size(), 1);
     EXPECT_EQ(prompts.notices().front(),
@@ -560,6 +564,7 @@ TEST_F(Extracting, AStoppedRunKeepsItsFinishedRowsAndLeavesNothingBehind)
             EXPECT_FALSE(window->isVisible());
         } else {
             window->PushButton3_Click();
+            window->waitForRun();
             EXPECT_EQ(prompts.notices().last(),
                 QStringLiteral("Stopped after %1 of 6 files.").arg(results().rowCount()));
         }
