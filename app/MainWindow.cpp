@@ -7,6 +7,7 @@
 #include "app/TableSink.h"
 #include "app/WindowRoutines.h"
 #include "app/WindowSettings.h"
+#include "core/Desktop.h"
 #include "core/ErrorReport.h"
 #include "core/SettingsStore.h"
 #include "extract/ResultsTable.h"
@@ -19,10 +20,17 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 
 namespace
 {
@@ -31,6 +39,47 @@ namespace
 constexpr int kSecondListTop = 4905;
 constexpr int kFullWidth = 7800;
 constexpr int kRightHalf = 4080;
+constexpr int kWindowWidth = 8040;
+constexpr int kWindowHeight = 8385;
+// Added around the first layout: the filter's row above the results, and the least height a
+// list keeps when the screen is smaller than the window's first size.
+constexpr int kFilterHeight = 375;
+constexpr int kLeastListHeight = 900;
+
+// The bar between the two lists: dragging it gives one list's height to the other.
+class SplitHandle : public QWidget
+{
+public:
+    SplitHandle(QWidget* parent, std::function<double()> share,
+        std::function<void(double startShare, int dy)> moved, std::function<void()> done)
+        : QWidget(parent)
+        , m_share(std::move(share))
+        , m_moved(std::move(moved))
+        , m_done(std::move(done))
+    {
+        setCursor(Qt::SplitVCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        m_startY = event->globalPosition().y();
+        m_startShare = m_share();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (event->buttons() & Qt::LeftButton)
+            m_moved(m_startShare, int(event->globalPosition().y() - m_startY));
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { m_done(); }
+
+private:
+    std::function<double()> m_share;
+    std::function<void(double, int)> m_moved;
+    std::function<void()> m_done;
+    double m_startY = 0;
+    double m_startShare = 0;
+};
 
 QFont arialBold(double points)
 {
@@ -70,8 +119,9 @@ void MainWindow::buildControls()
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    // The first size is the smallest; the window grows from there (see layOut).
-    setMinimumSize(twips(8040), twips(8385));
+    // The first size is the smallest that a screen allows; the window grows from there (see
+    // layOut).
+    setMinimumSize(twips(kWindowWidth), twips(kWindowHeight));
     resize(minimumSize());
 
     const auto place = [this](QWidget* w, int left, int top, int width, int height) {
@@ -83,7 +133,8 @@ void MainWindow::buildControls()
         view->setRootIsDecorated(false);
         view->setItemsExpandable(false);
         view->setUniformRowHeights(true);
-        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        // Several rows at once (Shift, Ctrl, Ctrl+A).
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -107,8 +158,6 @@ void MainWindow::buildControls()
     ListView1
         = makeList(QStringLiteral("Drag and drop files here. Double-click item to remove it. "
                                   "Move bar to right and out of window to reveal full names."));
-    // Several rows at once (Shift, Ctrl, Ctrl+A), all removed by Delete.
-    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setAcceptDrops(true);
     ListView1->viewport()->setAcceptDrops(true);
     ListView1->setDragDropMode(QAbstractItemView::DropOnly);
@@ -150,6 +199,14 @@ void MainWindow::buildControls()
         this->*b.button = button;
     }
 
+    m_splitHandle = new SplitHandle(
+        this, [this] { return m_inputShare; },
+        [this](double startShare, int dy) { moveSplit(startShare, dy); },
+        [this] {
+            m_services.settings.write(WindowSettings::InputShare, QString::number(m_inputShare));
+        });
+    buildFilter();
+
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
@@ -160,6 +217,20 @@ void MainWindow::buildControls()
     ListView2->setModel(m_resultsView);
     m_resultsView->followClicks(ListView2->header());
     keepColumnWidths();
+    ListView2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListView2, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& at) { resultsMenu()->popup(ListView2->viewport()->mapToGlobal(at)); });
+    ListView2->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(
+        ListView2->header(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+            resultsHeaderMenu()->popup(ListView2->header()->mapToGlobal(at));
+        });
+    // A double-click opens the row's file with the desktop's application for it.
+    connect(ListView2, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        const int row = m_resultsView->mapToSource(index).row();
+        if (row >= 0)
+            m_services.desktop.openUrl(QUrl::fromLocalFile(resultFile(row)));
+    });
 
     // Tab order: ListView1, PushButton7, PushButton4, PushButton6, PushButton3,
     // ListView2, PushButton1, PushButton13, (ProgressBar1, Frame1: never focused), Check1,
@@ -172,17 +243,35 @@ void MainWindow::buildControls()
 
     setMouseTracking(true);
     installEventFilter(this);
+    describeControls();
 }
 
-// At the smallest size every control stands at its first place. A larger window gives
-// its extra height to the two lists, half each, and moves what lies below them down; its extra
-// width stretches every control, the two buttons of a row half each.
+// At the first size every control stands at its first place. Extra height goes to the two
+// lists, most of it to the results (the share is the user's: the bar between them moves it);
+// a window smaller than the first size, on a small screen, takes the height from the lists.
+// Extra width goes to the lists, the option frame and the progress bar; buttons grow only up to
+// half again their first width, so that a wide window does not make bars of them.
 void MainWindow::layOut()
 {
-    const int extraWidth = std::max(0, width() - minimumWidth());
-    const int extraHeight = std::max(0, height() - minimumHeight());
-    const int firstList = extraHeight / 2;
-    const int secondList = extraHeight - firstList;
+    if (!ListView1)
+        return;
+    const int extraWidth = width() - twips(kWindowWidth);
+    const int extraHeight = height() - twips(kWindowHeight);
+    const int filterHeight = twips(kFilterHeight);
+    const bool filterShown = showsFilter();
+    const int listsExtra = listsExtraHeight();
+    const double share = std::clamp(m_inputShare, 0.0, 1.0);
+    const int leastList = twips(kLeastListHeight);
+    int firstList = int(std::lround(listsExtra * share));
+    firstList = std::max(firstList, leastList - twips(1815));
+    int secondList = listsExtra - firstList;
+    if (twips(1815) + secondList < leastList) {
+        secondList = leastList - twips(1815);
+        firstList = std::max(leastList - twips(1815), listsExtra - secondList);
+    }
+    const int growWidth = std::max(0, extraWidth);
+    const int halfWidth = std::min(twips(3840) + growWidth / 2, twips(3840) * 3 / 2);
+    const int gap = twips(kRightHalf - 120 - 3840);
     for (const Place& place : m_places) {
         if (place.widget->parentWidget() != this)
             continue;
@@ -193,24 +282,61 @@ void MainWindow::layOut()
         if (place.widget == ListView1) {
             r.setHeight(r.height() + firstList);
         } else if (place.widget == ListView2) {
-            r.translate(0, firstList);
+            r.translate(0, firstList + (filterShown ? filterHeight : 0));
             r.setHeight(r.height() + secondList);
         } else {
             r.translate(0, place.twips.top() > kSecondListTop ? extraHeight : firstList);
         }
-        // Horizontally: a control of the right half moves right by half the extra width.
-        if (place.twips.width() < kFullWidth) {
+        const bool button = qobject_cast<QPushButton*>(place.widget) != nullptr;
+        if (!button) {
+            r.setWidth(r.width() + growWidth);
+        } else if (place.twips.width() < kFullWidth) {
             if (place.twips.left() >= kRightHalf)
-                r.translate(extraWidth / 2, 0);
-            r.setWidth(r.width() + extraWidth / 2);
+                r.moveLeft(twips(120) + halfWidth + gap);
+            r.setWidth(halfWidth);
         } else {
-            r.setWidth(r.width() + extraWidth);
+            r.setWidth(2 * halfWidth + gap);
         }
         place.widget->setGeometry(r);
     }
+    // The filter above the results, the count of rows shown beside it.
+    const int filterTop = ListView2->y() - filterHeight;
+    filterField->setVisible(filterShown);
+    shownCount->setVisible(filterShown);
+    const int fieldWidth = std::min(twips(4800), ListView2->width() / 2);
+    filterField->setGeometry(
+        ListView2->x(), filterTop + twips(30), fieldWidth, filterHeight - twips(60));
+    shownCount->setGeometry(ListView2->x() + fieldWidth + twips(120), filterTop,
+        ListView2->width() - fieldWidth - twips(120), filterHeight);
+    // The bar between the lists: the gap above the results (and their filter).
+    m_splitHandle->setGeometry(0, Frame1->geometry().bottom() + 1, width(),
+        (filterShown ? filterTop : ListView2->y()) - Frame1->geometry().bottom() - 1);
     // The paths' column takes the extra width too.
     if (ListView1->model())
-        ListView1->header()->resizeSection(0, twips(7000) + extraWidth);
+        ListView1->header()->resizeSection(0, twips(7000) + growWidth);
+}
+
+// The bar between the lists moved by `dy` pixels from where the drag began at `startShare`.
+// The filter shows when asked for, when it holds a text, or when there is room for it.
+bool MainWindow::showsFilter() const
+{
+    return m_filterWanted || !filterField->text().isEmpty()
+        || height() - twips(kWindowHeight) >= 2 * twips(kFilterHeight);
+}
+
+// The height the lists have beyond their first height (less when the window is smaller).
+int MainWindow::listsExtraHeight() const
+{
+    return height() - twips(kWindowHeight) - (showsFilter() ? twips(kFilterHeight) : 0);
+}
+
+void MainWindow::moveSplit(double startShare, int dy)
+{
+    const int extra = listsExtraHeight();
+    if (extra <= 0)
+        return;
+    m_inputShare = std::clamp(startShare + double(dy) / double(extra), 0.0, 1.0);
+    layOut();
 }
 
 // The widths the user gives result columns are kept by header, across runs (whose new columns
@@ -231,6 +357,7 @@ void MainWindow::keepColumnWidths()
             if (m_columnWidths.contains(name))
                 header->resizeSection(section, m_columnWidths.value(name));
         }
+        applyHiddenColumns();
         m_placingColumns = false;
     });
 }
@@ -243,11 +370,20 @@ void MainWindow::saveWindowState()
     for (auto width = m_columnWidths.cbegin(); width != m_columnWidths.cend(); ++width)
         widths.append(QStringLiteral("%1=%2").arg(width.key()).arg(width.value()));
     settings.write(WindowSettings::ColumnWidths, widths.join(QLatin1Char('|')));
+    settings.write(WindowSettings::InputShare, QString::number(m_inputShare));
+    settings.write(WindowSettings::HiddenColumns,
+        QStringList(m_hiddenColumns.begin(), m_hiddenColumns.end()).join(QLatin1Char('|')));
 }
 
 void MainWindow::restoreWindowState()
 {
     const SettingsStore& settings = m_services.settings;
+    m_inputShare = std::clamp(
+        settings.read(WindowSettings::InputShare).value_or(WindowSettings::InputShare.defaultValue),
+        0.0, 1.0);
+    for (const QString& name : settings.readText(WindowSettings::HiddenColumns)
+                                   .split(QLatin1Char('|'), Qt::SkipEmptyParts))
+        m_hiddenColumns.insert(name);
     const QString geometry = settings.readText(WindowSettings::Geometry);
     if (!geometry.isEmpty())
         restoreGeometry(QByteArray::fromBase64(geometry.toLatin1()));
@@ -280,8 +416,24 @@ void MainWindow::connectHandlers()
     connect(PushButton13, &QPushButton::clicked, this, &MainWindow::PushButton13_Click);
     connect(Check1, &QCheckBox::clicked, this, &MainWindow::Check1_Click);
     connect(ListView1, &QTreeView::doubleClicked, this, &MainWindow::ListView1_DblClick);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &MainWindow::stopExtracting);
+    buildShortcuts();
+}
+
+// The window's first size is its smallest, unless the screen is smaller (a large scale on a small
+// screen): then the screen's free area is, and the lists give up the difference.
+void MainWindow::fitScreen()
+{
+    const QSize first(twips(kWindowWidth), twips(kWindowHeight));
+    QSize least = first;
+    if (const QScreen* shown = screen()) {
+        const QSize room = shown->availableGeometry().size();
+        // Where it does not fit, it leaves room for the frame around it too.
+        if (room.width() < first.width() || room.height() < first.height())
+            least = first.boundedTo((room - QSize(16, 48)).expandedTo(QSize(240, 240)));
+    }
+    setMinimumSize(least);
+    if (size() == first && least != first)
+        resize(least);
 }
 
 void MainWindow::startUp()
@@ -292,6 +444,7 @@ void MainWindow::startUp()
     m_services.settings.onTrouble(
         [&prompts = m_services.prompts](const QString& message) { prompts.notify(message); });
     ApplySkin(this, m_services.programFolder);
+    fitScreen();
     CentreOnScreen(this);
     // Where and how large the user left it last time, and the widths given to result columns.
     restoreWindowState();

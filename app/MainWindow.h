@@ -9,9 +9,11 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QRect>
+#include <QSet>
 #include <QWidget>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,6 +30,9 @@ class QDragMoveEvent;
 class QDropEvent;
 class QGroupBox;
 class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTreeView;
@@ -80,6 +85,9 @@ public:
     QGroupBox* Frame1 = nullptr;
     QCheckBox* Check1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    // Above the results: keeps the rows holding its text; beside it, how many are shown.
+    QLineEdit* filterField = nullptr;
+    QLabel* shownCount = nullptr;
 
     // Handlers
     void PushButton1_Click(); // save results as text file
@@ -104,6 +112,15 @@ public:
 
     // Stops the run under way, if any (the Escape key).
     void stopExtracting();
+    // The menu of the selected result rows (Open, Show in Folder, Copy Path, Copy Rows, Remove
+    // Rows), and the results header's menu (each column shown or hidden, Fit Columns, Choose
+    // Properties…), made for what is selected and shown now.
+    QMenu* resultsMenu();
+    QMenu* resultsHeaderMenu();
+    // Takes back the last removal of input rows or result rows (Ctrl+Z).
+    void undo();
+    // What undo() would take back, empty when nothing.
+    QString undoText() const { return m_undo ? m_undo->what : QString(); }
     // Whether a run is under way: it works beside the window, which answers meanwhile.
     bool isExtracting() const;
     // Lets events run until the run under way has ended and its closing notice was shown, or
@@ -140,6 +157,36 @@ private:
     // Disables, during a run, what would change the list, the chosen properties or the results.
     void setRunning(bool running);
     void fitResultColumns();
+    void buildFilter();
+    void fitScreen();
+    void moveSplit(double startShare, int dy);
+    bool showsFilter() const;
+    int listsExtraHeight() const;
+    void buildShortcuts();
+    void describeControls();
+    // The results' own actions.
+    QList<int> selectedResultRows() const;
+    QString resultFile(int row) const;
+    ResultsData selectedResults() const;
+    void openResultFiles();
+    void showResultFolders();
+    void copyResultPaths();
+    void copyResultRows();
+    void removeResultRows();
+    void copyInputPaths();
+    void removeInputRows(const QList<int>& rows);
+    void applyHiddenColumns();
+    void focusFilter();
+    void showShownCount();
+    QString filteredNote(const QString& did) const;
+    static void releaseMemory();
+    struct UndoStep
+    {
+        QString what;
+        std::function<void()> restore;
+        bool ofResults = false;
+    };
+    void keepUndo(const QString& what, std::function<void()> restore, bool ofResults = false);
 
     // Where each control of the window first stands, in twips.
     struct Place
@@ -163,5 +210,12 @@ private:
     bool m_runEnded = false; // the run has ended; its last rows may still be pending
     QElapsedTimer m_runClock;
     bool m_resultsUnsaved = false; // a run's results neither saved, exported nor copied
+    std::optional<UndoStep> m_undo;
+    QMenu* m_resultsMenu = nullptr;
+    QMenu* m_headerMenu = nullptr;
+    QSet<QString> m_hiddenColumns; // result columns the user hid, by header
+    bool m_filterWanted = false; // the filter was asked for (Ctrl+F) at a size without room
+    QWidget* m_splitHandle = nullptr;
+    double m_inputShare = 0.25;
     bool m_closing = false; // closed during a run: closes once the run has let go
 };

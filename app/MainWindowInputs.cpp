@@ -179,10 +179,22 @@ void MainWindow::PushButton7_Click()
     }
 }
 
+// The list can be had back (Ctrl+Z).
 void MainWindow::PushButton8_Click()
 {
+    if (m_run || m_inputList->count() == 0)
+        return;
+    const QStringList before = m_inputList->paths();
     Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton8_Click"));
     steps(100, [&] { m_inputList->clear(); });
+    keepUndo(QStringLiteral("Clear List"), [this, before] {
+        // Rows added since go after those put back.
+        const QStringList added = m_inputList->paths();
+        m_inputList->clear();
+        m_inputList->append(before);
+        m_inputList->append(added);
+        m_inputList->takeDuplicatesLeftOut();
+    });
 }
 
 void MainWindow::PushButton9_Click()
@@ -210,23 +222,62 @@ void MainWindow::PushButton9_Click()
 
 void MainWindow::ListView1_KeyDown(QKeyEvent* event)
 {
-    if (event->key() != Qt::Key_Delete || !ListView1->selectionModel())
+    if (!ListView1->selectionModel())
+        return;
+    if (event->matches(QKeySequence::Copy)) {
+        copyInputPaths();
+        return;
+    }
+    if (event->key() != Qt::Key_Delete)
         return;
     QList<int> rows;
     for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
         rows.append(index.row());
-    m_inputList->removeRows(rows);
+    removeInputRows(rows);
 }
 
 void MainWindow::ListView1_DblClick()
 {
-    m_inputList->removeAt(selectedRow(ListView1));
+    const int row = selectedRow(ListView1);
+    if (row >= 0)
+        removeInputRows({ row });
+}
+
+// Removed rows can be had back (Ctrl+Z); nothing is removed during a run.
+void MainWindow::removeInputRows(const QList<int>& rows)
+{
+    if (m_run || rows.isEmpty())
+        return;
+    const QStringList before = m_inputList->paths();
+    m_inputList->removeRows(rows);
+    keepUndo(rows.size() == 1 ? QStringLiteral("Remove File")
+                              : QStringLiteral("Remove %1 Files").arg(rows.size()),
+        [this, before] {
+            // Rows added since stay, after those put back.
+            const QStringList added = m_inputList->paths();
+            m_inputList->clear();
+            m_inputList->append(before);
+            m_inputList->append(added);
+            m_inputList->takeDuplicatesLeftOut();
+        });
+}
+
+void MainWindow::copyInputPaths()
+{
+    QStringList paths;
+    QModelIndexList rows = ListView1->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(),
+        [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    for (const QModelIndex& index : std::as_const(rows))
+        paths.append(index.data().toString());
+    if (!paths.isEmpty())
+        m_services.desktop.setClipboardText(paths.join(QLatin1Char('\n')));
 }
 
 void MainWindow::ListView1_DragOver(QDragMoveEvent* event)
 {
     const QMimeData* mime = event->mimeData();
-    if (m_walking || !mime || !offersLocalFiles(*mime)) {
+    if (m_walking || m_run || !mime || !offersLocalFiles(*mime)) {
         event->ignore();
         return;
     }
@@ -236,7 +287,7 @@ void MainWindow::ListView1_DragOver(QDragMoveEvent* event)
 void MainWindow::ListView1_Drop(QDropEvent* event)
 {
     const QMimeData* mime = event->mimeData();
-    if (m_walking || !mime || !offersLocalFiles(*mime)) {
+    if (m_walking || m_run || !mime || !offersLocalFiles(*mime)) {
         event->ignore();
         return;
     }

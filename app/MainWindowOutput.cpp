@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QTreeView>
 
 namespace
@@ -102,6 +103,12 @@ void MainWindow::PushButton1_Click()
         }
     });
     steps(118, [&] { setKind(PointerKind::Default); });
+    if (steps.failed().empty()) {
+        m_resultsUnsaved = false;
+        const QString note = filteredNote(QStringLiteral("saved"));
+        if (!note.isEmpty())
+            m_services.prompts.notify(note);
+    }
 }
 
 void MainWindow::PushButton2_Click()
@@ -114,24 +121,39 @@ void MainWindow::PushButton2_Click()
         return;
     }
     Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton2_Click"));
-    steps(100, [&] { CopyResultsToClipboard(results, m_services.desktop, EventPump()); });
+    if (steps(100, [&] { CopyResultsToClipboard(results, m_services.desktop, EventPump()); }))
+        m_resultsUnsaved = false;
+    const QString note = filteredNote(QStringLiteral("copied"));
     steps(102, [&] {
         m_services.prompts.notify(
             QStringLiteral("Results have been copied to the clipboard.\r\r"
                            "Click a text area where you normally type and press "
-                           "Ctrl+V to paste the clipboard."));
+                           "Ctrl+V to paste the clipboard.")
+            + (note.isEmpty() ? QString() : QStringLiteral("\r\r") + note));
     });
 }
 
+// Results of a run that were neither saved, exported nor copied go only when the user says so.
+// Their memory goes back to the system, and the line under them no longer speaks of them.
 void MainWindow::PushButton5_Click()
 {
+    const int rows = m_resultsTable->rowCount();
+    if (m_run || rows == 0)
+        return;
+    if (m_resultsUnsaved
+        && !m_services.prompts.askYesNo(
+            QStringLiteral("Clear the results of %1 file(s)? They have not been saved, exported "
+                           "or copied.")
+                .arg(QLocale().toString(rows))))
+        return;
     Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton5_Click"));
-    // Refused while an extraction fills the table: the user is told, as a notice, not a fault.
-    bool refused = false;
-    steps(100, [&] { refused = !m_resultsTable->removeAllRows(); });
-    if (refused)
-        m_services.prompts.notify(
-            QStringLiteral("The results cannot be cleared while an extraction is running."));
+    steps(100, [&] { m_resultsTable->removeAllRows(); });
+    m_resultsUnsaved = false;
+    if (m_undo && m_undo->ofResults)
+        m_undo.reset();
+    showStatus(QString());
+    showShownCount();
+    releaseMemory();
 }
 
 void MainWindow::PushButton13_Click()
@@ -151,6 +173,12 @@ void MainWindow::PushButton13_Click()
         return;
     FileNamingSheet named(*sheet);
     const std::optional<int> cut = exportResults(results, named, steps, EventPump());
+    if (cut) {
+        m_resultsUnsaved = false;
+        const QString note = filteredNote(QStringLiteral("exported"));
+        if (!note.isEmpty())
+            m_services.prompts.notify(note);
+    }
     if (cut && !sheet->keptUnshown().isEmpty())
         m_services.prompts.notify(
             QStringLiteral("No application could open the workbook. It is saved as %1")
@@ -163,14 +191,14 @@ void MainWindow::PushButton13_Click()
     }
 }
 
-// Removes the selected row silently; nothing while an extraction fills the table.
+// Delete removes the selected rows (Ctrl+Z puts them back); nothing while an extraction fills
+// the table. Ctrl+C copies them in the clipboard layout.
 void MainWindow::ListView2_KeyDown(QKeyEvent* event)
 {
-    if (event->key() != Qt::Key_Delete)
-        return;
-    const QModelIndexList selected = ListView2->selectionModel()->selectedRows();
-    if (!selected.isEmpty())
-        m_resultsTable->removeRowAt(m_resultsView->mapToSource(selected.first()).row());
+    if (event->matches(QKeySequence::Copy))
+        copyResultRows();
+    else if (event->key() == Qt::Key_Delete)
+        removeResultRows();
 }
 
 ResultsData MainWindow::shownResults() const

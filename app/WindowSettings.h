@@ -21,4 +21,8 @@ inline constexpr Setting ToolTimeout { "ToolTimeout", kDefaultTimeoutSeconds };
 inline constexpr Setting SaveFolder { "SaveFolder", 0 };
 inline constexpr Setting Geometry { "WindowGeometry", 0 };
 inline constexpr Setting ColumnWidths { "ResultColumnWidths", 0 };
+// The share of the lists' extra height that the input list gets when the window is larger than
+// its first size (the results get the rest); the result columns the user hid ("|" between them).
+inline constexpr Setting InputShare { "InputListShare", 0.25 };
+inline constexpr Setting HiddenColumns { "HiddenResultColumns", 0 };
 } // namespace WindowSettings

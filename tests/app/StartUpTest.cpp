@@ -11,8 +11,11 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
@@ -221,24 +224,67 @@ TEST_F(SplashDecision, ShownSplashIsPictureSizedPlusBandAndTheBoxSwitchesItOff)
     EXPECT_FALSE(splash.pictureToShow().has_value());
 }
 
-// A larger window gives the lists its extra height, half each, and stretches every control with
-// its width; what lies below each list keeps its distance to it.
-TEST_F(StartUp, TheWindowGrowsIntoItsLists)
+// A larger window gives most of its extra height to the results and its width to the lists;
+// buttons grow only to half again their width; nothing overlaps; the first size brings the first
+// places back. Dragging the bar between the lists moves the share, which the next start keeps.
+TEST_F(StartUp, TheWindowGrowsMostlyIntoTheResults)
 {
     MainWindow& w = makeWindow();
     w.show();
+    const QSize first = w.size();
     const QRect list1 = w.ListView1->geometry(), list2 = w.ListView2->geometry();
-    const QRect start = w.PushButton3->geometry(), excel = w.PushButton13->geometry();
-    const QRect progress = w.ProgressBar1->geometry();
-    w.resize(w.width() + 400, w.height() + 300);
-    EXPECT_EQ(w.ListView1->geometry(), list1.adjusted(0, 0, 400, 150));
-    EXPECT_EQ(w.PushButton3->geometry(), start.adjusted(0, 150, 400, 150));
-    EXPECT_EQ(w.ListView2->geometry(), list2.adjusted(0, 150, 400, 300));
-    EXPECT_EQ(w.PushButton13->geometry(), excel.adjusted(200, 300, 400, 300));
-    EXPECT_EQ(w.ProgressBar1->geometry(), progress.adjusted(0, 300, 400, 300));
-    // Back to the smallest size, back to the first places.
-    w.resize(w.minimumSize());
+    const QRect excel = w.PushButton13->geometry();
+    const struct
+    {
+        QSize extra;
+        bool filterShown;
+    } sizes[] = { { { 0, 0 }, false }, { { 400, 300 }, true }, { { 1384, 521 }, true },
+        { { 0, 30 }, false } };
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.extra.width() << "x" << size.extra.height());
+        w.resize(first + size.extra);
+        EXPECT_EQ(w.filterField->isVisible(), size.filterShown);
+        const int grown1 = w.ListView1->height() - list1.height();
+        const int grown2 = w.ListView2->height() - list2.height();
+        EXPECT_GE(grown2, 2 * grown1);
+        EXPECT_EQ(w.ListView2->width(), list2.width() + size.extra.width());
+        EXPECT_LE(w.PushButton13->width(), excel.width() * 3 / 2);
+        const QList<QWidget*> shown = { w.ListView1, w.PushButton7, w.PushButton4, w.PushButton8,
+            w.PushButton9, w.PushButton6, w.PushButton3, static_cast<QWidget*>(w.Frame1),
+            w.filterField, w.ListView2, w.PushButton1, w.PushButton13, w.PushButton2, w.PushButton5,
+            static_cast<QWidget*>(w.ProgressBar1) };
+        for (QWidget* a : shown) {
+            EXPECT_TRUE(w.rect().contains(a->geometry()) || !a->isVisible())
+                << a->accessibleName().toStdString();
+            for (QWidget* b : shown) {
+                if (a != b && a->isVisible() && b->isVisible()) {
+                    EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                        << a->accessibleName().toStdString() << " / "
+                        << b->accessibleName().toStdString();
+                }
+            }
+        }
+    }
+    w.resize(first);
     EXPECT_EQ(w.PushButton13->geometry(), excel);
+    EXPECT_EQ(w.ListView2->geometry(), list2);
+
+    // The bar between the lists, dragged down, gives the input list more; kept across starts.
+    w.resize(first + QSize(0, 400));
+    QWidget* bar = w.childAt(QPoint(w.width() / 2, w.Frame1->geometry().bottom() + 3));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->accessibleName(), "Divider between the lists");
+    const int before = w.ListView1->height();
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(5, 2));
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 202), bar->mapToGlobal(QPointF(5, 202)),
+        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(5, 202));
+    EXPECT_NEAR(w.ListView1->height(), before + 200, 1);
+    w.close();
+    MainWindow& again = makeWindow();
+    again.resize(first + QSize(0, 400));
+    EXPECT_NEAR(again.ListView1->height(), before + 200, 1);
 }
 
 // Settings that cannot be read or kept are said in a plain notice, at start when the file cannot

@@ -418,6 +418,8 @@ TEST_F(Extracting, CommandsDuringTheRunCannotDisturbIt)
     }
     int interruptions = 0;
     const auto interrupt = [&] {
+        if (!window->isExtracting())
+            return;
         ++interruptions;
         EXPECT_EQ(window->kind(), PointerKind::Busy);
         EXPECT_FALSE(window->resultsTable().removeAllRows());

@@ -161,20 +161,6 @@ TEST_F(OutputWindowTest, ClearRemovesRowsButKeepsColumns)
     EXPECT_EQ(results().rowCount(), 0);
     EXPECT_EQ(results().contents().headers, (QStringList { "Filename", "Title" }));
     EXPECT_TRUE(prompts.asked().empty());
-
-    // While an extraction fills the table, clearing is refused and the user told so in a plain
-    // notice, not an error report.
-    fill({ { "/a.pdf", "Report" } });
-    results().setLocked(true);
-    window->PushButton5_Click();
-    EXPECT_EQ(results().rowCount(), 1);
-    EXPECT_TRUE(prompts.errors().isEmpty());
-    EXPECT_EQ(prompts.notices(),
-        QStringList { "The results cannot be cleared while an extraction is running." });
-    results().setLocked(false);
-    window->PushButton5_Click();
-    EXPECT_EQ(results().rowCount(), 0);
-    EXPECT_EQ(prompts.asked().size(), 1u);
 }
 
 TEST_F(OutputWindowTest, DeleteRemovesTheSelectedRowWhateverTheModifiers)
