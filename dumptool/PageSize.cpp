@@ -81,24 +81,37 @@ std::optional<PageExtent> shownExtent(Inherited page)
     return extent;
 }
 
-long long wholeMillimetres(double points)
-{
-    return std::llround(points * 25.4 / 72);
-}
+} // namespace
 
 bool sameSize(const PageExtent& a, const PageExtent& b)
 {
-    return wholeMillimetres(a.width) == wholeMillimetres(b.width)
-        && wholeMillimetres(a.height) == wholeMillimetres(b.height);
+    constexpr double kMillimetre = 72 / 25.4; // in points
+    return std::fabs(a.width - b.width) <= kMillimetre
+        && std::fabs(a.height - b.height) <= kMillimetre;
 }
-} // namespace
 
-std::optional<PageSizes> readPageSizes(QPDF& pdf)
+std::optional<PageExtent> readFirstPageSize(QPDF& pdf)
 {
     QPDFObjectHandle root = pageTreeRoot(pdf);
     if (!root.isDictionary() || !entryOf(root, "/Kids").isArray())
         return std::nullopt;
-    std::optional<PageSizes> sizes;
+    std::optional<PageExtent> first;
+    walkPages(
+        root, Inherited {},
+        [](const Inherited& above, QPDFObjectHandle node) { return above.under(node); },
+        [&](QPDFObjectHandle page, const Inherited& inherited) {
+            first = shownExtent(inherited.under(page));
+            return false;
+        });
+    return first;
+}
+
+DistinctPageSizes readDistinctPageSizes(QPDF& pdf, size_t limit)
+{
+    DistinctPageSizes distinct;
+    QPDFObjectHandle root = pageTreeRoot(pdf);
+    if (!root.isDictionary() || !entryOf(root, "/Kids").isArray())
+        return distinct;
     walkPages(
         root, Inherited {},
         [](const Inherited& above, QPDFObjectHandle node) { return above.under(node); },
@@ -106,11 +119,15 @@ std::optional<PageSizes> readPageSizes(QPDF& pdf)
             const std::optional<PageExtent> extent = shownExtent(inherited.under(page));
             if (!extent)
                 return true;
-            if (!sizes)
-                sizes = PageSizes { *extent, false };
-            else if (!sameSize(sizes->first, *extent))
-                sizes->vary = true; // nothing further changes the answer
-            return !sizes->vary;
+            const auto known = std::find_if(distinct.sizes.begin(), distinct.sizes.end(),
+                [&](const PageSizeCount& size) { return sameSize(size.size, *extent); });
+            if (known != distinct.sizes.end())
+                ++known->pages;
+            else if (distinct.sizes.size() < limit)
+                distinct.sizes.push_back({ *extent, 1 });
+            else
+                ++distinct.pagesOfOtherSizes;
+            return true;
         });
-    return sizes;
+    return distinct;
 }

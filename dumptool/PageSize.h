@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 class QPDF;
 
@@ -12,15 +14,27 @@ struct PageExtent
     double height = 0;
 };
 
-// The pages' sizes: the first page's, and whether any other page's differs from it by a whole
-// millimetre or more once rounded.
-struct PageSizes
-{
-    PageExtent first;
-    bool vary = false;
-};
+// The first page's size: the page reached through the first kid of each node of the page tree
+// (an empty branch passed over), with the boxes and rotation it inherits, as readers name a
+// document's page size. Nothing when the tree has no page, or the first page no usable box; only
+// the nodes on the way to that page are read.
+std::optional<PageExtent> readFirstPageSize(QPDF& pdf);
 
-// Walks the page tree as countPages does (without recursion, entering no node twice, no deeper
-// than maxPageTreeDepth), carrying the inherited boxes and rotation down. Nothing when the
-// document has no page with a usable box.
-std::optional<PageSizes> readPageSizes(QPDF& pdf);
+// Whether two pages' sizes are one size: within a millimetre of each other, both ways.
+bool sameSize(const PageExtent& a, const PageExtent& b);
+
+// The distinct sizes of the document's pages in the order they first occur, at most `limit` of
+// them, with the number of pages of each, and how many pages had sizes beyond the limit. Walks
+// the page tree as countPages does (without recursion, entering no node twice, no deeper than
+// maxPageTreeDepth); a page without a usable box is left out.
+struct PageSizeCount
+{
+    PageExtent size;
+    long long pages = 0;
+};
+struct DistinctPageSizes
+{
+    std::vector<PageSizeCount> sizes;
+    long long pagesOfOtherSizes = 0;
+};
+DistinctPageSizes readDistinctPageSizes(QPDF& pdf, size_t limit);

@@ -50,6 +50,10 @@ inline constexpr qsizetype kMaxAnswerBytes = qsizetype(128) << 20;
 // In an answer: the fields whose values were cut at kMaxValueChars, joined by ",".
 inline const QString Cut = QStringLiteral("Cut");
 
+// In an answer: the document fields left without a value because what they are read from could
+// not be read, one a line: the field, ": " and why.
+inline const QString Unread = QStringLiteral("Unread");
+
 // The failure of a file whose value was cut, wherever it was read.
 QString valueCutMessage();
 // The text cut at kMaxValueChars, never inside a pair of surrogates; false when it was shorter.

@@ -93,14 +93,15 @@ QString isoOfPdfDate(const QString& text)
     if (!parts.number(4, d.year))
         return {};
     // Each part is there only when the one before it is.
-    if (parts.number(2, d.month) && parts.number(2, d.day) && parts.number(2, d.hour)
-        && parts.number(2, d.minute))
+    const bool wholeDay = parts.number(2, d.month) && parts.number(2, d.day);
+    if (wholeDay && parts.number(2, d.hour) && parts.number(2, d.minute))
         parts.number(2, d.second);
     const QChar next = parts.peek();
     if (next == u'Z' || next == u'+' || next == u'-') {
         d.sign = next;
         parts.take(next);
-        if (parts.number(2, d.offsetHours)) {
+        // Some writers give the offset's hour as one digit.
+        if (parts.number(2, d.offsetHours) || parts.number(1, d.offsetHours)) {
             parts.skip(u'\'');
             if (parts.number(2, d.offsetMinutes))
                 parts.skip(u'\'');
@@ -109,7 +110,8 @@ QString isoOfPdfDate(const QString& text)
             parts.skip(u'\'');
         }
     }
-    if (!parts.atEnd())
+    // Readers take a date whole to its day and ignore what follows it.
+    if (!parts.atEnd() && !wholeDay)
         return {};
     return isoText(d);
 }

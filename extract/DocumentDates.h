@@ -7,7 +7,9 @@
 // date (a month 13, a day the month lacks, letters where digits belong).
 
 // A date string of the document information dictionary: "D:YYYYMMDDHHmmSSOHH'mm'", every part
-// after the year optional (month and day then 1, the time 0), "D:" and the apostrophes too.
+// after the year optional (month and day then 1, the time 0), "D:" and the apostrophes too, the
+// offset's hour in one digit or two; as readers take it, what follows a date given to its day
+// (a stray character, a second offset) is ignored.
 QString isoOfPdfDate(const QString& text);
 
 // An XMP date: "YYYY", "YYYY-MM", "YYYY-MM-DD", or a date with "Thh:mm", "Thh:mm:ss" or

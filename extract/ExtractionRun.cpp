@@ -151,10 +151,14 @@ FileRecord ExtractionRun::extractFile(int position, const QString& path)
     const QString folder = folderPathOf(path);
     const Folder& listing = openFolder(folder);
     bool cut = false;
-    if (!listing.failure.isEmpty())
+    QString unread;
+    if (!listing.failure.isEmpty()) {
         steps.fail(164, listing.failure);
-    else if (steps(180, [&] { cut = copyFileDetails(record, folder, listing, name); }) && cut)
-        sayValueCut(steps, 180);
+    } else if (steps(180, [&] { cut = copyFileDetails(record, folder, listing, name, unread); })) {
+        if (cut)
+            sayValueCut(steps, 180);
+        sayUnread(record, steps, 180, unread);
+    }
     runTool(record, steps);
     readVersion(record, steps);
     record.failures = steps.failed();
@@ -188,8 +192,8 @@ const ExtractionRun::Folder& ExtractionRun::openFolder(const QString& folder)
     return *m_folders.front().second;
 }
 
-bool ExtractionRun::copyFileDetails(
-    FileRecord& record, const QString& folder, const Folder& listing, const QString& name)
+bool ExtractionRun::copyFileDetails(FileRecord& record, const QString& folder,
+    const Folder& listing, const QString& name, QString& unread)
 {
     bool cut = false;
     QStringList items = listing.itemsByLowerName.value(name.toLower());
@@ -206,6 +210,10 @@ bool ExtractionRun::copyFileDetails(
                 cut = true;
                 continue;
             }
+            if (column == DetailsProtocol::Unread) {
+                unread = details.at(j);
+                continue;
+            }
             const Property* property = propertyWithHeader(column);
             if (property && property->kind == ValueKind::DocumentTime)
                 setDocumentTime(record, column, details.at(j));
@@ -217,6 +225,16 @@ bool ExtractionRun::copyFileDetails(
         }
     }
     return cut;
+}
+
+void ExtractionRun::sayUnread(
+    const FileRecord& record, Steps& steps, int step, const QString& unread) const
+{
+    for (const QString& line : unread.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype index = m_headers.indexOf(line.section(QStringLiteral(": "), 0, 0));
+        if (index > 0 && record.cells.at(index).isEmpty())
+            steps.fail(step, line);
+    }
 }
 
 // A value cut at its bound fails its source once for the file; the row keeps every value, the
@@ -248,9 +266,13 @@ void ExtractionRun::runTool(FileRecord& record, Steps& steps)
         if (!steps(258, [&] { result = m_setup.tool.readAgain({ path, *password }); }))
             return;
     }
-    if (result.succeeded() && copyDocumentDetails(record, result.details)) {
+    QString unread;
+    if (result.succeeded()) {
+        const bool cut = copyDocumentDetails(record, result.details, unread);
         steps.setSource(kReadingDetails);
-        sayValueCut(steps, 258);
+        if (cut)
+            sayValueCut(steps, 258);
+        sayUnread(record, steps, 258, unread);
         steps.setSource(kDumping);
     }
     if (!result.succeeded()) {
@@ -265,8 +287,10 @@ void ExtractionRun::runTool(FileRecord& record, Steps& steps)
 
 // The details a protected file gave when it was read with its password, before its dump's values
 // as for any file.
-bool ExtractionRun::copyDocumentDetails(FileRecord& record, const QHash<QString, QString>& details)
+bool ExtractionRun::copyDocumentDetails(
+    FileRecord& record, const QHash<QString, QString>& details, QString& unread)
 {
+    unread = details.value(DetailsProtocol::Unread);
     for (auto detail = details.cbegin(); detail != details.cend(); ++detail) {
         const Property* property = propertyWithHeader(detail.key());
         if (!property || !fedBy(*property, FromDetails) || detail.value().isEmpty())

@@ -47,7 +47,9 @@ struct ExtractionSetup
 // file (its folder, its dump, its header), that source fails once and its remaining steps for that
 // file are skipped. A file the dump program could not read keeps its record, with the reason. A
 // value cut at DetailsProtocol::kMaxValueChars (by the file details helper, or here from the dump)
-// fails its source once with DetailsProtocol::valueCutMessage(), and the file keeps the rest.
+// fails its source once with DetailsProtocol::valueCutMessage(), and the file keeps the rest. A
+// chosen property left empty because what it is read from could not be read fails its source
+// with the property and the reason, so no blank cell of a chosen property goes unexplained.
 class ExtractionRun
 {
 public:
@@ -65,11 +67,15 @@ private:
 
     FileRecord extractFile(int position, const QString& path);
     const Folder& openFolder(const QString& folder);
-    // These two are true when the details held a value that was cut.
-    bool copyFileDetails(
-        FileRecord& record, const QString& folder, const Folder& listing, const QString& name);
-    bool copyDocumentDetails(FileRecord& record, const QHash<QString, QString>& details);
+    // These two are true when the details held a value that was cut; `unread` gets the
+    // details' fields left unread (see DetailsProtocol::Unread).
+    bool copyFileDetails(FileRecord& record, const QString& folder, const Folder& listing,
+        const QString& name, QString& unread);
+    bool copyDocumentDetails(
+        FileRecord& record, const QHash<QString, QString>& details, QString& unread);
     void sayValueCut(Steps& steps, int step) const;
+    // Fails the step once for each chosen property left empty whose field was unread.
+    void sayUnread(const FileRecord& record, Steps& steps, int step, const QString& unread) const;
     void runTool(FileRecord& record, Steps& steps);
     void copyDumpValues(FileRecord& record, Steps& steps, const QByteArray& dump);
     void readVersion(FileRecord& record, Steps& steps);

@@ -164,8 +164,9 @@ QStringList localDetailColumns()
             Q_ASSERT(next < FileDetails::kColumns);
             names[next++] = property.headerText();
         }
-        Q_ASSERT(next < FileDetails::kColumns);
+        Q_ASSERT(next + 1 < FileDetails::kColumns);
         names[next] = DetailsProtocol::Cut;
+        names[next + 1] = DetailsProtocol::Unread;
         return names;
     }();
     return shared;
@@ -222,6 +223,7 @@ void putDocumentInfo(QStringList& details, const DocumentInfo& document)
         const qsizetype column = columns.indexOf(value.key());
         const Property* property = propertyWithHeader(value.key());
         const bool taken = value.key() == DetailsProtocol::Cut
+            || value.key() == DetailsProtocol::Unread
             || (property && (property->sources & FromDetails));
         if (column >= 0 && column < details.size() && taken)
             details[column] = value.value();

@@ -19,7 +19,8 @@ using DocumentReader = std::function<DocumentInfo(const QString& path)>;
 // "Date Accessed (UTC)", then one named by its header for each further property of the file
 // system ("File Size": the bytes, as digits) or of the document details (their text as read, see
 // readDocumentInfo), then "Cut": the document fields whose values the reader cut (see
-// DetailsProtocol::Cut); the others are nameless. Dates are in the locale's short date-and-time
+// DetailsProtocol::Cut), then "Unread": the document fields left without a value and why (see
+// DetailsProtocol::Unread); the others are nameless. Dates are in the locale's short date-and-time
 // format, and again as ISO 8601 UTC with milliseconds in columns 10 to 12 (the names the property
 // catalogue gives as timeDetail); "Date Created" is the birth time where the file system keeps one.
 class LocalFileDetails : public FileDetails
@@ -40,5 +41,5 @@ private:
 QStringList localDetailColumns();
 
 // Puts the document details into their columns of a file's details, those of LocalFileDetails;
-// only the document fields (see documentFields()) and the fields cut are taken.
+// only the document fields (see documentFields()), the fields cut and those unread are taken.
 void putDocumentInfo(QStringList& details, const DocumentInfo& document);

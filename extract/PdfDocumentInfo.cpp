@@ -4,8 +4,10 @@
 #include "core/NativePath.h"
 #include "dumptool/DocumentInfo.h"
 #include "dumptool/DocumentSummary.h"
+#include "dumptool/PageCount.h"
 #include "dumptool/PageSize.h"
 #include "dumptool/PdfObjects.h"
+#include "extract/DetailsProtocol.h"
 #include "extract/DocumentDates.h"
 #include "extract/PdfVersion.h"
 #include "extract/RegularFile.h"
@@ -17,10 +19,13 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <optional>
+#include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -90,6 +95,7 @@ public:
     { }
 
     QPDF& pdf() const { return *m_document.pdf; }
+    const OpenDocument& document() const { return m_document; }
     bool locked() const { return m_document.locked; }
 
     // The text of the information dictionary's entry (see entryText); nothing without one.
@@ -115,11 +121,37 @@ public:
         return *m_xmp;
     }
 
-    // The information dictionary's date, else the XMP one, as ISO 8601 text.
+    // The information dictionary's date, else the XMP one, as ISO 8601 text. A date written in
+    // either that reads as none, with no other to take its place, fails the field.
     QString date(const char* infoKey, QString XmpDetails::*xmpDate)
     {
-        const QString fromInfo = isoOfPdfDate(infoText(infoKey).value_or(QString()));
-        return fromInfo.isEmpty() ? isoOfXmpDate(xmp().*xmpDate) : fromInfo;
+        const QString infoDate = infoText(infoKey).value_or(QString()).trimmed();
+        const QString fromInfo = isoOfPdfDate(infoDate);
+        if (!fromInfo.isEmpty())
+            return fromInfo;
+        const QString xmpText = xmp().*xmpDate;
+        const QString fromXmp = isoOfXmpDate(xmpText);
+        if (!fromXmp.isEmpty())
+            return fromXmp;
+        const QString unread = infoDate.isEmpty() ? xmpText.trimmed() : infoDate;
+        if (!unread.isEmpty())
+            throw std::runtime_error(
+                QStringLiteral("\"%1\" is no date").arg(unread.left(64)).toStdString());
+        return {};
+    }
+
+    // The text of the XMP's detail, failing the field when the packet could not be read.
+    QString xmpText(QString XmpDetails::*detail)
+    {
+        if (!xmp().readable)
+            throw std::runtime_error("the XMP metadata cannot be read");
+        return xmp().*detail;
+    }
+    // The information dictionary's entry, else the XMP's.
+    QString infoOrXmp(const char* infoKey, QString XmpDetails::*detail)
+    {
+        const std::optional<QString> fromInfo = infoText(infoKey);
+        return fromInfo ? *fromInfo : xmpText(detail);
     }
 
 private:
@@ -166,9 +198,33 @@ QString standardMethod(QPDFObjectHandle encrypt)
     return {};
 }
 
+// Whether opening the document needs a password: it could not be opened without one, or opened
+// with its owner password its user password is not empty. The user password of the older methods
+// is recovered from the owner password; that of AES-256 cannot be, so the document is tried
+// without one.
+bool needsUserPassword(const OpenDocument& document)
+{
+    QPDF& pdf = *document.pdf;
+    if (document.locked)
+        return true;
+    int revision = 0;
+    int permissions = 0;
+    if (pdf.userPasswordMatched() || !pdf.isEncrypted(revision, permissions) || revision < 5)
+        return !pdf.getTrimmedUserPassword().empty();
+    try {
+        QPDF unopened;
+        unopened.setSuppressWarnings(true);
+        unopened.processMemoryFile("document", document.bytes.data(), document.bytes.size(), "");
+        return false;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
 // "AES-256; user password", "RC4 40-bit; owner password only", "certificate"; nothing for a
-// document without encryption. A document has a user password when it could not be opened
-// without one, or when the password it was opened with is its user password.
+// document without encryption.
 QString encryptionOf(DocumentReading& document)
 {
     QPDFObjectHandle encrypt = entryOf(document.pdf().getTrailer(), "/Encrypt");
@@ -180,9 +236,8 @@ QString encryptionOf(DocumentReading& document)
     if (method.isEmpty())
         method = QStringLiteral("unknown method");
     return method
-        + (document.locked() || !document.pdf().getTrimmedUserPassword().empty()
-                ? QStringLiteral("; user password")
-                : QStringLiteral("; owner password only"));
+        + (needsUserPassword(document.document()) ? QStringLiteral("; user password")
+                                                  : QStringLiteral("; owner password only"));
 }
 
 // The sizes the page size is named after, in millimetres, portrait.
@@ -209,15 +264,11 @@ constexpr NamedSize kNamedSizes[] = {
 };
 constexpr double kNamedSizeTolerance = 2; // millimetres, either way
 
-// "210 x 297 mm (A4)", "297 x 210 mm (A4)" when turned, "100 x 100 mm"; "; sizes vary" after it
-// when a page differs from the first.
-QString pageSizeOf(DocumentReading& document)
+// "210 x 297 mm (A4)", "297 x 210 mm (A4)" when turned, "100 x 100 mm".
+QString sizeText(const PageExtent& size)
 {
-    const std::optional<PageSizes> sizes = readPageSizes(document.pdf());
-    if (!sizes)
-        return {};
-    const double width = sizes->first.width * 25.4 / 72;
-    const double height = sizes->first.height * 25.4 / 72;
+    const double width = size.width * 25.4 / 72;
+    const double height = size.height * 25.4 / 72;
     QString text = QStringLiteral("%1 x %2 mm").arg(qRound64(width)).arg(qRound64(height));
     for (const NamedSize& named : kNamedSizes) {
         const auto near
@@ -228,9 +279,39 @@ QString pageSizeOf(DocumentReading& document)
             break;
         }
     }
-    if (sizes->vary)
-        text += QStringLiteral("; sizes vary");
     return text;
+}
+
+// The first page's size: the page readers name a document's size by.
+QString pageSizeOf(DocumentReading& document)
+{
+    const std::optional<PageExtent> size = readFirstPageSize(document.pdf());
+    if (!size)
+        throw std::runtime_error("the first page has no size");
+    return sizeText(*size);
+}
+
+// The distinct sizes listed; pages of further sizes are counted together.
+constexpr size_t kPageSizesListed = 12;
+
+QString pageCount(long long pages)
+{
+    return pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages);
+}
+
+// "210 x 297 mm (A4): 3 pages; 216 x 279 mm (Letter): 1 page", pages within a millimetre of
+// each other counted as one size.
+QString pageSizesOf(DocumentReading& document)
+{
+    const DistinctPageSizes distinct = readDistinctPageSizes(document.pdf(), kPageSizesListed);
+    if (distinct.sizes.empty())
+        throw std::runtime_error("no page has a size");
+    QStringList sizes;
+    for (const PageSizeCount& size : distinct.sizes)
+        sizes << sizeText(size.size) + QStringLiteral(": ") + pageCount(size.pages);
+    if (distinct.pagesOfOtherSizes > 0)
+        sizes << QStringLiteral("other sizes: ") + pageCount(distinct.pagesOfOtherSizes);
+    return sizes.join(QStringLiteral("; "));
 }
 
 // "PDF/A-2b", "PDF/A-4": the part the XMP claims, with its conformance level in lower case.
@@ -266,11 +347,51 @@ QPDFObjectHandle catalogEntry(DocumentReading& document, const char* key)
     return entryOf(document.pdf().getTrailer().getKey("/Root"), key);
 }
 
-// A name tree of the catalog's /Names with any entry or branch.
-bool hasNames(DocumentReading& document, const char* tree)
+// How many objects a search of the document's structure visits at most: a document that holds
+// more is answered from what was seen.
+constexpr int kObjectsSearched = 1 << 16;
+
+// Visits objects once each, up to kObjectsSearched: a loop or a shared object costs one visit.
+class Visits
 {
-    QPDFObjectHandle root = entryOf(catalogEntry(document, "/Names"), tree);
-    return itemCount(entryOf(root, "/Names")) > 0 || itemCount(entryOf(root, "/Kids")) > 0;
+public:
+    // False for an object met before, or once the bound is reached.
+    bool first(QPDFObjectHandle object)
+    {
+        if (++m_count > kObjectsSearched)
+            return false;
+        return !object.isIndirect() || m_seen.insert(object.getObjGen()).second;
+    }
+
+private:
+    std::set<QPDFObjGen> m_seen;
+    int m_count = 0;
+};
+
+// Whether a name tree holds an entry: a /Names array with a pair in a node reached through /Kids
+// (without recursion, entering no node twice). A tree whose branches hold no entry, or lead back
+// to themselves, holds none.
+bool nameTreeHasEntry(QPDFObjectHandle root)
+{
+    Visits visits;
+    std::vector<QPDFObjectHandle> nodes { root };
+    while (!nodes.empty()) {
+        QPDFObjectHandle node = nodes.back();
+        nodes.pop_back();
+        if (!node.isDictionary() || !visits.first(node))
+            continue;
+        if (itemCount(entryOf(node, "/Names")) >= 2)
+            return true;
+        QPDFObjectHandle kids = entryOf(node, "/Kids");
+        for (int i = itemCount(kids) - 1; i >= 0; --i)
+            nodes.push_back(kids.getArrayItem(i));
+    }
+    return false;
+}
+
+QPDFObjectHandle namesTree(DocumentReading& document, const char* tree)
+{
+    return entryOf(catalogEntry(document, "/Names"), tree);
 }
 
 QString taggedOf(DocumentReading& document)
@@ -284,11 +405,43 @@ QString linearizedOf(DocumentReading& document)
     return yesOrNo(document.pdf().isLinearized());
 }
 
-// The form says it holds signatures (/SigFlags bit 1).
+// Walks the form's field tree (without recursion, entering no field twice): `visit(field,
+// type)` with the field type it has or inherits returns true to end the walk, and so the result.
+template <typename Visit> bool findField(DocumentReading& document, Visit visit)
+{
+    struct Field
+    {
+        QPDFObjectHandle field;
+        QPDFObjectHandle type;
+    };
+    Visits visits;
+    std::vector<Field> fields;
+    QPDFObjectHandle top = entryOf(catalogEntry(document, "/AcroForm"), "/Fields");
+    for (int i = itemCount(top) - 1; i >= 0; --i)
+        fields.push_back({ top.getArrayItem(i), QPDFObjectHandle::newNull() });
+    while (!fields.empty()) {
+        Field next = fields.back();
+        fields.pop_back();
+        if (!next.field.isDictionary() || !visits.first(next.field))
+            continue;
+        QPDFObjectHandle type = entryOf(next.field, "/FT");
+        if (type.isNull())
+            type = next.type;
+        if (visit(next.field, type))
+            return true;
+        QPDFObjectHandle kids = entryOf(next.field, "/Kids");
+        for (int i = itemCount(kids) - 1; i >= 0; --i)
+            fields.push_back({ kids.getArrayItem(i), type });
+    }
+    return false;
+}
+
+// A signature field that holds a signature (its value).
 QString signedOf(DocumentReading& document)
 {
-    QPDFObjectHandle flags = entryOf(catalogEntry(document, "/AcroForm"), "/SigFlags");
-    return yesOrNo(flags.isInteger() && (flags.getIntValue() & 1) != 0);
+    return yesOrNo(findField(document, [](QPDFObjectHandle field, QPDFObjectHandle type) {
+        return type.isNameAndEquals("/Sig") && entryOf(field, "/V").isDictionary();
+    }));
 }
 
 QString formsOf(DocumentReading& document)
@@ -297,17 +450,113 @@ QString formsOf(DocumentReading& document)
     return yesOrNo(itemCount(entryOf(form, "/Fields")) > 0 || !entryOf(form, "/XFA").isNull());
 }
 
-QString attachmentsOf(DocumentReading& document)
+// Walks the annotations of every page: `visit(annotation)` returns true to end the walk, and so
+// the result. Stops after kObjectsSearched annotations.
+template <typename Visit> bool findAnnotation(DocumentReading& document, Visit visit)
 {
-    return yesOrNo(hasNames(document, "/EmbeddedFiles"));
+    QPDFObjectHandle root = pageTreeRoot(document.pdf());
+    if (!root.isDictionary())
+        return false;
+    struct Nothing
+    {
+    };
+    bool found = false;
+    int annotations = 0;
+    walkPages(
+        root, Nothing {}, [](Nothing, QPDFObjectHandle) { return Nothing {}; },
+        [&](QPDFObjectHandle page, Nothing) {
+            QPDFObjectHandle annots = entryOf(page, "/Annots");
+            for (int i = 0; i < itemCount(annots) && !found; ++i)
+                found = ++annotations > kObjectsSearched || visit(page, annots.getArrayItem(i));
+            if (!found)
+                found = visit(page, QPDFObjectHandle::newNull());
+            return !found;
+        });
+    return found && annotations <= kObjectsSearched;
 }
 
-// Document-level scripts, or a script run when the document opens.
+QString attachmentsOf(DocumentReading& document)
+{
+    if (nameTreeHasEntry(namesTree(document, "/EmbeddedFiles")))
+        return yesOrNo(true);
+    return yesOrNo(findAnnotation(document, [](QPDFObjectHandle, QPDFObjectHandle annotation) {
+        return entryOf(annotation, "/Subtype").isNameAndEquals("/FileAttachment");
+    }));
+}
+
+// Whether an action, or any action its /Next chain (one action or an array of them) leads to,
+// runs a script.
+bool runsScript(QPDFObjectHandle action, Visits& visits)
+{
+    std::vector<QPDFObjectHandle> actions { action };
+    while (!actions.empty()) {
+        QPDFObjectHandle next = actions.back();
+        actions.pop_back();
+        if (next.isArray()) {
+            for (int i = itemCount(next) - 1; i >= 0; --i)
+                actions.push_back(next.getArrayItem(i));
+            continue;
+        }
+        if (!next.isDictionary() || !visits.first(next))
+            continue;
+        if (entryOf(next, "/S").isNameAndEquals("/JavaScript"))
+            return true;
+        actions.push_back(entryOf(next, "/Next"));
+    }
+    return false;
+}
+
+// Whether any action of an additional-actions dictionary (/AA) runs a script.
+bool anyRunsScript(QPDFObjectHandle additional, Visits& visits)
+{
+    if (!additional.isDictionary())
+        return false;
+    for (auto& item : additional.ditems())
+        if (runsScript(item.second, visits))
+            return true;
+    return false;
+}
+
+// A script anywhere a reader runs one: the document's scripts (its name tree), its opening
+// action and its own actions, each page's actions, each annotation's action and actions (a form
+// field's widget among them), and each form field's actions, following /Next chains.
 QString javaScriptOf(DocumentReading& document)
 {
-    QPDFObjectHandle opening = catalogEntry(document, "/OpenAction");
-    return yesOrNo(
-        hasNames(document, "/JavaScript") || entryOf(opening, "/S").isNameAndEquals("/JavaScript"));
+    Visits visits;
+    if (nameTreeHasEntry(namesTree(document, "/JavaScript"))
+        || runsScript(catalogEntry(document, "/OpenAction"), visits)
+        || anyRunsScript(catalogEntry(document, "/AA"), visits))
+        return yesOrNo(true);
+    if (findField(document, [&](QPDFObjectHandle field, QPDFObjectHandle) {
+            return anyRunsScript(entryOf(field, "/AA"), visits)
+                || runsScript(entryOf(field, "/A"), visits);
+        }))
+        return yesOrNo(true);
+    return yesOrNo(findAnnotation(document, [&](QPDFObjectHandle page, QPDFObjectHandle annot) {
+        if (annot.isNull())
+            return anyRunsScript(entryOf(page, "/AA"), visits);
+        return runsScript(entryOf(annot, "/A"), visits)
+            || anyRunsScript(entryOf(annot, "/AA"), visits);
+    }));
+}
+
+// The catalog's /Lang, else the XMP's dc:language.
+QString languageOf(DocumentReading& document)
+{
+    QPDFObjectHandle language = catalogEntry(document, "/Lang");
+    if (language.isString())
+        return textOf(language).trimmed();
+    return document.xmpText(&XmpDetails::language);
+}
+
+// The first string of the trailer's /ID, in lower-case hexadecimal.
+QString pdfIdOf(DocumentReading& document)
+{
+    QPDFObjectHandle id = entryOf(document.pdf().getTrailer(), "/ID");
+    if (itemCount(id) == 0 || !id.getArrayItem(0).isString())
+        return {};
+    const std::string bytes = id.getArrayItem(0).getStringValue();
+    return QString::fromLatin1(QByteArray(bytes.data(), qsizetype(bytes.size())).toHex());
 }
 
 // The code that reads each document field, by the header of its property in the catalogue.
@@ -320,12 +569,11 @@ struct FieldReader
 };
 
 const FieldReader kFieldReaders[] = {
-    { "Title", [](DocumentReading& d) { return d.infoText("/Title").value_or(d.xmp().title); } },
-    { "Author", [](DocumentReading& d) { return d.infoText("/Author").value_or(d.xmp().author); } },
-    { "Subject",
-        [](DocumentReading& d) { return d.infoText("/Subject").value_or(d.xmp().subject); } },
+    { "Title", [](DocumentReading& d) { return d.infoOrXmp("/Title", &XmpDetails::title); } },
+    { "Author", [](DocumentReading& d) { return d.infoOrXmp("/Author", &XmpDetails::author); } },
+    { "Subject", [](DocumentReading& d) { return d.infoOrXmp("/Subject", &XmpDetails::subject); } },
     { "Keywords",
-        [](DocumentReading& d) { return d.infoText("/Keywords").value_or(d.xmp().keywords); } },
+        [](DocumentReading& d) { return d.infoOrXmp("/Keywords", &XmpDetails::keywords); } },
     { "Document Created",
         [](DocumentReading& d) { return d.date("/CreationDate", &XmpDetails::createDate); } },
     { "Document Modified",
@@ -341,6 +589,9 @@ const FieldReader kFieldReaders[] = {
     { "Forms", formsOf },
     { "Attachments", attachmentsOf },
     { "JavaScript", javaScriptOf },
+    { "Page Sizes", pageSizesOf },
+    { "Language", languageOf },
+    { "PDF ID", pdfIdOf, true },
 };
 
 } // namespace
@@ -349,6 +600,7 @@ DocumentInfo readDocumentInfo(const OpenDocument& document, const QStringList& f
 {
     DocumentReading reading(document);
     DocumentInfo read;
+    QStringList unread;
     for (const FieldReader& reader : kFieldReaders) {
         const QString field = QString::fromLatin1(reader.field);
         if ((!fields.isEmpty() && !fields.contains(field))
@@ -359,12 +611,15 @@ DocumentInfo readDocumentInfo(const OpenDocument& document, const QStringList& f
             value = reader.read(reading);
         } catch (const std::bad_alloc&) {
             throw;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // Objects damaged beyond what qpdf repairs fail only the values read from them.
+            unread << field + QStringLiteral(": ") + QString::fromUtf8(e.what()).simplified();
         }
         if (!value.isEmpty())
             read.insert(field, value);
     }
+    if (!unread.isEmpty())
+        read.insert(DetailsProtocol::Unread, unread.join(QLatin1Char('\n')));
     return read;
 }
 

@@ -80,7 +80,7 @@ struct Property
 // results columns, every output's header, the batch mode's --properties, the file details
 // columns and the details helper's fields read it. A property fed by the document details is
 // read by the details helper under its header as the field name (see readDocumentInfo).
-inline constexpr std::array<Property, 25> kPropertyCatalogue { {
+inline constexpr std::array<Property, 28> kPropertyCatalogue { {
     { 1, "Column1", "PDF Version", "PDF Version", "pdf_version", ValueKind::Version, nullptr,
         FromHeader },
     { 2, "Column2", "Producer", "Producer", "producer", ValueKind::Text, nullptr, FromDump,
@@ -123,6 +123,11 @@ inline constexpr std::array<Property, 25> kPropertyCatalogue { {
         FromDetails },
     { 25, "Column25", "JavaScript", "JavaScript", "javascript", ValueKind::Text, nullptr,
         FromDetails },
+    // Every page's size, where "Page Size" reads only the first page.
+    { 26, "Column26", "Page Sizes", "Page Sizes", "page_sizes", ValueKind::Text, nullptr,
+        FromDetails },
+    { 27, "Column27", "Language", "Language", "language", ValueKind::Text, nullptr, FromDetails },
+    { 28, "Column28", "PDF ID", "PDF ID", "pdf_id", ValueKind::Text, nullptr, FromDetails },
 } };
 
 // The headers of the properties read from the document by the details helper (FromDetails), in

@@ -109,6 +109,7 @@ enum Property
     PdfuaPart,
     PdfxVersion,
     PdfxOldVersion,
+    Language,
     kProperties,
 };
 
@@ -131,6 +132,7 @@ const KnownProperty kKnown[kProperties] = {
     { kPdfuaId, "part" },
     { kPdfxId, "GTS_PDFXVersion" },
     { kPdfx, "GTS_PDFXVersion" },
+    { kDc, "language" },
 };
 
 // What the packet holds for one property: the items of its array (alternatives, a sequence or
@@ -226,7 +228,10 @@ public:
             m_values[PdfaPart].joined(), m_values[PdfaConformance].joined(),
             m_values[PdfuaPart].joined(),
             m_values[PdfxVersion].seen ? m_values[PdfxVersion].joined()
-                                       : m_values[PdfxOldVersion].joined() };
+                                       : m_values[PdfxOldVersion].joined(),
+            m_values[Language].items.empty() ? m_values[Language].text.trimmed()
+                                             : m_values[Language].items.front().second.trimmed(),
+            true };
     }
 
 private:
@@ -275,10 +280,15 @@ private:
 
 XmpDetails parseXmp(const QByteArray& packet)
 {
-    if (packet.size() > qsizetype(kMaxXmpPacket) || !withinLimits(decoded(packet)))
+    // An empty stream says nothing, and is no damage.
+    if (packet.trimmed().isEmpty())
         return {};
+    XmpDetails unread;
+    unread.readable = false;
+    if (packet.size() > qsizetype(kMaxXmpPacket) || !withinLimits(decoded(packet)))
+        return unread;
     XmpReader reader(packet);
     if (!reader.read())
-        return {};
+        return unread;
     return reader.details();
 }

@@ -345,7 +345,7 @@ TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
         { "cropped beyond", pages({ { 460, 345, { 0, 0, 460.8, 345.6 } } }),
             { { "page_size", "162 x 122 mm" } } },
         { "mixed", pages({ { a4[0], a4[1] }, { a4[0], a4[1] }, { 612, 792 } }),
-            { { "page_size", "210 x 297 mm (A4); sizes vary" } } },
+            { { "page_size", "210 x 297 mm (A4)" } } },
         { "within two millimetres", pages({ { 600, 845 }, { 601, 846 } }),
             { { "page_size", "212 x 298 mm (A4)" } } },
         // Box and rotation inherited from the page tree.
@@ -378,7 +378,8 @@ TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
         { "tagged", catalog("/MarkInfo << /Marked true >>"), { { "tagged", "yes" } } },
         { "not marked", catalog("/MarkInfo << /Marked false >>"), {} },
         { "linearized", catalog("", true), { { "linearized", "yes" } } },
-        { "signed form", catalog("/AcroForm << /Fields [<< /FT /Sig /T (s) >>] /SigFlags 3 >>"),
+        { "signed form",
+            catalog("/AcroForm << /Fields [<< /FT /Sig /T (s) /V << >> >>] /SigFlags 3 >>"),
             { { "signed", "yes" }, { "forms", "yes" } } },
         { "empty form", catalog("/AcroForm << /Fields [] >>"), {} },
         { "attachment",

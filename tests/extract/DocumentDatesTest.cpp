@@ -23,6 +23,12 @@ TEST(DocumentDates, InfoAndXmpDatesBecomeIsoTextWithTheirOwnOffset)
         { info, "20240315", "2024-03-15T00:00:00" },
         { info, "D:2024", "2024-01-01T00:00:00" },
         { info, " D:202403151200 ", "2024-03-15T12:00:00" },
+        // As readers take them: a one-digit offset hour, something after a whole date.
+        { info, "D:20210425115750-4'00'", "2021-04-25T11:57:50-04:00" },
+        { info, "D:20210425115750+01'00'\x01", "2021-04-25T11:57:50+01:00" },
+        { info, "D:20210425)", "2021-04-25T00:00:00" },
+        { info, "D:202104", "2021-04-01T00:00:00" },
+        { info, "D:202104x", "" },
         { info, "D:20241315093000", "" },
         { info, "D:20240230", "" },
         { info, "D:20240315256000", "" },

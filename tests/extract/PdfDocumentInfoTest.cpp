@@ -1,6 +1,8 @@
 #include "extract/PdfDocumentInfo.h"
 #include "core/Failure.h"
+#include "extract/DetailsProtocol.h"
 
+#include "tests/dumptool/TestDocument.h"
 #include "tests/support/TestPdf.h"
 
 #include <qpdf/QPDF.hh>
@@ -218,4 +220,160 @@ TEST(PdfDocumentInfo, OnlyRegularFilesAreRead)
         }
     }
     EXPECT_THROW(readDocumentInfo(dir.filePath("missing.pdf")), Failure);
+}
+
+namespace
+{
+// A raw document of one Letter page (object 3) under the root (2), with further entries in the
+// catalog (1) and the page, and further objects from 10 on.
+std::string onePage(const std::string& catalog, const std::string& page = {},
+    std::vector<std::pair<int, std::string>> more = {}, const std::string& trailer = {})
+{
+    more.insert(more.begin(),
+        { { 1, "<< /Type /Catalog /Pages 2 0 R " + catalog + " >>" },
+            { 2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>" },
+            { 3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + page + " >>" } });
+    return rawPdf(more, trailer);
+}
+
+// A raw document whose root (2) holds the pages and branches given as objects from 3 on.
+std::string pageTree(const std::string& kids, std::vector<std::pair<int, std::string>> more)
+{
+    more.insert(more.begin(),
+        { { 1, "<< /Type /Catalog /Pages 2 0 R >>" },
+            { 2, "<< /Type /Pages /Kids [" + kids + "] /Count 3 >>" } });
+    return rawPdf(more);
+}
+
+std::string page(const char* box, const char* extra = "")
+{
+    return std::string("<< /Type /Page /MediaBox [") + box + "] " + extra + " >>";
+}
+
+std::string xmpPacket(const std::string& description)
+{
+    return "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+           "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+           "rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+        + description + "</rdf:Description></rdf:RDF></x:xmpmeta>";
+}
+
+std::string withXmp(const std::string& packet, const std::string& catalog = {})
+{
+    return onePage("/Metadata 10 0 R " + catalog, {},
+        { { 10,
+            "<< /Type /Metadata /Subtype /XML /Length " + std::to_string(packet.size())
+                + " >>\nstream\n" + packet + "\nendstream" } });
+}
+
+const char* const kScript = "<< /S /JavaScript /JS (app.alert(1)) >>";
+} // namespace
+
+// Each further value as the document states it, as readers see it; a value the document's damage
+// keeps from being read is empty, and the details say why.
+TEST(PdfDocumentInfo, FurtherValuesAsReadersSeeThem)
+{
+    TestDocument aes256;
+    aes256.encryption = TestDocument::Encryption::Aes256;
+    aes256.userPassword = "folio";
+    const std::string a4 = "0 0 595.28 841.89";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* field;
+        const char* value; // empty: none
+        const char* unread = nullptr; // why there is none
+        const char* password = "";
+    } cases[] = {
+        // The first page through the first kid of each branch, an empty branch passed over, the
+        // boxes it inherits taken along; every page for "Page Sizes".
+        { "first page",
+            pageTree("3 0 R 4 0 R 5 0 R",
+                { { 3, "<< /Type /Pages /Kids [] /Count 0 >>" },
+                    { 4,
+                        "<< /Type /Pages /MediaBox [0 0 419.53 595.28] /Kids [6 0 R] "
+                        "/Count 1 >>" },
+                    { 5, page("0 0 612 792") }, { 6, "<< /Type /Page >>" } }),
+            "Page Size", "148 x 210 mm (A5)" },
+        { "sizes",
+            pageTree("3 0 R 4 0 R 5 0 R",
+                { { 3, page(a4.c_str()) }, { 4, page("0 0 612 792") },
+                    { 5, page("0 0 595.5 841.6") } }),
+            "Page Sizes", "210 x 297 mm (A4): 2 pages; 216 x 279 mm (Letter): 1 page" },
+        { "first page of sizes",
+            pageTree("3 0 R 4 0 R", { { 3, page(a4.c_str()) }, { 4, page("0 0 612 792") } }),
+            "Page Size", "210 x 297 mm (A4)" },
+        { "rotation beyond 64 bits", onePage("", "/Rotate 123456789012345678901234567890"),
+            "Page Size", "", "Page Size: " },
+        { "no page",
+            rawPdf({ { 1, "<< /Type /Catalog /Pages 2 0 R >>" },
+                { 2, "<< /Type /Pages /Kids [] /Count 0 >>" } }),
+            "Page Size", "", "Page Size: the first page has no size" },
+        // What opening the document needs, whichever password opened it.
+        { "aes 256 by its owner", aes256.bytes(), "Encryption", "AES-256; user password", nullptr,
+            "owner" },
+        { "aes 256 by its user", aes256.bytes(), "Encryption", "AES-256; user password", nullptr,
+            "folio" },
+        { "one-digit offset",
+            onePage(
+                "", {}, { { 10, "<< /CreationDate (D:20210425115750-4'00') >>" } }, "/Info 10 0 R"),
+            "Document Created", "2021-04-25T11:57:50-04:00" },
+        { "no date", onePage("", {}, { { 10, "<< /ModDate (Friday) >>" } }, "/Info 10 0 R"),
+            "Document Modified", "", "Document Modified: \"Friday\" is no date" },
+        // A signature field counts once it holds a signature; its type may be its parent's.
+        { "empty signature field",
+            onePage("/AcroForm << /Fields [<< /FT /Sig /T (s) >>] /SigFlags 3 >>"), "Signed",
+            "no" },
+        { "signature",
+            onePage("/AcroForm << /Fields [10 0 R] >>", {},
+                { { 10, "<< /FT /Sig /T (p) /Kids [11 0 R] >>" },
+                    { 11, "<< /Parent 10 0 R /V << /Type /Sig >> >>" } }),
+            "Signed", "yes" },
+        // A script anywhere a reader runs one, through /Next chains too; loops end.
+        { "page actions", onePage("", std::string("/AA << /O ") + kScript + " >>"), "JavaScript",
+            "yes" },
+        { "annotation action chain",
+            onePage("", "/Annots [<< /Subtype /Link /A << /S /URI /URI (x) /Next [10 0 R] >> >>]",
+                { { 10, std::string("<< /S /Named /N /NextPage /Next ") + kScript + " >>" } }),
+            "JavaScript", "yes" },
+        { "field action",
+            onePage(
+                std::string("/AcroForm << /Fields [<< /T (f) /AA << /K ") + kScript + " >> >>] >>"),
+            "JavaScript", "yes" },
+        { "action loop",
+            onePage("/OpenAction 10 0 R", {}, { { 10, "<< /S /Named /Next 10 0 R >>" } }),
+            "JavaScript", "no" },
+        { "script tree looping",
+            onePage("/Names << /JavaScript 10 0 R >>", {}, { { 10, "<< /Kids [10 0 R] >>" } }),
+            "JavaScript", "no" },
+        // Files embedded in the document or attached to a page.
+        { "attached to a page",
+            onePage("", "/Annots [<< /Subtype /FileAttachment /FS << /F (a.txt) >> >>]"),
+            "Attachments", "yes" },
+        { "embedded tree looping",
+            onePage("/Names << /EmbeddedFiles 10 0 R >>", {}, { { 10, "<< /Kids [10 0 R] >>" } }),
+            "Attachments", "no" },
+        { "language", onePage("/Lang (en-GB)"), "Language", "en-GB" },
+        { "xmp language",
+            withXmp(xmpPacket("<dc:language><rdf:Bag><rdf:li>de</rdf:li></rdf:Bag></dc:language>")),
+            "Language", "de" },
+        { "id", onePage("", {}, {}, "/ID [<0A1b2C> <ffff>]"), "PDF ID", "0a1b2c" },
+        { "unreadable xmp", withXmp(xmpPacket("<dc:title>") + std::string(100, '<')), "Title", "",
+            "Title: the XMP metadata cannot be read" },
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".pdf");
+        writeBytes(path.toStdString(), c.bytes);
+        const DocumentInfo info = readDocumentInfo(path, {}, QString::fromLatin1(c.password));
+        EXPECT_EQ(info.value(c.field), QString::fromUtf8(c.value)) << c.name;
+        const QString unread = info.value(DetailsProtocol::Unread);
+        if (c.unread)
+            EXPECT_TRUE(unread.contains(QString::fromUtf8(c.unread)))
+                << c.name << ": " << unread.toStdString();
+        else
+            EXPECT_FALSE(unread.contains(QString::fromLatin1(c.field)))
+                << c.name << ": " << unread.toStdString();
+    }
 }

@@ -40,6 +40,22 @@ QByteArray li(const char* text, const char* language = nullptr)
     return "\n <rdf:li" + lang + ">" + text + "</rdf:li>";
 }
 
+// What a packet that is refused or not well-formed gives.
+XmpDetails refused()
+{
+    XmpDetails details;
+    details.readable = false;
+    return details;
+}
+
+// The details with only the language.
+XmpDetails inLanguage(const char* language)
+{
+    XmpDetails details;
+    details.language = QString::fromLatin1(language);
+    return details;
+}
+
 struct XmpCase
 {
     const char* name;
@@ -88,9 +104,16 @@ TEST(Xmp, PacketsGiveTitleAuthorSubjectAndKeywords)
             packet(dc(alt("title", li("Erste", "de") + li("First", "en")))),
             { "Erste", "", "", "" } },
         { "empty description", packet(dc("")), {} },
-        { "broken", packet(dc(alt("title", li("Cut", "x-default")) + "<dc:creator>")), {} },
-        { "unclosed", full.left(full.indexOf("</rdf:RDF>")), {} },
-        { "not xml", "%PDF-1.4 binary \x01\x02", {} },
+        // The first language of the bag, or a simple property's text.
+        { "languages",
+            packet(dc("<dc:language><rdf:Bag>" + li(" de-CH ") + li("en")
+                + "</rdf:Bag>"
+                  "</dc:language>")),
+            inLanguage("de-CH") },
+        { "simple language", packet(dc("<dc:language>fr</dc:language>")), inLanguage("fr") },
+        { "broken", packet(dc(alt("title", li("Cut", "x-default")) + "<dc:creator>")), refused() },
+        { "unclosed", full.left(full.indexOf("</rdf:RDF>")), refused() },
+        { "not xml", "%PDF-1.4 binary \x01\x02", refused() },
         { "empty", "", {} },
     };
     for (const XmpCase& xmpCase : cases)
@@ -121,12 +144,14 @@ TEST(Xmp, PacketsBeyondTheLimitsGiveNoDetails)
         // The item lies 6 levels deep, its text 50 levels further.
         { "nesting within the limit", packet(dc(alt("title", nested(50)))),
             { "Deep", "", "", "" } },
-        { "100,000 nested elements", packet(dc(alt("title", nested(100000)))), {} },
+        { "100,000 nested elements", packet(dc(alt("title", nested(100000)))), refused() },
         { "attributes within the limit", description(attributes(500, "a")), { "", "", "", "K" } },
-        { "200,000 attributes", description(attributes(200000, "a")), {} },
-        { "5,000 namespace declarations", packet(declarations + dc(alt("title", li("T")))), {} },
+        { "200,000 attributes", description(attributes(200000, "a")), refused() },
+        { "5,000 namespace declarations", packet(declarations + dc(alt("title", li("T")))),
+            refused() },
         { "document type declaration",
-            "<!DOCTYPE x:xmpmeta [<!ENTITY e \"T\">]>" + packet(dc(alt("title", li("&e;")))), {} },
+            "<!DOCTYPE x:xmpmeta [<!ENTITY e \"T\">]>" + packet(dc(alt("title", li("&e;")))),
+            refused() },
     };
     for (const XmpCase& xmpCase : cases)
         EXPECT_EQ(parseXmp(xmpCase.packet), xmpCase.expected) << xmpCase.name;
