@@ -300,8 +300,8 @@ QString MainWindow::filteredNote(const QString& did) const
     if (m_resultsView->filterText().isEmpty() || shown == all)
         return {};
     const QLocale locale;
-    return QStringLiteral("Only the %1 rows shown (of %2) were %3.")
-        .arg(locale.toString(shown), locale.toString(all), did);
+    return QStringLiteral("Only the rows the filter shows were %1: %2 of %3.")
+        .arg(did, locale.toString(shown), locale.toString(all));
 }
 
 // Gives the memory of a large table back to the system once its rows are gone.

@@ -365,6 +365,8 @@ TEST_F(OutputWindowTest, HeaderClicksSortByWhatTheColumnHoldsAndTheOutputsFollow
     results().appendRow({ "/a.pdf", "10", date(3), "beta" }, QString());
     results().appendRow({ "/b.pdf", "9", date(12), "Alpha" }, QStringLiteral("not a PDF file"));
     results().appendRow({ "/c.pdf", "", date(1), "alpha 2" }, QString());
+    // Ties with /a.pdf (title) and /b.pdf (pages): kept in the list's order either way.
+    results().appendRow({ "/d.pdf", "9", "", "Beta" }, QString());
     results().tickAll();
     const auto copiedOrder = [&] {
         window->PushButton2_Click();
@@ -381,9 +383,9 @@ TEST_F(OutputWindowTest, HeaderClicksSortByWhatTheColumnHoldsAndTheOutputsFollow
         const char* ascending;
         const char* descending;
     } cases[] = {
-        { 1, "/b.pdf /a.pdf /c.pdf", "/a.pdf /b.pdf /c.pdf" },
-        { 2, "/c.pdf /a.pdf /b.pdf", "/b.pdf /a.pdf /c.pdf" },
-        { 3, "/b.pdf /c.pdf /a.pdf", "/a.pdf /c.pdf /b.pdf" },
+        { 1, "/b.pdf /d.pdf /a.pdf /c.pdf", "/a.pdf /b.pdf /d.pdf /c.pdf" },
+        { 2, "/c.pdf /a.pdf /b.pdf /d.pdf", "/b.pdf /a.pdf /c.pdf /d.pdf" },
+        { 3, "/b.pdf /c.pdf /a.pdf /d.pdf", "/a.pdf /d.pdf /c.pdf /b.pdf" },
     };
     for (const auto& sorted : cases) {
         Q_EMIT header->sectionClicked(sorted.column);
@@ -391,7 +393,7 @@ TEST_F(OutputWindowTest, HeaderClicksSortByWhatTheColumnHoldsAndTheOutputsFollow
         Q_EMIT header->sectionClicked(sorted.column);
         EXPECT_EQ(copiedOrder(), sorted.descending) << sorted.column;
         Q_EMIT header->sectionClicked(sorted.column);
-        EXPECT_EQ(copiedOrder(), "/a.pdf /b.pdf /c.pdf") << sorted.column;
+        EXPECT_EQ(copiedOrder(), "/a.pdf /b.pdf /c.pdf /d.pdf") << sorted.column;
     }
     const QAbstractItemModel* shown = window->ListView2->model();
     EXPECT_FALSE(shown->data(shown->index(0, 0), Qt::DecorationRole).isValid());
