@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "core/NativePath.h"
+#include "core/Secrets.h"
 #include "dumptool/DocumentFile.h"
 #include "dumptool/DocumentSummary.h"
 #include "dumptool/DumpError.h"
@@ -247,8 +248,11 @@ int serveDetails(std::FILE* in, std::FILE* out, const FieldReader& read)
     RequestTimeLimit timeLimit(out);
     while (readLine(in, line, tooLong)) {
         DetailsProtocol::Answer answer;
-        const std::optional<DetailsProtocol::Request> request
+        std::optional<DetailsProtocol::Request> request
             = tooLong ? std::nullopt : DetailsProtocol::parseRequest(line);
+        if (request && !request->password.isEmpty())
+            holdSecrets();
+        wipeBytes(line.data(), size_t(line.size()));
         if (!request) {
             answer.message = QStringLiteral("not a request");
         } else {
@@ -262,6 +266,7 @@ int serveDetails(std::FILE* in, std::FILE* out, const FieldReader& read)
                 answer.message = QString::fromUtf8(e.what());
             }
             timeLimit.disarm();
+            wipeBytes(request->password.data(), size_t(request->password.size()) * sizeof(QChar));
             if (g_refused) {
                 answer.ok = false;
                 answer.outOfMemory = true;

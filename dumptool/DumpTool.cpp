@@ -1,5 +1,6 @@
 #include "dumptool/DumpTool.h"
 
+#include "core/Secrets.h"
 #include "dumptool/DocumentSummary.h"
 #include "dumptool/DumpCommand.h"
 #include "dumptool/DumpError.h"
@@ -19,6 +20,8 @@ const size_t maxPasswordLength = 4096;
 std::optional<std::string> readPasswordLine(std::istream& input)
 {
     std::string line;
+    // Room for the longest at once, so that no copy of a part of it is left behind.
+    line.reserve(maxPasswordLength);
     char c = 0;
     while (line.size() < maxPasswordLength && input.get(c) && c != '\n')
         line += c;
@@ -39,10 +42,24 @@ int runDumpTool(
         errors << dumpUsage() << '\n';
         return DumpUsageError;
     }
+    if (command->password || command->passwordFromInput)
+        holdSecrets();
+    // The password goes from memory as soon as the document is open.
+    struct Wiped
+    {
+        std::optional<std::string>& password;
+        ~Wiped()
+        {
+            if (password)
+                wipeBytes(password->data(), password->size());
+        }
+    } wiped { command->password };
     try {
         if (command->passwordFromInput)
             command->password = readPasswordLine(input);
         const DocumentSummary summary = readDocumentSummary(command->input, command->password);
+        if (command->password)
+            wipeBytes(command->password->data(), command->password->size());
         writeDump(command->output, formatDump(summary));
         return DumpSucceeded;
     } catch (const DumpError& error) {

@@ -1,6 +1,7 @@
 #include "extract/ExtractionRun.h"
 
 #include "core/NativePath.h"
+#include "core/Secrets.h"
 #include "extract/DetailsProtocol.h"
 #include "extract/DumpParser.h"
 #include "extract/FileDetails.h"
@@ -245,6 +246,8 @@ void ExtractionRun::runTool(FileRecord& record, Steps& steps)
         if (!steps(244, [&] { password = m_setup.password(path, refused); }) || !password
             || password->isEmpty() || m_stopping)
             break;
+        // A program that holds a password cannot be dumped or traced by another user.
+        holdSecrets();
         if (!steps(258, [&] { result = m_setup.tool.readAgain({ path, *password }); }))
             return;
     }
