@@ -1,6 +1,5 @@
 #include "batch/DoneRows.h"
 
-#include "batch/BatchInputs.h"
 #include "core/Failure.h"
 #include "core/NativePath.h"
 #include "extract/FileRecord.h"
@@ -15,18 +14,21 @@ const QString kPathKey = QStringLiteral("path");
 const QString kPathBytesKey = QStringLiteral("path_bytes");
 } // namespace
 
-DoneRows::DoneRows(const QString& jsonlFile)
+const RecordBounds DoneRows::kBounds { qint64(16) << 20, 0 };
+
+DoneRows::DoneRows(const QString& jsonlFile, int stop)
     : m_rows({ QStringLiteral("Filename") }, TimeStyle::Utc)
 {
-    QFile file(jsonlFile);
-    if (!file.exists())
+    if (kindOfPath(jsonlFile) == PathKind::Missing)
         return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure(file.errorString());
-    const QByteArray cut = readRecords(file, '\n', [this](const QByteArray& line) {
-        m_wholeLinesSize += line.size() + 1;
-        take(line);
-    });
+    const InputFile file(jsonlFile);
+    const QByteArray cut = readRecords(
+        file.descriptor(), '\n', kBounds,
+        [this](const QByteArray& line, qint64) {
+            m_wholeLinesSize += line.size() + 1;
+            take(line);
+        },
+        stop);
     m_fileSize = m_wholeLinesSize + cut.size();
 }
 

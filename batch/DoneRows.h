@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/InputLines.h"
 #include "output/RowFormats.h"
 
 #include <QByteArray>
@@ -14,9 +15,13 @@
 class DoneRows
 {
 public:
+    // A row is at most 16 MiB long.
+    static const RecordBounds kBounds;
+
     // Reads the rows of the file; a file that does not exist holds none. Throws Failure when it
-    // cannot be read.
-    explicit DoneRows(const QString& jsonlFile);
+    // cannot be read or a line is longer than a row may be, ReadingStopped when `stop` (a
+    // descriptor, -1 for none) becomes readable first.
+    explicit DoneRows(const QString& jsonlFile, int stop = -1);
 
     bool holds(const QString& path) const;
     // How many bytes the whole lines take: the rest is the line a stopped run was cut off in.
