@@ -6,6 +6,7 @@
 #include "dumptool/DocumentFile.h"
 #include "dumptool/DocumentSummary.h"
 #include "dumptool/DumpError.h"
+#include "dumptool/DumpText.h"
 #include "extract/DetailsProtocol.h"
 #include "extract/PdfDocumentInfo.h"
 #include "extract/PropertyCatalogue.h"
@@ -234,6 +235,7 @@ std::optional<OpenDocument> readDump(
         message = std::string("pdftk: ") + error.what();
     }
     values.insert(DumpExit, QString::number(code));
+    message = withShownName(message, input);
     values.insert(DumpMessage, QString::fromUtf8(message.data(), qsizetype(message.size())));
     return document;
 }

@@ -5,6 +5,7 @@
 #include "dumptool/DumpCommand.h"
 #include "dumptool/DumpError.h"
 #include "dumptool/DumpFile.h"
+#include "dumptool/DumpText.h"
 
 #include <istream>
 #include <new>
@@ -63,13 +64,14 @@ int runDumpTool(
         writeDump(command->output, formatDump(summary));
         return DumpSucceeded;
     } catch (const DumpError& error) {
-        errors << "pdftk: " << error.what() << '\n';
+        errors << "pdftk: " << withShownName(error.what(), command->input) << '\n';
         return error.code();
     } catch (const std::bad_alloc&) {
-        errors << "pdftk: " << command->input << ": cannot read the document: out of memory\n";
+        errors << "pdftk: " << shownName(command->input)
+               << ": cannot read the document: out of memory\n";
         return DumpFailed;
     } catch (const std::exception& error) {
-        errors << "pdftk: " << error.what() << '\n';
+        errors << "pdftk: " << withShownName(error.what(), command->input) << '\n';
         return DumpFailed;
     }
 }

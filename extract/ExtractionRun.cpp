@@ -32,14 +32,17 @@ namespace
 {
 // A dump program's message without the "program: file: " that it puts before its own words, since
 // the file is named beside the reason wherever it is shown.
+// The program may name the file as it is shown (see shownPath).
 QString ownWords(const QString& message, const QString& path)
 {
-    const QString named = path + QStringLiteral(": ");
-    if (message.startsWith(named))
-        return message.mid(named.size());
-    const int at = message.indexOf(QStringLiteral(": ") + named);
-    if (at > 0 && !message.left(at).contains(QLatin1Char(' ')))
-        return message.mid(at + 2 + named.size());
+    for (const QString& name : { path, shownPath(path) }) {
+        const QString named = name + QStringLiteral(": ");
+        if (message.startsWith(named))
+            return message.mid(named.size());
+        const int at = message.indexOf(QStringLiteral(": ") + named);
+        if (at > 0 && !message.left(at).contains(QLatin1Char(' ')))
+            return message.mid(at + 2 + named.size());
+    }
     return message;
 }
 
