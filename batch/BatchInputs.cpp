@@ -8,75 +8,37 @@
 #include "inputs/WildcardPattern.h"
 
 #include <QByteArray>
-#include <QFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <climits>
 #include <functional>
 #include <vector>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
+#ifdef PATH_MAX
+const RecordBounds kListBounds { PATH_MAX, qint64(1) << 30, true };
+#else
+const RecordBounds kListBounds { 32767, qint64(1) << 30, true };
 #endif
 
 namespace
 {
-// Hands each path of a list file ("-": standard input) to `take`: one a line (a CR before the
-// line end dropped) or NUL-separated; empty entries are skipped. Throws Failure.
+// Hands each path of a list file ("-": standard input) to `take` as soon as it has arrived: one a
+// line (a CR before the line end dropped) or NUL-separated; empty entries are skipped. Throws
+// Failure.
 void readPathList(
     const QString& listPath, bool nulSeparated, const std::function<void(const QString&)>& take)
 {
-    QFile file;
-    if (listPath == QLatin1String("-")) {
-        if (!file.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered))
-            throw Failure(file.errorString());
-    } else {
-#ifdef Q_OS_UNIX
-        // By its bytes, as its name need not be text; a pipe (a shell's <(...)) is read as well.
-        const int descriptor = ::open(nativePath(listPath).constData(), O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0)
-            throw Failure(QString::fromLocal8Bit(std::strerror(errno)));
-        if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(descriptor);
-            throw Failure(file.errorString());
-        }
-#else
-        file.setFileName(listPath);
-        if (!file.open(QIODevice::ReadOnly))
-            throw Failure(file.errorString());
-#endif
-    }
-    const auto takeEntry = [&](QByteArray entry) {
+    const InputFile file(listPath);
+    const auto takeEntry = [&](QByteArray entry, qint64) {
         if (!nulSeparated && entry.endsWith('\r'))
             entry.chop(1);
         if (!entry.isEmpty())
             take(pathFromNative(entry));
     };
-    takeEntry(readRecords(file, nulSeparated ? '\0' : '\n', takeEntry));
+    takeEntry(
+        readRecords(file.descriptor(), nulSeparated ? '\0' : '\n', kListBounds, takeEntry), 0);
 }
 } // namespace
-
-QByteArray readRecords(
-    QFile& file, char separator, const std::function<void(const QByteArray&)>& take)
-{
-    QByteArray pending;
-    for (;;) {
-        const QByteArray chunk = file.read(1 << 16);
-        if (chunk.isEmpty()) {
-            if (file.error() != QFileDevice::NoError)
-                throw Failure(file.errorString());
-            return pending;
-        }
-        pending += chunk;
-        qsizetype start = 0;
-        for (qsizetype end; (end = pending.indexOf(separator, start)) >= 0; start = end + 1)
-            take(pending.mid(start, end - start));
-        pending.remove(0, start);
-    }
-}
 
 // The files to read: the paths of the command line, then those of the list file; folders are
 // walked. Throws Failure when the list file cannot be read.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/BatchOptions.h"
+#include "batch/InputLines.h"
 #include "core/Failure.h"
 #include "inputs/DirectoryReader.h"
 
@@ -8,8 +9,6 @@
 #include <QStringList>
 
 #include <functional>
-
-class QFile;
 
 // The files a batch run reads: the paths of the command line, then those of the list files
 // (--files-from), folders walked for the files of the chosen extensions.
@@ -28,13 +27,10 @@ private:
     QString m_list;
 };
 
+// A list of files: a line at most the system's limit for a path, the whole at most 1 GiB.
+extern const RecordBounds kListBounds;
+
 // The files to read: the paths of the command line, then those of the list files in turn; folders
 // are walked for the files of any of the extensions. Throws Failure when a list file cannot be
 // read, naming it.
 QStringList collectInputs(const BatchOptions& options, const SkipReport& skipped);
-
-// Hands each record of the open file that a separator ends to `take`, without the separator,
-// reading in chunks so that no file is held whole, and returns what follows the last separator.
-// Throws Failure when the file cannot be read.
-QByteArray readRecords(
-    QFile& file, char separator, const std::function<void(const QByteArray&)>& take);

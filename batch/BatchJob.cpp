@@ -4,11 +4,13 @@
 #include "batch/BatchOutput.h"
 #include "batch/DoneRows.h"
 #include "batch/FailureLines.h"
+#include "batch/InputLines.h"
 #include "batch/PasswordList.h"
 #include "batch/RunStop.h"
 #include "core/ErrorReport.h"
 #include "core/EventPump.h"
 #include "core/Failure.h"
+#include "core/Secrets.h"
 #include "extract/ExtractionRun.h"
 #include "extract/FileReader.h"
 #include "extract/ResultColumns.h"
@@ -65,6 +67,9 @@ QString summaryLine(
         line += QStringLiteral(", stopped with %1 left").arg(end.files - end.done);
     return line + QStringLiteral(", %1 s").arg(milliseconds / 1000.0, 0, 'f', 1);
 }
+
+// A password: a line of at most 64 KiB, a file of at most 16 MiB.
+const RecordBounds kPasswordBounds { qint64(64) << 10, qint64(16) << 20 };
 
 int jobCount(const BatchOptions& options)
 {
@@ -179,17 +184,21 @@ std::optional<PasswordList> BatchJob::readPasswords()
     const QString& path = m_line.batch.passwordFile;
     if (path.isEmpty())
         return PasswordList();
-    QFile file(path);
-    const bool opened = path == QLatin1String("-")
-        ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)
-        : file.open(QIODevice::ReadOnly);
-    const QByteArray text = opened ? file.readAll() : QByteArray();
-    if (!opened || file.error() != QFileDevice::NoError) {
-        printLine(m_err, QStringLiteral("folioscope: %1: %2").arg(path, file.errorString()));
+    // While it holds a password, the program leaves no core file and lets no other user's
+    // program look into its memory.
+    holdSecrets();
+    PasswordList passwords;
+    try {
+        const InputFile file(path);
+        QByteArray last = readRecords(file.descriptor(), '\n', kPasswordBounds,
+            [&](QByteArray line, qint64) { passwords.addLine(std::move(line)); });
+        passwords.addLine(std::move(last));
+    } catch (const std::exception& e) {
+        printLine(m_err, QStringLiteral("folioscope: %1: %2").arg(path, describeFailure(e)));
         m_exitCode = 2;
         return std::nullopt;
     }
-    return PasswordList(text);
+    return passwords;
 }
 
 QString BatchJob::programFolder() const
@@ -238,7 +247,10 @@ bool BatchJob::leaveOutDone(QStringList& paths)
         return true;
     std::optional<DoneRows> done;
     try {
-        done.emplace(options.skipDone);
+        done.emplace(options.skipDone, RunStop::wakeDescriptor());
+    } catch (const ReadingStopped&) {
+        m_exitCode = RunStop::kExitStatus;
+        return false;
     } catch (const std::exception& e) {
         printLine(m_err,
             QStringLiteral("folioscope: --skip-done %1: %2")

@@ -1,9 +1,7 @@
 #include "batch/DoneRows.h"
 
-#include "batch/BatchInputs.h"
 #include "core/Failure.h"
 #include "core/NativePath.h"
-#include "extract/FileRecord.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -15,18 +13,20 @@ const QString kPathKey = QStringLiteral("path");
 const QString kPathBytesKey = QStringLiteral("path_bytes");
 } // namespace
 
-DoneRows::DoneRows(const QString& jsonlFile)
-    : m_rows({ QStringLiteral("Filename") }, TimeStyle::Utc)
+const RecordBounds DoneRows::kBounds { qint64(16) << 20, 0 };
+
+DoneRows::DoneRows(const QString& jsonlFile, int stop)
 {
-    QFile file(jsonlFile);
-    if (!file.exists())
+    if (kindOfPath(jsonlFile) == PathKind::Missing)
         return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure(file.errorString());
-    const QByteArray cut = readRecords(file, '\n', [this](const QByteArray& line) {
-        m_wholeLinesSize += line.size() + 1;
-        take(line);
-    });
+    const InputFile file(jsonlFile);
+    const QByteArray cut = readRecords(
+        file.descriptor(), '\n', kBounds,
+        [this](const QByteArray& line, qint64) {
+            m_wholeLinesSize += line.size() + 1;
+            take(line);
+        },
+        stop);
     m_fileSize = m_wholeLinesSize + cut.size();
 }
 
@@ -37,24 +37,13 @@ void DoneRows::take(const QByteArray& line)
     const QJsonValue path = row.value(kPathKey);
     if (!path.isString())
         return;
+    // A row without "path_bytes" names its file by the very text of its path.
     const QJsonValue name = row.value(kPathBytesKey);
-    if (name.isString())
-        m_names.insert(QByteArray::fromBase64(name.toString().toLatin1()));
-    else
-        m_paths.insert(path.toString());
+    m_names.insert(name.isString() ? QByteArray::fromBase64(name.toString().toLatin1())
+                                   : path.toString().toUtf8());
 }
 
 bool DoneRows::holds(const QString& path) const
 {
-    if (!m_names.isEmpty() && m_names.contains(nativePath(path)))
-        return true;
-    if (m_paths.isEmpty())
-        return false;
-    // The path as this run would write it, which is how the earlier run wrote its own.
-    FileRecord record;
-    record.cells = QStringList { path };
-    record.values = QVariantList { path };
-    const QJsonDocument written
-        = QJsonDocument::fromJson(m_rows.rowLine(RowFormat::Jsonl, record, QString()));
-    return m_paths.contains(written.object().value(kPathKey).toString());
+    return m_names.contains(nativePath(path));
 }

@@ -17,6 +17,14 @@ class PasswordList
 public:
     PasswordList() = default;
     explicit PasswordList(const QByteArray& text);
+    // The passwords are wiped from memory when the list goes.
+    ~PasswordList();
+    PasswordList(const PasswordList&) = delete;
+    PasswordList& operator=(const PasswordList&) = delete;
+    PasswordList(PasswordList&&) = default;
+
+    // Takes one line of the file, without its line end.
+    void addLine(QByteArray line);
 
     // The password to try on the file after `refused` of its passwords did not open it; nothing
     // once every one was tried. A password is tried once on a file, however often it is listed.

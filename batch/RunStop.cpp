@@ -93,3 +93,8 @@ bool RunStop::asked() const
 {
     return g_asked.load();
 }
+
+int RunStop::wakeDescriptor()
+{
+    return g_wake[0];
+}

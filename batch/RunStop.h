@@ -28,6 +28,9 @@ public:
     void whenAsked(std::function<void()> stop);
     // True once a signal asked the run to stop.
     bool asked() const;
+    // A descriptor that becomes readable when a signal asks the run to stop (-1 when there is
+    // none), for what waits outside the event loop.
+    static int wakeDescriptor();
 
 private:
     std::function<void()> m_stop;

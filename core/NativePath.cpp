@@ -104,22 +104,43 @@ bool holdsRawBytes(const QString& path)
     return false;
 }
 
+namespace
+{
+bool isInertInName(char16_t c)
+{
+    return c >= 0x20 && c != 0x7F && c != u'\\' && !(c >= 0x80 && c <= 0x9F) && c != 0x2028
+        && c != 0x2029 && !(c >= 0x202A && c <= 0x202E) && !(c >= 0x2066 && c <= 0x2069);
+}
+} // namespace
+
 QString shownPath(const QString& path)
 {
-    if (!holdsRawBytes(path))
+    const auto plain
+        = [&](qsizetype i) { return isInertInName(path.at(i).unicode()) && !isRawByte(path, i); };
+    qsizetype first = 0;
+    while (first < path.size() && plain(first))
+        ++first;
+    if (first == path.size())
         return path;
     static const char kDigits[] = "0123456789ABCDEF";
-    QString shown;
+    QString shown = path.left(first);
     shown.reserve(path.size() + 16);
-    for (qsizetype i = 0; i < path.size(); ++i) {
-        if (!isRawByte(path, i)) {
+    for (qsizetype i = first; i < path.size(); ++i) {
+        const char16_t c = path.at(i).unicode();
+        if (plain(i)) {
             shown += path.at(i);
-            continue;
+        } else if (c == u'\\') {
+            shown += QLatin1String("\\\\");
+        } else if (c < 0x80 || isRawByte(path, i)) {
+            const int byte = c < 0x80 ? c : c - kRawByteBase;
+            shown += QLatin1String("\\x");
+            shown += QLatin1Char(kDigits[byte >> 4]);
+            shown += QLatin1Char(kDigits[byte & 0xf]);
+        } else {
+            shown += QLatin1String("\\u");
+            for (int shift = 12; shift >= 0; shift -= 4)
+                shown += QLatin1Char(kDigits[(c >> shift) & 0xf]);
         }
-        const int byte = path.at(i).unicode() - kRawByteBase;
-        shown += QLatin1String("\\x");
-        shown += QLatin1Char(kDigits[byte >> 4]);
-        shown += QLatin1Char(kDigits[byte & 0xf]);
     }
     return shown;
 }

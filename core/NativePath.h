@@ -20,7 +20,11 @@ QByteArray nativePath(const QString& path);
 // Whether the path holds bytes that are not text.
 bool holdsRawBytes(const QString& path);
 
-// The path as text to show: the bytes that are not text as \xNN, the rest as it is.
+// The path as text to show, unambiguous and inert: a backslash as \\, a byte that is not text
+// and a control character (U+0000 to U+001F, U+007F) as \xNN, the characters that would act on a
+// terminal or on the direction of the text around them (U+0080 to U+009F, U+2028, U+2029,
+// U+202A to U+202E, U+2066 to U+2069) as \uNNNN, the rest as it is; as bash's $'...' reads them.
+// Two names that differ are never shown alike.
 QString shownPath(const QString& path);
 
 // What a path names once links are followed.

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -88,37 +89,90 @@ QString settingsWriteProblem(const QString& file)
     return {};
 }
 
+QString settingsFileProblem(const QString& file)
+{
+#ifdef Q_OS_UNIX
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(file).constData(), &status) != 0)
+        return {};
+    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+        return QStringLiteral("it is not a regular file");
+    if (S_ISREG(status.st_mode) && status.st_size > SettingsStore::kFileLimit)
+        return QStringLiteral("it is larger than %1 MiB").arg(SettingsStore::kFileLimit >> 20);
+#else
+    Q_UNUSED(file);
+#endif
+    return {};
+}
+
+// On Unix the user's store is a file in the user's configuration folder, as QSettings would
+// choose it; naming it here lets the store look at it before QSettings opens it.
 SettingsStore::SettingsStore()
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-        QStringLiteral("Quorvane"), QStringLiteral("Folioscope")))
+#ifdef Q_OS_UNIX
+    : m_file(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Quorvane/Folioscope.conf"))
+#endif
 { }
 
 SettingsStore::SettingsStore(const QString& iniPath)
-    : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+    : m_file(iniPath)
 { }
 
 SettingsStore::~SettingsStore() = default;
 
+QSettings* SettingsStore::settings() const
+{
+    if (!m_file.isEmpty()) {
+        const QString problem = settingsFileProblem(m_file);
+        if (!problem.isEmpty()) {
+            // What was read before stays out of use too: the file is not the store now.
+            m_settings.reset();
+            sayTrouble(QStringLiteral("Folioscope cannot read its settings from %1: %2.\n\n"
+                                      "It goes on with the default settings, and changes are "
+                                      "not kept.")
+                           .arg(QDir::toNativeSeparators(m_file), problem));
+            return nullptr;
+        }
+    }
+    if (!m_settings)
+        m_settings = m_file.isEmpty()
+            ? std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                QStringLiteral("Quorvane"), QStringLiteral("Folioscope"))
+            : std::make_unique<QSettings>(m_file, QSettings::IniFormat);
+    return m_settings.get();
+}
+
 QString SettingsStore::readSetting(const QString& key, const QString& defaultValue) const
 {
-    m_settings->sync();
+    QSettings* const store = settings();
+    if (!store)
+        return defaultValue;
+    store->sync();
     checkFile(false);
-    const QVariant value = m_settings->value(kSection + key);
+    const QVariant value = store->value(kSection + key);
     return value.isValid() ? value.toString() : defaultValue;
 }
 
 void SettingsStore::writeSetting(const QString& key, const QString& value)
 {
-    m_settings->setValue(kSection + key, value);
-    m_settings->sync();
+    QSettings* const store = settings();
+    if (!store)
+        return;
+    store->setValue(kSection + key, value);
+    store->sync();
     checkFile(true);
 }
 
 std::optional<double> SettingsStore::readNumber(const QString& key, double defaultValue) const
 {
-    m_settings->sync();
+    QSettings* const store = settings();
+    if (!store)
+        return defaultValue;
+    store->sync();
     checkFile(false);
-    const QVariant value = m_settings->value(kSection + key);
+    const QVariant value = store->value(kSection + key);
     if (!value.isValid())
         return defaultValue;
     return settingToNumber(value.toString());
@@ -146,7 +200,10 @@ void SettingsStore::write(const Setting& setting, const QString& value)
 
 QString SettingsStore::fileName() const
 {
-    return m_settings->fileName();
+    if (!m_file.isEmpty())
+        return m_file;
+    const QSettings* const store = settings();
+    return store ? store->fileName() : QString();
 }
 
 void SettingsStore::onTrouble(std::function<void(const QString& message)> say)
@@ -156,6 +213,14 @@ void SettingsStore::onTrouble(std::function<void(const QString& message)> say)
 
 // QSettings tells only that a sync failed, not why: the reason is found by trying the file as the
 // store uses it. A file that cannot be read is said as such, whichever use met it first.
+void SettingsStore::sayTrouble(const QString& message) const
+{
+    if (m_troubleSaid || !m_onTrouble)
+        return;
+    m_troubleSaid = true;
+    m_onTrouble(message);
+}
+
 void SettingsStore::checkFile(bool writing) const
 {
     if (m_troubleSaid || !m_onTrouble || m_settings->status() == QSettings::NoError)

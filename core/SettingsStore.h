@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 #include <memory>
@@ -21,10 +22,14 @@ struct Setting
 // store and every write is saved at once.
 //
 // A file that cannot be read gives the defaults, and one that cannot be written keeps no
-// change; the store then says so once, through the handler given to onTrouble().
+// change; the store then says so once, through the handler given to onTrouble(). The file is
+// opened only when it is a regular file of at most kFileLimit bytes: anything else in its place
+// (a pipe, a device, a file far larger than any the program writes) is not read, nor written.
 class SettingsStore
 {
 public:
+    static constexpr qint64 kFileLimit = 1 << 20;
+
     // The user's own store (the registry on Windows, ~/.config/Quorvane/Folioscope.conf here).
     SettingsStore();
     // A store in an INI file at the given path (used by tests and tools).
@@ -56,10 +61,14 @@ public:
     void onTrouble(std::function<void(const QString& message)> say);
 
 private:
+    // The store, once its file may be opened; null while it may not (said once).
+    QSettings* settings() const;
     // Looks at the file after a read or a write has gone to it.
     void checkFile(bool writing) const;
+    void sayTrouble(const QString& message) const;
 
-    std::unique_ptr<QSettings> m_settings;
+    QString m_file; // empty for a store that is not a file (the registry)
+    mutable std::unique_ptr<QSettings> m_settings;
     std::function<void(const QString&)> m_onTrouble;
     mutable bool m_troubleSaid = false;
 };
@@ -68,6 +77,9 @@ private:
 // a new file beside it); empty when it can, or when the system gives no reason.
 QString settingsReadProblem(const QString& file);
 QString settingsWriteProblem(const QString& file);
+// Why the store may not open the file at all; empty when it may (a regular file within the
+// limit, or none).
+QString settingsFileProblem(const QString& file);
 
 // Converts a stored text to a number: surrounding blanks allowed, decimal point, nothing else.
 std::optional<double> settingToNumber(const QString& text);

@@ -2,9 +2,11 @@
 
 #include "core/Failure.h"
 #include "core/NativePath.h"
+#include "core/Secrets.h"
 #include "dumptool/DocumentFile.h"
 #include "dumptool/DocumentSummary.h"
 #include "dumptool/DumpError.h"
+#include "dumptool/DumpText.h"
 #include "extract/DetailsProtocol.h"
 #include "extract/PdfDocumentInfo.h"
 #include "extract/PropertyCatalogue.h"
@@ -233,6 +235,7 @@ std::optional<OpenDocument> readDump(
         message = std::string("pdftk: ") + error.what();
     }
     values.insert(DumpExit, QString::number(code));
+    message = withShownName(message, input);
     values.insert(DumpMessage, QString::fromUtf8(message.data(), qsizetype(message.size())));
     return document;
 }
@@ -247,8 +250,11 @@ int serveDetails(std::FILE* in, std::FILE* out, const FieldReader& read)
     RequestTimeLimit timeLimit(out);
     while (readLine(in, line, tooLong)) {
         DetailsProtocol::Answer answer;
-        const std::optional<DetailsProtocol::Request> request
+        std::optional<DetailsProtocol::Request> request
             = tooLong ? std::nullopt : DetailsProtocol::parseRequest(line);
+        if (request && !request->password.isEmpty())
+            holdSecrets();
+        wipeBytes(line.data(), size_t(line.size()));
         if (!request) {
             answer.message = QStringLiteral("not a request");
         } else {
@@ -262,6 +268,7 @@ int serveDetails(std::FILE* in, std::FILE* out, const FieldReader& read)
                 answer.message = QString::fromUtf8(e.what());
             }
             timeLimit.disarm();
+            wipeBytes(request->password.data(), size_t(request->password.size()) * sizeof(QChar));
             if (g_refused) {
                 answer.ok = false;
                 answer.outOfMemory = true;

@@ -186,3 +186,47 @@ std::string hexLower(const std::string& bytes)
     }
     return out;
 }
+
+std::string shownName(const std::string& name)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    const auto* text = reinterpret_cast<const unsigned char*>(name.data());
+    for (size_t i = 0; i < name.size();) {
+        const size_t length = utf8SequenceLength(text + i, name.size() - i);
+        unsigned code = text[i];
+        for (size_t k = 1; k < length; ++k)
+            code = (k == 1 ? code & (0xFF >> (length + 1)) : code) << 6 | (text[i + k] & 0x3F);
+        if (length == 0 || code < 0x20 || code == 0x7F) {
+            out += "\\x";
+            out += digits[text[i] >> 4];
+            out += digits[text[i] & 0xF];
+            ++i;
+            continue;
+        }
+        if (code == '\\') {
+            out += "\\\\";
+        } else if ((code >= 0x80 && code <= 0x9F) || code == 0x2028 || code == 0x2029
+            || (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069)) {
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += digits[(code >> shift) & 0xF];
+        } else {
+            out.append(name, i, length);
+        }
+        i += length;
+    }
+    return out;
+}
+
+std::string withShownName(std::string message, const std::string& name)
+{
+    if (name.empty())
+        return message;
+    const std::string shown = shownName(name);
+    if (shown == name)
+        return message;
+    for (size_t at = 0; (at = message.find(name, at)) != std::string::npos; at += shown.size())
+        message.replace(at, name.size(), shown);
+    return message;
+}

@@ -21,3 +21,11 @@ std::string escapeControls(const std::string& utf8, size_t limit = std::string::
 
 // The bytes as lower-case hexadecimal digits.
 std::string hexLower(const std::string& bytes);
+
+// A file name as messages show it, as Folioscope shows names: a backslash doubled, a byte that is
+// not UTF-8 and a control character as \xNN, the characters that act on a terminal or on the
+// direction of the text (U+0080 to U+009F, U+2028, U+2029, U+202A to U+202E, U+2066 to U+2069)
+// as \uNNNN; so a message stays one line and names no file ambiguously.
+std::string shownName(const std::string& name);
+// The message with every mention of the name shown so.
+std::string withShownName(std::string message, const std::string& name);

@@ -1,6 +1,7 @@
 #include "extract/ExtractionRun.h"
 
 #include "core/NativePath.h"
+#include "core/Secrets.h"
 #include "extract/DetailsProtocol.h"
 #include "extract/DumpParser.h"
 #include "extract/FileDetails.h"
@@ -31,14 +32,17 @@ namespace
 {
 // A dump program's message without the "program: file: " that it puts before its own words, since
 // the file is named beside the reason wherever it is shown.
+// The program may name the file as it is shown (see shownPath).
 QString ownWords(const QString& message, const QString& path)
 {
-    const QString named = path + QStringLiteral(": ");
-    if (message.startsWith(named))
-        return message.mid(named.size());
-    const int at = message.indexOf(QStringLiteral(": ") + named);
-    if (at > 0 && !message.left(at).contains(QLatin1Char(' ')))
-        return message.mid(at + 2 + named.size());
+    for (const QString& name : { path, shownPath(path) }) {
+        const QString named = name + QStringLiteral(": ");
+        if (message.startsWith(named))
+            return message.mid(named.size());
+        const int at = message.indexOf(QStringLiteral(": ") + named);
+        if (at > 0 && !message.left(at).contains(QLatin1Char(' ')))
+            return message.mid(at + 2 + named.size());
+    }
     return message;
 }
 
@@ -263,6 +267,8 @@ void ExtractionRun::runTool(FileRecord& record, Steps& steps)
         if (!steps(244, [&] { password = m_setup.password(path, refused); }) || !password
             || password->isEmpty() || m_stopping)
             break;
+        // A program that holds a password cannot be dumped or traced by another user.
+        holdSecrets();
         if (!steps(258, [&] { result = m_setup.tool.readAgain({ path, *password }); }))
             return;
     }

@@ -308,8 +308,9 @@ QByteArray MachineRows::rowLine(
             appendJsonString(line, values[c].text);
             break;
         }
+        // The name's bytes, wherever its path is shown otherwise than as its very text.
         if (c == 0 && !record.values.isEmpty()
-            && holdsRawBytes(record.values.constFirst().toString()))
+            && values[0].text != record.values.constFirst().toString())
             line += ",\"" + QByteArray(kPathBytesJsonKey) + "\":\""
                 + nativePath(record.values.constFirst().toString()).toBase64() + '"';
     }

@@ -37,9 +37,9 @@
 //
 // JSON Lines (jsonl): one object per file, no header line, its keys the catalogue's jsonKey
 // ("path" for the path, "error" for the error; "path_bytes" after "path", the bytes of the path in
-// base64, where its bytes are not all text): text as a string (every character JSON forbids
-// raw escaped, U+0000 as "\u0000"), a count as a number, none as null; "error" is on every line.
-// Lines end in LF.
+// base64, where the path is shown otherwise than as its text: see shownPath): text as a string
+// (every character JSON forbids raw escaped, U+0000 as "\u0000"), a count as a number, none as
+// null; "error" is on every line. Lines end in LF.
 enum class RowFormat
 {
     Tsv,

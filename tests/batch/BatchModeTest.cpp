@@ -1012,7 +1012,8 @@ TEST_F(BatchMode, PathsFromAListFileOrStandardInput)
     EXPECT_EQ(nul.exitCode, 0) << nul.err.toStdString();
     const QList<QByteArray> nulLines = lines(nul.out);
     ASSERT_EQ(nulLines.size(), 3);
-    EXPECT_TRUE(nulLines.at(2).startsWith((tree + "/line\\nbreak.pdf\t").toUtf8()));
+    // The name is shown with its line break escaped, and that escape's backslash as tsv writes it.
+    EXPECT_TRUE(nulLines.at(2).startsWith((tree + "/line\\\\x0Abreak.pdf\t").toUtf8()));
     EXPECT_TRUE(nulLines.at(2).contains("\tBroken name\t"));
 }
 

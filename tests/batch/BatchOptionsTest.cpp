@@ -152,7 +152,7 @@ TEST(PasswordFile, AFilesOwnPasswordsComeFirstThenEveryLineInTurnEachOnce)
     EXPECT_FALSE(PasswordList().next("/a.pdf", 0));
 }
 
-TEST(SkipDone, WholeRowsWithAPathAreDoneMatchedByTheirBytesOrTheirPath)
+TEST(SkipDone, WholeRowsWithAPathAreDoneMatchedByTheBytesOfTheirName)
 {
     QTemporaryDir temp;
     const QString file = temp.filePath("run.jsonl");
@@ -184,8 +184,10 @@ TEST(SkipDone, WholeRowsWithAPathAreDoneMatchedByTheirBytesOrTheirPath)
     };
     for (const auto& [path, held] : cases)
         EXPECT_EQ(done.holds(path), held) << path.toStdString();
-    // Without path_bytes, a name that is not UTF-8 is matched as the run writes its path.
+    // Without path_bytes, a row is the file's whose name is the very text of its path: one that
+    // reads like an escape is never another name shown so.
     write("{\"path\":\"/caf\\\\xE9.pdf\"}\n");
-    EXPECT_TRUE(DoneRows(file).holds(pathFromNative("/caf\xe9.pdf")));
+    EXPECT_FALSE(DoneRows(file).holds(pathFromNative("/caf\xe9.pdf")));
+    EXPECT_TRUE(DoneRows(file).holds("/caf\\xE9.pdf"));
     EXPECT_FALSE(DoneRows(temp.filePath("none.jsonl")).holds("/a.pdf"));
 }

@@ -11,8 +11,10 @@ struct NamedBytes
     bool raw;
 };
 
-// Every name comes back as the same bytes; only the bytes that are not UTF-8 are shown escaped.
-TEST(NativePath, CarriesEveryNameAsItsBytesAndShowsTheOnesThatAreNotText)
+// Every name comes back as the same bytes; it is shown with the bytes that are not UTF-8, the
+// backslash and the characters that act on a terminal or on the text's direction escaped, so
+// that no two names are shown alike.
+TEST(NativePath, CarriesEveryNameAsItsBytesAndShowsEachUnambiguously)
 {
     const NamedBytes names[] = {
         { "/docs/report.pdf", u"/docs/report.pdf", false },
@@ -24,6 +26,13 @@ TEST(NativePath, CarriesEveryNameAsItsBytesAndShowsTheOnesThatAreNotText)
         { "\xED\xB2\x80", u"\\xED\\xB2\\x80", true },
         { "\xF4\x90\x80\x80z", u"\\xF4\\x90\\x80\\x80z", true },
         { "caf\xC3\xA9\xE9", u"caf\u00E9\\xE9", true },
+        { "/old/\\xE9\\.pdf", u"/old/\\\\xE9\\\\.pdf", false },
+        { "line\nfeed\t\x7F.pdf", u"line\\x0Afeed\\x09\\x7F.pdf", false },
+        { "csi\xC2\x9B"
+          "31m\xC2\x85",
+            u"csi\\u009B31m\\u0085", false },
+        { "\xE2\x80\xA8\xE2\x80\xA9\xE2\x80\xAE\xE2\x81\xA6\xE2\x81\xA9\xC2\xA0",
+            u"\\u2028\\u2029\\u202E\\u2066\\u2069\u00A0", false },
     };
     for (const NamedBytes& name : names) {
         const QByteArray bytes(name.bytes);

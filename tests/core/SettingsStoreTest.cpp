@@ -1,4 +1,5 @@
 #include "core/SettingsStore.h"
+#include "core/NativePath.h"
 #include "tests/support/SmallFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 class SettingsStoreTest : public ::testing::Test
 {
@@ -84,6 +87,10 @@ TEST(SettingsTrouble, IsSaidOnceWithTheFileAndTheReason)
             "Folioscope cannot read its settings from ", "Is a directory" },
         { "a file in the place of its folder", "Quorvane/Folioscope.conf",
             "Folioscope cannot keep its settings in ", "Not a directory" },
+        { "a pipe in the file's place", "Folioscope.conf",
+            "Folioscope cannot read its settings from ", "it is not a regular file" },
+        { "a file larger than any the program writes", "Folioscope.conf",
+            "Folioscope cannot read its settings from ", "it is larger than 1 MiB" },
         { "a read-only file system", "Folioscope.conf", "Folioscope cannot keep its settings in ",
             "Read-only file system" },
         // Last, as the ones that cannot be made for every user everywhere.
@@ -103,6 +110,14 @@ TEST(SettingsTrouble, IsSaidOnceWithTheFileAndTheReason)
         const QString file = mount ? mount->filePath(c.file) : dir.filePath(c.file);
         if (reason == "Is a directory") {
             ASSERT_TRUE(QDir().mkpath(file));
+        } else if (reason == "it is not a regular file") {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (reason.startsWith("it is larger")) {
+            QFile made(file);
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+            made.write("[Folioscope]\n");
+            for (int key = 0; made.size() <= SettingsStore::kFileLimit; ++key)
+                made.write(QByteArray("k") + QByteArray::number(key) + "=\n");
         } else if (reason == "Not a directory") {
             QFile blocker(dir.filePath("Quorvane"));
             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -126,8 +141,8 @@ TEST(SettingsTrouble, IsSaidOnceWithTheFileAndTheReason)
         EXPECT_EQ(store.readSetting("Column3", "1"), "1");
 
         QFile written(file);
-        const bool kept
-            = written.open(QIODevice::ReadOnly) && written.readAll().contains("Check1=1");
+        const bool kept = kindOfPath(file) == PathKind::File && written.open(QIODevice::ReadOnly)
+            && written.readAll().contains("Check1=1");
         EXPECT_EQ(kept, reason.isEmpty());
         ASSERT_EQ(said.size(), reason.isEmpty() ? 0 : 1) << said.join('\n').toStdString();
         if (!said.isEmpty()) {
