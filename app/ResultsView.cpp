@@ -219,7 +219,8 @@ const ResultsView::Key& ResultsView::keyOf(int sourceRow) const
         }
         if (!key.empty && !key.numeric) {
             key.text = int(m_textKeys.size());
-            m_textKeys.push_back(m_collator.sortKey(text));
+            // Folded first: not every collator leaves letter case out of its keys.
+            m_textKeys.push_back(m_collator.sortKey(text.toCaseFolded()));
         }
         m_keys.push_back(key);
     }
