@@ -155,8 +155,8 @@ void MainWindow::finishRun()
         close();
         return;
     }
-    sink->end(end);
     fitResultColumns();
+    sink->end(end);
     Q_EMIT runFinished();
 }
 

@@ -80,7 +80,8 @@ void MainWindow::fitResultColumns()
             else
                 high = mid - 1;
         }
-        cap = std::max(low, room / 3);
+        // Never so narrow that a column shows nothing useful: then the view scrolls instead.
+        cap = std::max(low, twips(1500));
     }
     m_placingColumns = true;
     for (int c = 0; c < columns; ++c)
