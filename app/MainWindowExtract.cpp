@@ -1,6 +1,7 @@
 // The extraction run's handler.
 #include "app/MainWindow.h"
 
+#include "app/PasswordAsk.h"
 #include "app/TableSink.h"
 #include "app/WindowSettings.h"
 #include "core/NativePath.h"
@@ -22,12 +23,6 @@ namespace
 {
 const QString kStartCaption = QStringLiteral("3. Start Extracting");
 const QString kStopCaption = QStringLiteral("Stop Extracting");
-
-QString passwordPrompt(const QString& path)
-{
-    return QStringLiteral("Enter password for file (") + shownPath(path) + QStringLiteral("): \r\n")
-        + QStringLiteral("Note: Leave this box blank if file is not password protected");
-}
 } // namespace
 
 // Window events run while the run waits for its programs, so this handler can be clicked again in
@@ -68,15 +63,7 @@ void MainWindow::PushButton3_Click()
         = [this, &prompts, &kept](const QString& path, int refused) -> std::optional<QString> {
         if (!Check1->isChecked())
             return std::nullopt;
-        if (kept && refused == 0)
-            return kept;
-        const std::optional<PasswordAnswer> answer
-            = prompts.askFilePassword(QStringLiteral("Input Password"), passwordPrompt(path));
-        if (!answer || answer->password.isEmpty())
-            return std::nullopt;
-        if (answer->forRemainingFiles)
-            kept = answer->password;
-        return answer->password;
+        return askFilePassword(prompts, path, refused, kept);
     };
     ExtractionRun run({ paths, columns, showReports(prompts, label), password, reader.details(),
         reader.tool(), sink });

@@ -218,7 +218,8 @@ TEST_F(Extracting, DumpRulesDecideTheToolValues)
 }
 
 // With "Prompt for password…" ticked, only a file that needs a password is asked for one: again
-// after a wrong one; Cancel or a blank answer leaves it unread and the run goes on. A password
+// after a wrong one; Cancel or a blank answer leaves it unread, as one for which no password was
+// given, and the run goes on. A password
 // kept for the remaining files is tried first on each later one, which is asked for only where it
 // does not open it. The details read with the password fill the file's row.
 TEST_F(Extracting, PasswordsAreAskedOnlyForFilesThatNeedThem)
@@ -248,21 +249,24 @@ TEST_F(Extracting, PasswordsAreAskedOnlyForFilesThatNeedThem)
         EXPECT_EQ(question.title, "Input Password");
         asked.append(question.text);
     }
-    const auto prompt = [&](const char* name) {
-        return "Enter password for file (" + doc(name)
-            + "): \r\nNote: Leave this box blank if file is not password protected";
+    // The question names the file, and says so when the password given did not open it (f.pdf:
+    // the kept one).
+    const auto first = [&](const char* name) {
+        return doc(name) + "\r\nis protected by a password. Enter its password:";
+    };
+    const auto again = [&](const char* name) {
+        return "The password for " + doc(name) + "\r\nis wrong. Enter its password again:";
     };
     EXPECT_EQ(asked,
-        (QStringList { prompt("a.pdf"), prompt("a.pdf"), prompt("b.pdf"), prompt("c.pdf"),
-            prompt("d.pdf"), prompt("f.pdf") }));
+        (QStringList { first("a.pdf"), again("a.pdf"), first("b.pdf"), first("c.pdf"),
+            first("d.pdf"), again("f.pdf") }));
     const QStringList subjects { "About open.pdf", "About a.pdf", "", "", "About d.pdf",
         "About e.pdf", "About f.pdf" };
     for (int row = 0; row < int(paths.size()); ++row)
         EXPECT_EQ(cell(row, "Subject"), subjects.at(row)) << row;
     EXPECT_EQ(prompts.notices(),
         QStringList { "Done.\n\n2 of 7 files could not be read:\n" + doc("b.pdf")
-            + ": the document needs a password\n" + doc("c.pdf")
-            + ": the document needs a password" });
+            + ": no password given\n" + doc("c.pdf") + ": no password given" });
 }
 
 TEST_F(Extracting, PasswordNeverShowsInTheProcessList)
