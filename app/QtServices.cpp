@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace
@@ -40,9 +42,45 @@ void QtPrompts::notify(const QString& text)
 
 void QtPrompts::notify(const QString& text, const QString& details)
 {
-    QMessageBox box(QMessageBox::NoIcon, kTitle, messageForDisplay(text), QMessageBox::Ok, m_owner);
-    box.setDetailedText(details);
-    box.exec();
+    noticeWithDetails(m_owner, text, details)->exec();
+}
+
+std::unique_ptr<QDialog> noticeWithDetails(
+    QWidget* owner, const QString& text, const QString& details)
+{
+    auto dialog = std::make_unique<QDialog>(owner);
+    dialog->setWindowTitle(kTitle);
+    dialog->setSizeGripEnabled(true);
+    auto* layout = new QVBoxLayout(dialog.get());
+    auto* label = new QLabel(messageForDisplay(text), dialog.get());
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(label);
+    auto* shown = new QPlainTextEdit(details, dialog.get());
+    shown->setObjectName(QStringLiteral("Details"));
+    shown->setReadOnly(true);
+    shown->setLineWrapMode(QPlainTextEdit::NoWrap);
+    shown->setVisible(false);
+    layout->addWidget(shown, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, dialog.get());
+    auto* toggle
+        = buttons->addButton(QStringLiteral("Show Details..."), QDialogButtonBox::ActionRole);
+    toggle->setObjectName(QStringLiteral("ShowDetails"));
+    QDialog* box = dialog.get();
+    QObject::connect(toggle, &QPushButton::clicked, box, [box, shown, toggle] {
+        const bool show = !shown->isVisible();
+        shown->setVisible(show);
+        toggle->setText(
+            show ? QStringLiteral("Hide Details...") : QStringLiteral("Show Details..."));
+        // Room for the details when they open; the user may make it larger still.
+        if (show)
+            box->resize(box->width() < 600 ? 600 : box->width(), box->height() + 300);
+        else
+            box->adjustSize();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
+    layout->addWidget(buttons);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    return dialog;
 }
 
 void QtPrompts::warn(const QString& title, const QString& text)

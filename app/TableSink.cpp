@@ -3,6 +3,7 @@
 #include "core/Pointer.h"
 #include "core/Prompts.h"
 #include "extract/ResultsTable.h"
+#include "output/RowFormats.h"
 
 #include <QLocale>
 
@@ -44,15 +45,20 @@ QString closingNotice(const RunEnd& end, const std::vector<UnreadFile>& unread)
     return notice;
 }
 
-QStringList failureLines(const FileRecord& record, const QString& label)
+QStringList failureReasons(const FileRecord& record)
 {
-    QStringList lines;
+    QStringList reasons;
+    const auto add = [&](const QString& reason) {
+        const bool said = std::any_of(reasons.begin(), reasons.end(),
+            [&](const QString& known) { return known.compare(reason, Qt::CaseInsensitive) == 0; });
+        if (!said)
+            reasons.append(reason);
+    };
     if (!record.unread.isEmpty())
-        lines.append(record.unread);
+        add(record.unread);
     for (const FailedStep& failure : record.failures)
-        lines.append(
-            QStringLiteral("%1 (%2, line %3)").arg(failure.message, label).arg(failure.step));
-    return lines;
+        add(failure.message);
+    return reasons;
 }
 
 TableSink::TableSink(ResultsTable& table, Pointer& pointer, Prompts& prompts, const QString& label,
@@ -60,7 +66,6 @@ TableSink::TableSink(ResultsTable& table, Pointer& pointer, Prompts& prompts, co
     : m_table(table)
     , m_pointer(pointer)
     , m_prompts(prompts)
-    , m_label(label)
     , m_steps(prompts, label)
     , m_progress(std::move(progress))
 { }
@@ -87,7 +92,7 @@ void TableSink::begin(const QStringList& headers, int files)
 
 bool TableSink::take(FileRecord record)
 {
-    const QStringList failed = failureLines(record, m_label);
+    const QStringList failed = failureReasons(record);
     if (!record.unread.isEmpty())
         m_unread.push_back({ record.pathShown(), record.unread, record.unreadOfTheRun });
     // The run's own reason is said once in the notice; the row keeps it in its note.
@@ -95,7 +100,10 @@ bool TableSink::take(FileRecord record)
     if (!own.isEmpty())
         m_details.append(
             record.pathShown() + QStringLiteral(": ") + own.join(QStringLiteral("; ")));
-    m_table.appendRow(std::move(record.cells), failed.join(QLatin1Char('\n')));
+    QString error = fileErrors(record);
+    m_table.appendRow(
+        { std::move(record.cells), false, std::move(record.values), std::move(error) },
+        failed.join(QLatin1Char('\n')));
     ++m_done;
     m_steps(330, [&] { m_progress(m_done, m_files); });
     return true;

@@ -6,8 +6,10 @@ void ResultsTable::removeAllColumns()
 {
     beginResetModel();
     m_data.headers.clear();
-    for (ResultRow& row : m_data.rows)
+    for (ResultRow& row : m_data.rows) {
         row.cells = row.cells.mid(0, 1);
+        row.values = row.values.mid(0, 1);
+    }
     endResetModel();
 }
 
@@ -33,10 +35,15 @@ int ResultsTable::appendRow(const QString& path)
 
 int ResultsTable::appendRow(QStringList cells, const QString& note)
 {
-    const int row = m_data.rowCount();
-    beginInsertRows({}, row, row);
     ResultRow added;
     added.cells = std::move(cells);
+    return appendRow(std::move(added), note);
+}
+
+int ResultsTable::appendRow(ResultRow added, const QString& note)
+{
+    const int row = m_data.rowCount();
+    beginInsertRows({}, row, row);
     m_data.rows.push_back(std::move(added));
     m_notes.push_back(note);
     endInsertRows();

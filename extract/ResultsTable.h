@@ -34,6 +34,7 @@ public:
     int appendRow(const QString& path);
     // A row of the cells, "Filename" first, with its note (empty for none).
     int appendRow(QStringList cells, const QString& note);
+    int appendRow(ResultRow row, const QString& note);
     // Makes room for this many rows in all, so a long run's rows take no more memory than they
     // need.
     void reserveRows(int rows);

@@ -214,11 +214,11 @@ TEST_F(OutputWindowTest, ExportWritesTheSheetLayout)
     window->PushButton13->click();
     EXPECT_EQ(sheetsMade, 1);
     EXPECT_EQ(sheetLog.calls,
-        (QStringList { "add", "cell 1 1", "cell 1 2", "cell 2 1", "cell 2 2", "cell 4 1",
-            "cell 4 2", "fit", "show" }));
+        (QStringList { "add", "cell 1 1", "cell 1 2", "cell 1 3", "cell 2 1", "cell 2 2",
+            "cell 2 3", "cell 4 1", "cell 4 2", "cell 4 3", "fit", "show" }));
     const std::map<std::pair<int, int>, QString> expected { { { 1, 1 }, "Filename" },
-        { { 1, 2 }, "Title" }, { { 2, 1 }, "/a=1.pdf" }, { { 2, 2 }, "abc" },
-        { { 4, 1 }, "/c.pdf" }, { { 4, 2 }, "x" } };
+        { { 1, 2 }, "Title" }, { { 1, 3 }, "Error" }, { { 2, 1 }, "/a=1.pdf" }, { { 2, 2 }, "abc" },
+        { { 2, 3 }, "" }, { { 4, 1 }, "/c.pdf" }, { { 4, 2 }, "x" }, { { 4, 3 }, "" } };
     EXPECT_EQ(sheetLog.cells, expected);
     EXPECT_TRUE(prompts.asked().empty());
 }
@@ -238,23 +238,43 @@ TEST_F(OutputWindowTest, ExportReportsAFailureOnceAndStops)
     EXPECT_EQ(sheetLog.calls, QStringList { "add" });
 }
 
+// A row of a run carries its values and what failed: the workbook has the page count as a number,
+// the document's date as a date (its offset applied) and the file's error beside them.
 TEST_F(OutputWindowTest, ExportIntoARealWorkbook)
 {
     const QString folder = temp.filePath(QStringLiteral("sheets"));
     QDir().mkpath(folder);
     makeSpreadsheet = [this, folder] { return std::make_unique<XlsxSpreadsheet>(desktop, folder); };
     makeWindow();
-    fill({ { "/a=1.pdf", "1=2" }, { "/b.pdf", "unticked" }, { "/c.pdf", "two\nlines" } });
+    const QDateTime created(QDate(2024, 3, 5), QTime(14, 30), Qt::OffsetFromUTC, 3600);
+    results().setHeaders({ "Filename", "Title", "Number Of Pages", "Document Created" });
+    results().appendRow(ResultRow { { "/a=1.pdf", "1=2", "12", "5 Mar" }, false,
+                            { "/a=1.pdf", "1=2", "12", created }, {} },
+        {});
+    results().appendRow(ResultRow { { "/b.pdf", "unticked" }, false }, {});
+    results().appendRow(
+        ResultRow { { "/c.pdf", "two\nlines", "", "" }, false,
+            { "/c.pdf", "two\nlines", QVariant(), QVariant() }, "metadata dump: not a PDF file" },
+        "not a PDF file");
+    results().tickAll();
     results().setTicked(1, false);
     window->PushButton13_Click();
     window->PushButton13_Click();
     ASSERT_EQ(desktop.opened.size(), 2);
     EXPECT_NE(desktop.opened.at(0), desktop.opened.at(1));
     const SheetContents sheet = readSheet(desktop.opened.at(0).toLocalFile());
+    const QDateTime local = created.toLocalTime();
+    const double serial = QDate(1899, 12, 30).daysTo(local.date())
+        + local.time().msecsSinceStartOfDay() / 86400000.0;
+    EXPECT_DOUBLE_EQ(sheet.cells.at({ 2, 4 }).toDouble(), serial);
+    std::map<std::pair<int, int>, QString> cells = sheet.cells;
+    cells.erase({ 2, 4 });
     const std::map<std::pair<int, int>, QString> expected { { { 1, 1 }, "Filename" },
-        { { 1, 2 }, "Title" }, { { 2, 1 }, "/a=1.pdf" }, { { 2, 2 }, "12" }, { { 4, 1 }, "/c.pdf" },
-        { { 4, 2 }, "two\nlines" } };
-    EXPECT_EQ(sheet.cells, expected);
+        { { 1, 2 }, "Title" }, { { 1, 3 }, "Number Of Pages" }, { { 1, 4 }, "Document Created" },
+        { { 1, 5 }, "Error" }, { { 2, 1 }, "/a=1.pdf" }, { { 2, 2 }, "12" }, { { 2, 3 }, "12" },
+        { { 4, 1 }, "/c.pdf" }, { { 4, 2 }, "two\nlines" },
+        { { 4, 5 }, "metadata dump: not a PDF file" } };
+    EXPECT_EQ(cells, expected);
     EXPECT_TRUE(prompts.asked().empty());
 }
 
@@ -360,7 +380,7 @@ TEST_F(OutputWindowTest, ANewRunDuringAnExportDoesNotDisturbIt)
     });
     window->PushButton13_Click();
     EXPECT_TRUE(rebuilt);
-    EXPECT_EQ(sheetLog.calls.size(), 1 + 2 + 3000 * 2 + 2);
+    EXPECT_EQ(sheetLog.calls.size(), 1 + 3 + 3000 * 3 + 2);
     EXPECT_EQ(sheetLog.cells.at({ 3001, 2 }), "Title 2999");
     EXPECT_TRUE(prompts.asked().empty());
 }
