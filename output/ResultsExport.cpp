@@ -1,8 +1,13 @@
 #include "output/ResultsExport.h"
 
 #include "core/ErrorReport.h"
+#include "core/SaveTarget.h"
 #include "extract/PropertyCatalogue.h"
+#include "output/ResultsText.h"
 #include "output/Spreadsheet.h"
+
+#include <QFile>
+#include <QSaveFile>
 
 namespace
 {
@@ -87,6 +92,31 @@ struct Export
     }
 };
 } // namespace
+
+void saveWorkbookAs(const QString& workbook, const QString& path)
+{
+    QFile from(workbook);
+    if (!from.open(QIODevice::ReadOnly))
+        throw SaveFailure(path, from.errorString());
+    const QByteArray bytes = from.readAll();
+    from.close();
+    SaveTarget target;
+    try {
+        target = saveTargetOf(path);
+    } catch (const Failure& e) {
+        throw SaveFailure(path, QString::fromUtf8(e.what()));
+    }
+    if (target.inPlace) {
+        QFile file(target.path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            throw SaveFailure(path, file.errorString());
+    } else {
+        QSaveFile file(target.path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            throw SaveFailure(path, file.errorString());
+    }
+    QFile::remove(workbook);
+}
 
 QString withoutEqualsSigns(QString value)
 {

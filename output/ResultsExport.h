@@ -30,5 +30,10 @@ struct SheetStyle
 std::optional<int> exportResults(const ResultsData& data, Spreadsheet& sheet, Steps& steps,
     EventPump pump = EventPump::never(), const SheetStyle& style = {});
 
+// Moves a finished workbook file to where the user wants it: written whole beside the path and
+// renamed over it (a device or a pipe takes it in place), then the workbook file removed. Throws
+// SaveFailure naming the path; the workbook file stays then.
+void saveWorkbookAs(const QString& workbook, const QString& path);
+
 // A property value as the window's workbook receives it.
 QString withoutEqualsSigns(QString value);

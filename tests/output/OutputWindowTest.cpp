@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 
 namespace
 {
@@ -292,18 +293,61 @@ TEST_F(OutputWindowTest, WorkbookFailuresNameTheFile)
     EXPECT_EQ(prompts.errors().at(0).section(QStringLiteral("\r\n"), 0, 0),
         folder + QStringLiteral(": No such file or directory"));
     EXPECT_TRUE(prompts.errors().at(0).contains("Form1.PushButton13_Click at line 104\r\r"));
+}
 
-    // No application for workbooks is no failure: a plain notice says where the workbook is.
-    folder = temp.filePath(QStringLiteral("sheets"));
-    QDir().mkpath(folder);
+// Without an application for workbooks, a Save dialog asks where the workbook goes, opening in the
+// folder results were last saved in; the notice then offers to open the workbook's folder.
+// Cancel keeps nothing; a place that cannot be written is reported with its path.
+TEST_F(OutputWindowTest, WithoutAnApplicationTheUserSavesTheWorkbook)
+{
+    const QString sheets = temp.filePath(QStringLiteral("sheets"));
+    const QString kept = temp.filePath(QStringLiteral("kept"));
+    QDir().mkpath(sheets);
+    QDir().mkpath(kept);
+    makeSpreadsheet = [this, sheets] { return std::make_unique<XlsxSpreadsheet>(desktop, sheets); };
+    makeWindow();
+    fill({ { "/a.pdf", "A" } });
     desktop.openSucceeds = false;
-    window->PushButton13_Click();
-    EXPECT_EQ(prompts.errors().size(), 1);
-    ASSERT_EQ(desktop.opened.size(), 1);
-    const QString workbook = desktop.opened.front().toLocalFile();
-    EXPECT_TRUE(QFile::exists(workbook));
-    EXPECT_EQ(prompts.notices(),
-        QStringList { "No application could open the workbook. It is saved as " + workbook });
+    const struct
+    {
+        QString chosen; // empty: Cancel
+        std::optional<bool> openFolder; // the answer to the notice's question
+        QString initialName;
+        bool saved;
+    } cases[] = {
+        { kept + "/first.xlsx", true, "results.xlsx", true },
+        { kept + "/second.xlsx", false, kept + "/results.xlsx", true },
+        { QString(), std::nullopt, kept + "/results.xlsx", false },
+        { kept + "/no/such/folder/third.xlsx", std::nullopt, kept + "/results.xlsx", false },
+    };
+    for (const auto& saving : cases) {
+        const std::string what = saving.chosen.toStdString();
+        desktop.opened.clear();
+        dialogs.answer(saving.chosen.isEmpty() ? QStringList() : QStringList { saving.chosen });
+        if (saving.openFolder)
+            prompts.answerYesNo(*saving.openFolder);
+        const size_t errors = size_t(prompts.errors().size());
+        window->PushButton13_Click();
+        EXPECT_EQ(dialogs.calls().back().initialName, saving.initialName) << what;
+        EXPECT_EQ(dialogs.calls().back().filter, "Workbooks (*.xlsx)|*.xlsx|All Files (*.*)|*.*|");
+        EXPECT_EQ(readFile(saving.chosen).startsWith("PK"), saving.saved) << what;
+        // Nothing is left in the temporary folder.
+        EXPECT_TRUE(QDir(sheets).entryList(QDir::Files).isEmpty()) << what;
+        const QList<QUrl> folderOpened { QUrl::fromLocalFile(kept) };
+        EXPECT_EQ(
+            desktop.opened.mid(1), saving.openFolder.value_or(false) ? folderOpened : QList<QUrl>())
+            << what;
+        if (saving.openFolder) {
+            EXPECT_EQ(prompts.asked().back().text,
+                "The workbook is saved as " + saving.chosen + ".\r\rOpen its folder?");
+        }
+        const bool failed = saving.chosen.contains("no/such");
+        ASSERT_EQ(size_t(prompts.errors().size()), errors + (failed ? 1 : 0)) << what;
+        if (failed) {
+            EXPECT_TRUE(prompts.errors().back().startsWith(saving.chosen + ": "));
+            EXPECT_TRUE(prompts.errors().back().contains("Form1.PushButton13_Click at line 162"));
+        }
+    }
 }
 
 TEST_F(OutputWindowTest, ValuesCutToFitACellAreSaidOnce)
