@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -184,8 +186,36 @@ QString QtFileDialogs::browseFolder(const QString& title)
     return pathBehindDecoded(QFileDialog::getExistingDirectory(m_owner, title));
 }
 
+namespace
+{
+// Whether the desktop names an application for the file's type. Asking the desktop to open a file
+// succeeds as soon as its opener starts, also when that finds no application (a workbook without a
+// spreadsheet program); so the desktop's default for the type is asked first. Where that cannot be
+// asked, the opener decides.
+bool hasApplicationFor(const QString& path)
+{
+#ifdef Q_OS_LINUX
+    const QString type = QMimeDatabase().mimeTypeForFile(path).name();
+    QProcess query;
+    query.start(
+        QStringLiteral("xdg-mime"), { QStringLiteral("query"), QStringLiteral("default"), type });
+    if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit
+        || query.exitCode() != 0) {
+        query.kill();
+        return true;
+    }
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
+}
+} // namespace
+
 bool QtDesktop::openUrl(const QUrl& url)
 {
+    if (url.isLocalFile() && !hasApplicationFor(url.toLocalFile()))
+        return false;
     return QDesktopServices::openUrl(url);
 }
 
