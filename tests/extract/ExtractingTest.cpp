@@ -215,10 +215,9 @@ TEST_F(Extracting, DumpRulesDecideTheToolValues)
 }
 
 // With "Prompt for password…" ticked, only a file that needs a password is asked for one: again
-// after a wrong one; Cancel or a blank answer leaves it unread, as one for which no password was
-// given, and the run goes on. A password
-// kept for the remaining files is tried first on each later one, which is asked for only where it
-// does not open it. The details read with the password fill the file's row.
+// after a wrong one; Cancel or a blank answer leaves it unread, "no password given", and the run
+// goes on. A password kept for the remaining files is tried first on each later one, which is
+// asked for only where it does not open it. The details read with the password fill the file's row.
 TEST_F(Extracting, PasswordsAreAskedOnlyForFilesThatNeedThem)
 {
     showOnly({ "Subject" });

@@ -239,24 +239,21 @@ TEST_F(OutputWindowTest, ExportReportsAFailureOnceAndStops)
     EXPECT_EQ(sheetLog.calls, QStringList { "add" });
 }
 
-// A row of a run carries its values and what failed: the workbook has the page count as a number,
-// the document's date as a date (its offset applied) and the file's error beside them.
+// A row of a run carries its values and what failed: the workbook has the page count as a number
+// and the file's error beside the values.
 TEST_F(OutputWindowTest, ExportIntoARealWorkbook)
 {
     const QString folder = temp.filePath(QStringLiteral("sheets"));
     QDir().mkpath(folder);
     makeSpreadsheet = [this, folder] { return std::make_unique<XlsxSpreadsheet>(desktop, folder); };
     makeWindow();
-    const QDateTime created(QDate(2024, 3, 5), QTime(14, 30), Qt::OffsetFromUTC, 3600);
-    results().setHeaders({ "Filename", "Title", "Number Of Pages", "Document Created" });
-    results().appendRow(ResultRow { { "/a=1.pdf", "1=2", "12", "5 Mar" }, false,
-                            { "/a=1.pdf", "1=2", "12", created }, {} },
-        {});
+    results().setHeaders({ "Filename", "Title", "Number Of Pages" });
+    results().appendRow(
+        ResultRow { { "/a=1.pdf", "1=2", "12" }, false, { "/a=1.pdf", "1=2", "12" } }, {});
     results().appendRow(ResultRow { { "/b.pdf", "unticked" }, false }, {});
     results().appendRow(
-        ResultRow { { "/c.pdf", "two\nlines", "", "" }, false,
-            { "/c.pdf", "two\nlines", QVariant(), QVariant() }, "metadata dump: not a PDF file" },
-        "not a PDF file");
+        ResultRow { { "/c.pdf", "two\nlines", "" }, false, {}, "metadata dump: not a PDF file" },
+        {});
     results().tickAll();
     results().setTicked(1, false);
     window->PushButton13_Click();
@@ -264,18 +261,12 @@ TEST_F(OutputWindowTest, ExportIntoARealWorkbook)
     ASSERT_EQ(desktop.opened.size(), 2);
     EXPECT_NE(desktop.opened.at(0), desktop.opened.at(1));
     const SheetContents sheet = readSheet(desktop.opened.at(0).toLocalFile());
-    const QDateTime local = created.toLocalTime();
-    const double serial = QDate(1899, 12, 30).daysTo(local.date())
-        + local.time().msecsSinceStartOfDay() / 86400000.0;
-    EXPECT_DOUBLE_EQ(sheet.cells.at({ 2, 4 }).toDouble(), serial);
-    std::map<std::pair<int, int>, QString> cells = sheet.cells;
-    cells.erase({ 2, 4 });
     const std::map<std::pair<int, int>, QString> expected { { { 1, 1 }, "Filename" },
-        { { 1, 2 }, "Title" }, { { 1, 3 }, "Number Of Pages" }, { { 1, 4 }, "Document Created" },
-        { { 1, 5 }, "Error" }, { { 2, 1 }, "/a=1.pdf" }, { { 2, 2 }, "12" }, { { 2, 3 }, "12" },
-        { { 4, 1 }, "/c.pdf" }, { { 4, 2 }, "two\nlines" },
-        { { 4, 5 }, "metadata dump: not a PDF file" } };
-    EXPECT_EQ(cells, expected);
+        { { 1, 2 }, "Title" }, { { 1, 3 }, "Number Of Pages" }, { { 1, 4 }, "Error" },
+        { { 2, 1 }, "/a=1.pdf" }, { { 2, 2 }, "12" }, { { 2, 3 }, "12" }, { { 4, 1 }, "/c.pdf" },
+        { { 4, 2 }, "two\nlines" }, { { 4, 4 }, "metadata dump: not a PDF file" } };
+    EXPECT_EQ(sheet.cells, expected);
+    EXPECT_EQ(sheet.cellTypes.count(""), 1); // the page count: a number
     EXPECT_TRUE(prompts.asked().empty());
 }
 

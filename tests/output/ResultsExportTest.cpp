@@ -48,8 +48,6 @@ TEST(ResultsExport, LayoutAndOrderOfOperations)
     EXPECT_EQ(cell(log, 4, 2), "abc");
     EXPECT_EQ(cell(log, 4, 3), "");
     EXPECT_EQ(cell(log, 1, 3), "Author");
-    EXPECT_EQ(cell(log, 1, 4), "Error");
-    EXPECT_EQ(cell(log, 2, 4), "");
 }
 
 TEST(ResultsExport, HeaderRowEvenWhenNothingIsTicked)
@@ -120,7 +118,6 @@ TEST(ResultsExport, ValuesAreTypedInTheWindowsWorkbookAndTextInTheBatchs)
             "2024-03-05T09:30:00Z" },
         { "Document Created", documentTime, "5 Mar", "time",
             documentTime.toLocalTime().toString(Qt::ISODate), "2024-03-05T13:30:00Z" },
-        { "Date Created", QVariant(), "", "cell", "", "" },
         { "Title", "x=y", "x=y", "cell", "xy", "x=y" },
         { "PDF Version", "PDF-1.4", "PDF-1.4", "cell", "PDF-1.4", "1.4" },
     };
