@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ExtractionThread.h"
+#include "app/PasswordAsk.h"
 #include "app/TableSink.h"
 #include "app/WindowSettings.h"
 #include "core/NativePath.h"
@@ -29,12 +30,6 @@ const QString kStartCaption = QStringLiteral("3. Start Extracting");
 const QString kStopCaption = QStringLiteral("Stop Extracting");
 // The longest the window spends adding rows before it answers the user again.
 constexpr qint64 kRowsSliceMs = 15;
-
-QString passwordPrompt(const QString& path)
-{
-    return QStringLiteral("Enter password for file (") + shownPath(path) + QStringLiteral("): \r\n")
-        + QStringLiteral("Note: Leave this box blank if file is not password protected");
-}
 } // namespace
 
 // A second click during a run stops it.
@@ -75,15 +70,7 @@ void MainWindow::PushButton3_Click()
         = [this, &prompts, kept](const QString& path, int refused) -> std::optional<QString> {
         if (!Check1->isChecked())
             return std::nullopt;
-        if (*kept && refused == 0)
-            return *kept;
-        const std::optional<PasswordAnswer> answer
-            = prompts.askFilePassword(QStringLiteral("Input Password"), passwordPrompt(path));
-        if (!answer || answer->password.isEmpty())
-            return std::nullopt;
-        if (answer->forRemainingFiles)
-            *kept = answer->password;
-        return answer->password;
+        return askFilePassword(prompts, path, refused, *kept);
     };
 
     m_sink = std::make_unique<TableSink>(*m_resultsTable, *this, prompts, label,

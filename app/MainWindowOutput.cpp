@@ -19,11 +19,13 @@
 #include "output/ResultsText.h"
 #include "output/Spreadsheet.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QTreeView>
+#include <QUrl>
 
 namespace
 {
@@ -179,10 +181,41 @@ void MainWindow::PushButton13_Click()
         if (!note.isEmpty())
             m_services.prompts.notify(note);
     }
-    if (cut && !sheet->keptUnshown().isEmpty())
-        m_services.prompts.notify(
-            QStringLiteral("No application could open the workbook. It is saved as %1")
-                .arg(sheet->keptUnshown()));
+    // Without an application for workbooks, the user says where the workbook goes, in the folder
+    // results were last saved in; the notice offers to open that folder.
+    const QString unshown = cut ? sheet->keptUnshown() : QString();
+    QString path;
+    steps(160, [&] {
+        if (unshown.isEmpty())
+            return;
+        const QString folder = m_services.settings.readText(WindowSettings::SaveFolder);
+        const QString name = QStringLiteral("results.xlsx");
+        path = m_services.dialogs.saveFile(
+            QStringLiteral("No application could open the workbook. Save it as"),
+            folder.isEmpty() ? name : joinFolderAndName(folder, name),
+            QStringLiteral("Workbooks (*.xlsx)|*.xlsx|All Files (*.*)|*.*|"));
+        if (path.isEmpty())
+            QFile::remove(unshown);
+    });
+    if (!path.isEmpty()) {
+        steps.setPath(path);
+        const bool saved = steps(162, [&] {
+            try {
+                saveWorkbookAs(unshown, path);
+            } catch (const SaveFailure& e) {
+                throw Failure(e.reason());
+            }
+        });
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!saved)
+            QFile::remove(unshown);
+        if (saved) {
+            m_services.settings.write(WindowSettings::SaveFolder, folder);
+            if (m_services.prompts.askYesNo(
+                    QStringLiteral("The workbook is saved as %1.\r\rOpen its folder?").arg(path)))
+                m_services.desktop.openUrl(QUrl::fromLocalFile(folder));
+        }
+    }
     if (cut.value_or(0) > 0) {
         m_services.prompts.notify(
             QStringLiteral("%1 value(s) were longer than the 32,767 characters a spreadsheet cell "

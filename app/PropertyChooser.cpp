@@ -8,10 +8,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QVBoxLayout>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -51,6 +51,13 @@ QString captionOfKey(const QString& key)
     return {};
 }
 
+// The room the screen leaves a window; unbounded without a screen.
+QSize availableSize(const QWidget* widget)
+{
+    const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 int boxOfKey(const QString& key)
 {
     const int column = key.mid(6).toInt();
@@ -72,9 +79,6 @@ PropertyChooser::PropertyChooser(SettingsStore& settings, Prompts& prompts,
     setWindowTitle(QStringLiteral("PDF Properties"));
     setWindowIcon(QIcon(QStringLiteral(":/folioscope.png")));
     m_firstSize = QSize(twipsToPixels(this, 3960), twipsToPixels(this, 2880));
-    setMinimumSize(m_firstSize);
-    resize(m_firstSize);
-    setSizeGripEnabled(true);
     // The window's white gives way to the system's button face, as for any dialog.
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
@@ -100,64 +104,60 @@ PropertyChooser::PropertyChooser(SettingsStore& settings, Prompts& prompts,
     PushButton11->setObjectName(QStringLiteral("PushButton11"));
     place(PushButton11, 120, 2340, 3720, 405);
     PushButton11->installEventFilter(this);
-    setTabOrder(previous, PushButton11);
     connect(PushButton11, &QPushButton::clicked, this, &PropertyChooser::Pushbutton11_Click);
     installEventFilter(this);
-    addMoreProperties();
+    setTabOrder(addMoreProperties(previous), PushButton11);
 
     CentreOnScreen(this);
     load();
 }
 
-void PropertyChooser::addMoreProperties()
+// The further properties of the catalogue, in its order, in a group beside the first eleven: in
+// columns of six boxes, as the first area has, or of more where the columns would not fit the
+// screen. The dialog takes the size that shows them all; it is not resized.
+QWidget* PropertyChooser::addMoreProperties(QWidget* previous)
 {
     auto* group = new QGroupBox(QStringLiteral("More properties"), this);
     group->setObjectName(QStringLiteral("MoreProperties"));
-    auto* scroll = new QScrollArea(group);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    auto* boxes = new QVBoxLayout(list);
-    QWidget* previous = PushButton11;
+    auto* grid = new QGridLayout(group);
+    std::vector<QCheckBox*> boxes;
     for (const Property& property : kPropertyCatalogue) {
         if (property.chosenByDefault())
             continue;
         const QString key = QString::fromLatin1(property.key);
-        auto* check = new QCheckBox(QString::fromLatin1(property.caption), list);
+        auto* check = new QCheckBox(QString::fromLatin1(property.caption), group);
         check->setObjectName(QStringLiteral("Check") + key);
         connect(check, &QCheckBox::clicked, this, [this, key, check] {
             m_settings.writeSetting(
                 key, check->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         });
-        boxes->addWidget(check);
+        boxes.push_back(check);
         m_moreBoxes[key] = check;
         setTabOrder(previous, check);
         previous = check;
     }
-    boxes->addStretch();
-    scroll->setWidget(list);
-    auto* layout = new QVBoxLayout(group);
-    layout->addWidget(scroll);
     m_more = group;
-    placeMoreProperties();
-}
 
-// The group takes the room below the first area, and shows only when there is room for it.
-void PropertyChooser::placeMoreProperties()
-{
-    if (!m_more)
-        return;
     const int margin = twipsToPixels(this, 120);
-    const int top = m_firstSize.height();
-    const QRect room(margin, top, width() - 2 * margin, height() - top - margin);
-    m_more->setGeometry(room);
-    m_more->setVisible(room.height() >= twipsToPixels(this, 600));
-}
-
-void PropertyChooser::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    placeMoreProperties();
+    const QSize screen = availableSize(this);
+    const int count = int(boxes.size());
+    QSize needed = m_firstSize;
+    QSize groupSize;
+    for (int rows = 6;; rows += 2) {
+        for (int i = 0; i < count; ++i)
+            grid->addWidget(boxes[size_t(i)], i % rows, i / rows);
+        grid->activate();
+        groupSize = group->sizeHint();
+        needed = QSize(m_firstSize.width() + groupSize.width() + margin,
+            std::max(m_firstSize.height(), groupSize.height() + 2 * margin));
+        if (needed.width() <= screen.width() || rows >= count)
+            break;
+    }
+    group->setGeometry(QRect(QPoint(m_firstSize.width(), margin),
+        QSize(groupSize.width(), needed.height() - 2 * margin)));
+    group->setVisible(count > 0);
+    setFixedSize(count > 0 ? needed.boundedTo(screen) : m_firstSize);
+    return previous;
 }
 
 QCheckBox* PropertyChooser::boxForKey(const QString& key) const

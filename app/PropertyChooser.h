@@ -17,10 +17,10 @@ class SettingsStore;
 // on screen, while their keys follow the results columns: Check12 stands for "Column1" and box N
 // (1 to 10) for "Column" N + 1.
 //
-// The dialog opens at its first size with the first eleven boxes. It may be enlarged (a size
-// grip in its corner): below the Close button, "More properties" then lists a box for every
-// further property of the catalogue, in catalogue order, named "Check" and its key
-// ("CheckColumn12"), in a list that scrolls when it is longer than the room.
+// The first eleven boxes and Close stand at their first places. Beside them, "More properties"
+// holds a box for every further property of the catalogue, in catalogue order, named "Check" and
+// its key ("CheckColumn12"). The dialog opens at the size that shows every box, within the
+// screen, and is not resized.
 class PropertyChooser : public QDialog
 {
     Q_OBJECT
@@ -39,20 +39,19 @@ public:
     // The box of the property with this settings key, one of the eleven or a further one;
     // nullptr for no property's key.
     QCheckBox* boxForKey(const QString& key) const;
-    // The group of the further properties, shown only while the dialog is enlarged.
+    // The group of the further properties.
     QWidget* moreProperties() const { return m_more; }
 
     void Pushbutton11_Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void load();
     void boxClicked(int number);
-    void addMoreProperties();
-    void placeMoreProperties();
+    // Adds the further properties' boxes after `previous` in the tab order; returns the last.
+    QWidget* addMoreProperties(QWidget* previous);
 
     SettingsStore& m_settings;
     Prompts& m_prompts;

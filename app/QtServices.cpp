@@ -14,6 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace
@@ -40,9 +44,45 @@ void QtPrompts::notify(const QString& text)
 
 void QtPrompts::notify(const QString& text, const QString& details)
 {
-    QMessageBox box(QMessageBox::NoIcon, kTitle, messageForDisplay(text), QMessageBox::Ok, m_owner);
-    box.setDetailedText(details);
-    box.exec();
+    noticeWithDetails(m_owner, text, details)->exec();
+}
+
+std::unique_ptr<QDialog> noticeWithDetails(
+    QWidget* owner, const QString& text, const QString& details)
+{
+    auto dialog = std::make_unique<QDialog>(owner);
+    dialog->setWindowTitle(kTitle);
+    dialog->setSizeGripEnabled(true);
+    auto* layout = new QVBoxLayout(dialog.get());
+    auto* label = new QLabel(messageForDisplay(text), dialog.get());
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(label);
+    auto* shown = new QPlainTextEdit(details, dialog.get());
+    shown->setObjectName(QStringLiteral("Details"));
+    shown->setReadOnly(true);
+    shown->setLineWrapMode(QPlainTextEdit::NoWrap);
+    shown->setVisible(false);
+    layout->addWidget(shown, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, dialog.get());
+    auto* toggle
+        = buttons->addButton(QStringLiteral("Show Details..."), QDialogButtonBox::ActionRole);
+    toggle->setObjectName(QStringLiteral("ShowDetails"));
+    QDialog* box = dialog.get();
+    QObject::connect(toggle, &QPushButton::clicked, box, [box, shown, toggle] {
+        const bool show = !shown->isVisible();
+        shown->setVisible(show);
+        toggle->setText(
+            show ? QStringLiteral("Hide Details...") : QStringLiteral("Show Details..."));
+        // Room for the details when they open; the user may make it larger still.
+        if (show)
+            box->resize(box->width() < 600 ? 600 : box->width(), box->height() + 300);
+        else
+            box->adjustSize();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
+    layout->addWidget(buttons);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    return dialog;
 }
 
 void QtPrompts::warn(const QString& title, const QString& text)
@@ -146,8 +186,36 @@ QString QtFileDialogs::browseFolder(const QString& title)
     return pathBehindDecoded(QFileDialog::getExistingDirectory(m_owner, title));
 }
 
+namespace
+{
+// Whether the desktop names an application for the file's type. Asking the desktop to open a file
+// succeeds as soon as its opener starts, also when that finds no application (a workbook without a
+// spreadsheet program); so the desktop's default for the type is asked first. Where that cannot be
+// asked, the opener decides.
+bool hasApplicationFor(const QString& path)
+{
+#ifdef Q_OS_LINUX
+    const QString type = QMimeDatabase().mimeTypeForFile(path).name();
+    QProcess query;
+    query.start(
+        QStringLiteral("xdg-mime"), { QStringLiteral("query"), QStringLiteral("default"), type });
+    if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit
+        || query.exitCode() != 0) {
+        query.kill();
+        return true;
+    }
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
+}
+} // namespace
+
 bool QtDesktop::openUrl(const QUrl& url)
 {
+    if (url.isLocalFile() && !hasApplicationFor(url.toLocalFile()))
+        return false;
     return QDesktopServices::openUrl(url);
 }
 

@@ -4,6 +4,9 @@
 #include "core/FileDialogs.h"
 #include "core/Prompts.h"
 
+#include <memory>
+
+class QDialog;
 class QWidget;
 
 // The real dialogs, boxes and desktop behind the program's interfaces.
@@ -46,6 +49,11 @@ public:
     bool openUrl(const QUrl& url) override;
     void setClipboardText(const QString& text) override;
 };
+
+// The notice with a "Show Details..." button that shows the longer text below it, in a box the user
+// can enlarge (and the details with it), unlike the fixed message box. Not yet shown.
+std::unique_ptr<QDialog> noticeWithDetails(
+    QWidget* owner, const QString& text, const QString& details);
 
 // A message as a box shows it: the program's messages break lines with CR alone as well as with
 // CR LF, as the classic message boxes show them, while Qt's labels break only at LF.

@@ -3,6 +3,7 @@
 #include "core/Pointer.h"
 #include "core/Prompts.h"
 #include "extract/ResultsTable.h"
+#include "output/RowFormats.h"
 
 #include <QLocale>
 
@@ -44,15 +45,20 @@ QString closingNotice(const RunEnd& end, const std::vector<UnreadFile>& unread)
     return notice;
 }
 
-QStringList failureLines(const FileRecord& record, const QString& label)
+QStringList failureReasons(const FileRecord& record)
 {
-    QStringList lines;
+    QStringList reasons;
+    const auto add = [&](const QString& reason) {
+        const bool said = std::any_of(reasons.begin(), reasons.end(),
+            [&](const QString& known) { return known.compare(reason, Qt::CaseInsensitive) == 0; });
+        if (!said)
+            reasons.append(reason);
+    };
     if (!record.unread.isEmpty())
-        lines.append(record.unread);
+        add(record.unread);
     for (const FailedStep& failure : record.failures)
-        lines.append(
-            QStringLiteral("%1 (%2, line %3)").arg(failure.message, label).arg(failure.step));
-    return lines;
+        add(failure.message);
+    return reasons;
 }
 
 TableSink::TableSink(ResultsTable& table, Pointer& pointer, Prompts& prompts, const QString& label,
@@ -60,7 +66,6 @@ TableSink::TableSink(ResultsTable& table, Pointer& pointer, Prompts& prompts, co
     : m_table(table)
     , m_pointer(pointer)
     , m_prompts(prompts)
-    , m_label(label)
     , m_steps(prompts, label)
     , m_progress(std::move(progress))
 { }
@@ -97,12 +102,10 @@ void TableSink::takeAll(std::vector<FileRecord> records)
 {
     std::vector<ResultRow> rows;
     std::vector<QString> notes;
-    std::vector<QVariantList> values;
     rows.reserve(records.size());
-    values.reserve(records.size());
     notes.reserve(records.size());
     for (FileRecord& record : records) {
-        const QStringList failed = failureLines(record, m_label);
+        const QStringList failed = failureReasons(record);
         if (!record.unread.isEmpty())
             m_unread.push_back({ record.pathShown(), record.unread, record.unreadOfTheRun });
         // The run's own reason is said once in the notice; the row keeps it in its note.
@@ -110,14 +113,13 @@ void TableSink::takeAll(std::vector<FileRecord> records)
         if (!own.isEmpty())
             m_details.append(
                 record.pathShown() + QStringLiteral(": ") + own.join(QStringLiteral("; ")));
-        ResultRow row;
-        row.cells = std::move(record.cells);
-        rows.push_back(std::move(row));
-        values.push_back(std::move(record.values));
+        QString error = fileErrors(record);
+        rows.push_back(
+            { std::move(record.cells), false, std::move(record.values), std::move(error) });
         notes.push_back(failed.join(QLatin1Char('\n')));
     }
     m_done += int(rows.size());
-    m_table.appendRows(std::move(rows), std::move(notes), std::move(values));
+    m_table.appendRows(std::move(rows), std::move(notes));
     m_steps(330, [&] { m_progress(m_done, m_files); });
 }
 

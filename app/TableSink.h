@@ -26,16 +26,17 @@ struct UnreadFile
 // reasons. A reason of the run's is said once, with the number of files it cost, before them.
 QString closingNotice(const RunEnd& end, const std::vector<UnreadFile>& unread);
 
-// What failed for a file, one line each: why it could not be read, then each failed step as the
-// error report names it ("message (Form1.PushButton3_Click, line 320)").
-QStringList failureLines(const FileRecord& record, const QString& label);
+// What failed for a file in plain words, one reason a line: why it could not be read, then why
+// each step failed; a reason is said once (an empty file is empty to every source).
+QStringList failureReasons(const FileRecord& record);
 
 // The window's sink: a run's records become the rows of the results table as they come. The
 // table's columns and rows are replaced when the run begins, and it refuses to lose rows until
 // the run ends; the progress follows the files done. What failed for a file never stops the run
-// with a box: its row is marked (the note of every cell) and the closing notice, shown when every
-// row is ticked at the end, holds every failed file in its details. A reason the run gives every
-// file alike is said once in the notice, not with each file.
+// with a box: its row is marked (the note of every cell: the reasons) and the closing notice, shown
+// when every row is ticked at the end, holds every failed file in its details, its path once and
+// then its reasons. A reason the run gives every file alike is said once in the notice, not with
+// each file. Each row keeps the values read and what failed, for the workbook.
 class TableSink : public RecordSink
 {
 public:
@@ -60,7 +61,6 @@ private:
     ResultsTable& m_table;
     Pointer& m_pointer;
     Prompts& m_prompts;
-    QString m_label;
     Steps m_steps;
     std::function<void(int, int)> m_progress;
     std::function<void(const QString&)> m_summary;

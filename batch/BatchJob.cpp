@@ -324,7 +324,8 @@ void BatchJob::writeResults(const ResultsData& data, RowStream* rows)
         } else if (!options.xlsxFile.isEmpty()) {
             const int cut = writeWorkbook(data,
                 options.xlsxFile == QLatin1String("-") ? QStringLiteral("/dev/stdout")
-                                                       : options.xlsxFile);
+                                                       : options.xlsxFile,
+                options.utc ? TimeStyle::Utc : TimeStyle::Local);
             if (cut > 0)
                 printLine(m_err,
                     failureLine(target, QStringLiteral("workbook"),

@@ -7,6 +7,7 @@
 #include "core/NativePath.h"
 #include "core/SaveTarget.h"
 #include "core/TempFolder.h"
+#include "output/ResultsExport.h"
 #include "output/ResultsText.h"
 #include "output/XlsxSpreadsheet.h"
 
@@ -225,7 +226,7 @@ BatchSink::BatchSink(FailureLines& failures, ProgressLine& progress, RowStream* 
 void BatchSink::begin(const QStringList& headers, int files)
 {
     m_machine.emplace(headers, m_times);
-    m_kept.headers = m_keep == Keep::Values ? m_machine->headers() : headers;
+    m_kept.headers = headers;
     if (m_keep != Keep::Nothing)
         m_kept.rows.reserve(size_t(files));
     if (m_rows)
@@ -248,13 +249,9 @@ bool BatchSink::take(FileRecord record)
     case Keep::Texts:
         m_kept.rows.push_back({ std::move(record.cells), true });
         break;
-    case Keep::Values: {
-        QStringList texts;
-        for (const Field& field : m_machine->fields(record, fileErrors(record)))
-            texts.append(field.text);
-        m_kept.rows.push_back({ std::move(texts), true });
+    case Keep::Values:
+        m_kept.rows.push_back({ {}, true, std::move(record.values), fileErrors(record) });
         break;
-    }
     }
     return true;
 }
@@ -288,7 +285,7 @@ void copyInPlace(const QString& workbook, const QString& target)
 }
 } // namespace
 
-int writeWorkbook(const ResultsData& data, const QString& path)
+int writeWorkbook(const ResultsData& data, const QString& path, TimeStyle times)
 {
     // The workbook is made beside the file it replaces, so that it is renamed within one file
     // system; one copied into a device is made in the private temporary folder.
@@ -298,19 +295,14 @@ int writeWorkbook(const ResultsData& data, const QString& path)
     NoDesktop desktop;
     XlsxSpreadsheet sheet(desktop, folder);
     // Every value as it was read: unlike the window's export, nothing is taken out of it.
-    int cut = 0;
-    sheet.addWorkbook();
-    for (int column = 0; column < data.columnCount(); ++column)
-        sheet.setCellText(1, column + 1, data.headers.at(column));
-    for (int row = 0; row < data.rowCount(); ++row)
-        for (int column = 0; column < data.columnCount(); ++column)
-            if (!sheet.setCellText(row + 2, column + 1, data.cell(row, column)))
-                ++cut;
-    sheet.fitColumns();
-    sheet.makeVisible();
+    Steps steps;
+    const std::optional<int> cut
+        = exportResults(data, sheet, steps, EventPump::never(), { false, times });
+    if (!cut)
+        throw Failure(steps.failed().front().message);
     if (target.inPlace) {
         copyInPlace(sheet.path(), target.path);
-        return cut;
+        return *cut;
     }
     // A workbook that replaces a file keeps that file's permissions.
     const QFileInfo replaced(target.path);
@@ -323,5 +315,5 @@ int writeWorkbook(const ResultsData& data, const QString& path)
         QFile::remove(sheet.path());
         throw Failure(QString::fromStdString(error.message()));
     }
-    return cut;
+    return *cut;
 }

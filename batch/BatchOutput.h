@@ -121,7 +121,7 @@ public:
     {
         Nothing, // the rows are streamed
         Texts, // the cells as the window shows them, for the text layout
-        Values, // the machine formats' fields as text, "Error" last, for the workbook
+        Values, // the values read and the error, for the workbook
     };
 
     // With `rows`, the rows are streamed in `format`, the header line first; otherwise kept as
@@ -159,7 +159,7 @@ private:
 // Writes the aligned layout to a stream as it is rendered. Throws Failure.
 void writeTextLayout(const ResultsData& data, std::FILE* stream);
 
-// Writes the rows, exactly as kept, into a workbook beside its final name and moves it there: every
-// cell text, the header row first. Returns the number of values cut to what a cell holds. Throws
-// Failure.
-int writeWorkbook(const ResultsData& data, const QString& path);
+// Writes the rows kept as values into a workbook beside its final name and moves it there: every
+// value as text, as csv has it, and "Error" last (see exportResults). Returns the number of values
+// cut to what a cell holds. Throws Failure.
+int writeWorkbook(const ResultsData& data, const QString& path, TimeStyle times);

@@ -18,20 +18,6 @@ QString failureLine(const QString& path, const QString& source, const QString& m
     return escapeControlCharacters(QStringLiteral("%1: %2: %3").arg(where, source, message));
 }
 
-QString fileErrors(const FileRecord& record)
-{
-    QStringList parts;
-    if (!record.unread.isEmpty())
-        parts.append(QStringLiteral("metadata dump: %1").arg(record.unread));
-    for (const FailedStep& failure : record.failures) {
-        const QString part = QStringLiteral("%1: %2").arg(failure.source, failure.message);
-        // A failed step that also left the file unread is said once.
-        if (!parts.contains(part))
-            parts.append(part);
-    }
-    return parts.join(QStringLiteral("; "));
-}
-
 FailureLines::FailureLines(std::FILE* stream, const QStringList& paths)
     : m_stream(stream)
 {

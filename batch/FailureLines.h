@@ -2,6 +2,7 @@
 
 #include "core/ErrorReport.h"
 #include "extract/FileRecord.h"
+#include "output/RowFormats.h"
 
 #include <QSet>
 #include <QString>
@@ -12,7 +13,7 @@
 #include <vector>
 
 // How the batch mode tells what failed: one line per failure on the error stream, printed as each
-// file is done, and the "error" text of a file's jsonl object.
+// file is done (the "error" text of a file's row is output/RowFormats.h's fileErrors).
 
 // Writes the text and a line end, as UTF-8.
 void printLine(std::FILE* stream, const QString& text);
@@ -20,10 +21,6 @@ void printLine(std::FILE* stream, const QString& text);
 // A failure's line: the file (or the program), what was being done, and why; its control
 // characters made visible, so one failure stays on one line.
 QString failureLine(const QString& path, const QString& source, const QString& message);
-
-// What went wrong with one file, as the "error" of its jsonl object: why the dump program could
-// not read it first, then every other failed step, each as "what failed: why".
-QString fileErrors(const FileRecord& record);
 
 // One line per failure of a run on the error stream, printed (and flushed) as the files are done,
 // so a run that is stopped keeps the lines of every file it finished. The lines go file by file in

@@ -121,6 +121,13 @@ template <typename Step> auto inDumpTerms(const std::string& path, Step step) ->
         throw;
     } catch (const std::bad_alloc&) {
         throw;
+    } catch (const QPDFExc& error) {
+        // qpdf's own text names the file again: its reason alone, and where it was found.
+        std::string where;
+        if (error.getFilePosition() > 0)
+            where = " (at byte " + std::to_string(error.getFilePosition()) + ")";
+        throw DumpError(
+            DumpFailed, path + ": cannot read the document: " + error.getMessageDetail() + where);
     } catch (const std::exception& error) {
         throw DumpError(DumpFailed, path + ": cannot read the document: " + error.what());
     }
@@ -147,7 +154,8 @@ std::pair<OpenDocument, std::string_view> documentToOpen(const std::string& path
     const std::string_view file = document.file->bytes();
     const size_t header = findPdfHeader(file);
     if (header == std::string_view::npos)
-        throw DumpError(DumpFailed, path + ": not a PDF file");
+        throw DumpError(
+            DumpFailed, path + (file.empty() ? ": the file is empty" : ": not a PDF file"));
     document.bytes = file.substr(header);
     // qpdf looks for an upper-case header in the first 1,024 bytes and counts the file's offsets
     // from there. A header in lower case or further in starts the document just the same: qpdf

@@ -262,10 +262,14 @@ void ExtractionRun::runTool(FileRecord& record, Steps& steps)
         return;
     // A protected file is read again, its dump and its details, with each password given for it,
     // until one opens it.
+    bool noneGiven = false;
     for (int refused = 0; needsPassword(result) && m_setup.password && !m_stopping; ++refused) {
         std::optional<QString> password;
         if (!steps(244, [&] { password = m_setup.password(path, refused); }) || !password
-            || password->isEmpty() || m_stopping)
+            || m_stopping)
+            break;
+        noneGiven = password->isEmpty();
+        if (noneGiven)
             break;
         // A program that holds a password cannot be dumped or traced by another user.
         holdSecrets();
@@ -282,7 +286,9 @@ void ExtractionRun::runTool(FileRecord& record, Steps& steps)
         steps.setSource(kDumping);
     }
     if (!result.succeeded()) {
-        record.unread = ownWords(toolFailureReason(result), path);
+        record.unread = noneGiven && needsPassword(result)
+            ? QStringLiteral("no password given")
+            : ownWords(toolFailureReason(result), path);
         record.unreadOfTheRun = result.ofTheRun;
         record.needsPassword = needsPassword(result);
     } else if (!result.dump)

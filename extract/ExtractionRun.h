@@ -27,8 +27,8 @@ struct ExtractionSetup
     Steps::Sink report;
     // Asked for the password of a file whose dump said it needs one, and again after each
     // password that did not open it (`refused` of them so far): the password to read the file
-    // again with, or nothing (or an empty one) to leave it unread. A file that opens without a
-    // password is never asked for one.
+    // again with; nothing to leave it unread, or an empty one to leave it unread as a file for
+    // which no password was given. A file that opens without a password is never asked for one.
     std::function<std::optional<QString>(const QString& path, int refused)> password;
     FileDetails& details;
     ToolRunner& tool;

@@ -15,6 +15,8 @@ QString pdfVersionText(const QByteArray& head)
 {
     const QByteArray window = head.left(kPdfHeaderWindow);
     const qsizetype header = window.indexOf(kHeader);
+    if (head.isEmpty())
+        throw Failure(QStringLiteral("The file is empty"));
     if (header < 0)
         throw Failure(
             QStringLiteral("The file's first %1 bytes hold no PDF header").arg(kPdfHeaderWindow));

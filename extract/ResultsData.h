@@ -2,15 +2,21 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <vector>
 
 // One results row: cells[0] is the file's path (column "Filename"), cells[c] the value of
-// column c; a cell no source filled is empty.
+// column c; a cell no source filled is empty. Beside the texts, a row from a run keeps the values
+// read and what failed, for the outputs that keep values typed (a workbook).
 struct ResultRow
 {
     QStringList cells;
     bool ticked = false;
+    // The values read, as FileRecord::values has them; empty for a row of texts alone.
+    QVariantList values {};
+    // What failed for the file, as an output's "Error" says it; empty when it was read.
+    QString error {};
 };
 
 // The results table as plain data: column headers and rows. The outputs render from it and need

@@ -8,8 +8,10 @@ void ResultsTable::removeAllColumns()
 {
     beginResetModel();
     m_data.headers.clear();
-    for (ResultRow& row : m_data.rows)
+    for (ResultRow& row : m_data.rows) {
         row.cells = row.cells.mid(0, 1);
+        row.values = row.values.mid(0, 1);
+    }
     endResetModel();
 }
 
@@ -35,29 +37,30 @@ int ResultsTable::appendRow(const QString& path)
 
 int ResultsTable::appendRow(QStringList cells, const QString& note)
 {
-    const int row = m_data.rowCount();
-    beginInsertRows({}, row, row);
     ResultRow added;
     added.cells = std::move(cells);
+    return appendRow(std::move(added), note);
+}
+
+int ResultsTable::appendRow(ResultRow added, const QString& note)
+{
+    const int row = m_data.rowCount();
+    beginInsertRows({}, row, row);
     m_data.rows.push_back(std::move(added));
     m_notes.push_back(note);
     endInsertRows();
     return row;
 }
 
-void ResultsTable::appendRows(
-    std::vector<ResultRow> rows, std::vector<QString> notes, std::vector<QVariantList> values)
+void ResultsTable::appendRows(std::vector<ResultRow> rows, std::vector<QString> notes)
 {
     if (rows.empty())
         return;
     const int first = m_data.rowCount();
     beginInsertRows({}, first, first + int(rows.size()) - 1);
     notes.resize(rows.size());
-    values.resize(rows.size());
-    m_values.resize(m_data.rows.size());
     std::move(rows.begin(), rows.end(), std::back_inserter(m_data.rows));
     std::move(notes.begin(), notes.end(), std::back_inserter(m_notes));
-    std::move(values.begin(), values.end(), std::back_inserter(m_values));
     endInsertRows();
 }
 
@@ -108,8 +111,6 @@ bool ResultsTable::removeRowAt(int row)
     beginRemoveRows({}, row, row);
     m_data.rows.erase(m_data.rows.begin() + row);
     m_notes.erase(m_notes.begin() + row);
-    if (size_t(row) < m_values.size())
-        m_values.erase(m_values.begin() + row);
     endRemoveRows();
     return true;
 }
@@ -122,7 +123,6 @@ bool ResultsTable::removeAllRows()
     // Gives the memory back, not only the rows: a table of a large run is large.
     std::vector<ResultRow>().swap(m_data.rows);
     std::vector<QString>().swap(m_notes);
-    std::vector<QVariantList>().swap(m_values);
     endResetModel();
     return true;
 }
@@ -144,7 +144,6 @@ void ResultsTable::restore(Saved saved)
     m_data = std::move(saved.data);
     m_notes = std::move(saved.notes);
     m_notes.resize(m_data.rows.size());
-    m_values = std::move(saved.values);
     endResetModel();
 }
 
@@ -165,9 +164,7 @@ QVariant ResultsTable::data(const QModelIndex& index, int role) const
     if (role == NoteRole)
         return m_notes.at(size_t(index.row()));
     if (role == ValueRole) {
-        if (size_t(index.row()) >= m_values.size())
-            return {};
-        const QVariantList& values = m_values[size_t(index.row())];
+        const QVariantList& values = m_data.rows.at(size_t(index.row())).values;
         return index.column() < values.size() ? values.at(index.column()) : QVariant();
     }
     if (role == Qt::ToolTipRole) {

@@ -19,8 +19,7 @@ public:
 
     // The row's note, empty for none, in any column.
     static constexpr int NoteRole = Qt::UserRole + 1;
-    // The value a cell was made from (a file date's QDateTime, a count), null where the run kept
-    // none.
+    // The value a cell was made from (see ResultRow::values), null where the run kept none.
     static constexpr int ValueRole = Qt::UserRole + 2;
 
     // Everything the table holds, to put back as it was (see restore).
@@ -28,7 +27,6 @@ public:
     {
         ResultsData data;
         std::vector<QString> notes;
-        std::vector<QVariantList> values;
     };
 
     const ResultsData& contents() const { return m_data; }
@@ -45,9 +43,9 @@ public:
     int appendRow(const QString& path);
     // A row of the cells, "Filename" first, with its note (empty for none).
     int appendRow(QStringList cells, const QString& note);
-    // Rows at the end, in one insertion: a row, its note and its values each.
-    void appendRows(
-        std::vector<ResultRow> rows, std::vector<QString> notes, std::vector<QVariantList> values);
+    int appendRow(ResultRow row, const QString& note);
+    // Rows at the end, in one insertion, each with its note.
+    void appendRows(std::vector<ResultRow> rows, std::vector<QString> notes);
     // Makes room for this many rows in all, so a long run's rows take no more memory than they
     // need.
     void reserveRows(int rows);
@@ -63,7 +61,7 @@ public:
     // Removes the rows at the positions, in any order; refused (false) while locked.
     bool removeRows(QList<int> rows);
 
-    Saved save() const { return { m_data, m_notes, m_values }; }
+    Saved save() const { return { m_data, m_notes }; }
     // Puts back what save() took: headers, rows and notes.
     void restore(Saved saved);
 
@@ -81,6 +79,5 @@ public:
 private:
     ResultsData m_data;
     std::vector<QString> m_notes; // one per row; not part of any output
-    std::vector<QVariantList> m_values; // one per row, for sorting
     bool m_locked = false;
 };

@@ -1,10 +1,13 @@
 #include "output/ResultsExport.h"
 
 #include "core/ErrorReport.h"
+#include "core/SaveTarget.h"
 #include "extract/PropertyCatalogue.h"
+#include "output/ResultsText.h"
 #include "output/Spreadsheet.h"
 
-#include <QLocale>
+#include <QFile>
+#include <QSaveFile>
 
 namespace
 {
@@ -14,9 +17,11 @@ struct Export
     Spreadsheet& sheet;
     Steps& steps;
     EventPump& pump;
+    const SheetStyle& style;
+    MachineRows machine { data.headers, style.times };
     int cut = 0;
 
-    bool cell(int step, int row, int column, const QString& text)
+    bool text(int step, int row, int column, const QString& text)
     {
         pump();
         return steps(step, [&] {
@@ -27,8 +32,9 @@ struct Export
 
     bool headers()
     {
-        for (int x = 0; x < data.columnCount(); ++x) {
-            if (!cell(x == 0 ? 116 : 120, 1, x + 1, data.headers.at(x)))
+        const QStringList headers = machine.headers();
+        for (int x = 0; x < headers.size(); ++x) {
+            if (!text(x == 0 ? 116 : 120, 1, x + 1, headers.at(x)))
                 return false;
         }
         return true;
@@ -46,50 +52,81 @@ struct Export
 
     bool row(int x)
     {
+        const ResultRow& row = data.rows[size_t(x)];
         const int sheetRow = x + 2;
+        const std::vector<Field> fields = machine.fields(row.values, row.error);
         for (int y = 0; y < data.columnCount(); ++y) {
-            const bool written = y == 0
-                ? cell(142, sheetRow, 1, data.cell(x, 0))
-                : value(sheetRow, y + 1, data.headers.at(y), data.cell(x, y));
+            const bool written = y == 0 ? path(sheetRow, row, fields.front())
+                                        : value(sheetRow, y, row, fields.at(size_t(y)));
             if (!written)
                 return false;
         }
-        return true;
+        return text(146, sheetRow, data.columnCount() + 1, row.error);
     }
 
-    // A property's value: typed where its kind and its text allow, else text.
-    bool value(int row, int column, const QString& header, const QString& text)
+    bool path(int sheetRow, const ResultRow& row, const Field& field)
     {
-        const Property* property = propertyWithHeader(header);
+        return text(142, sheetRow, 1,
+            style.typed || row.values.isEmpty() ? row.cells.value(0) : field.text);
+    }
+
+    // A property's value in column y: typed where the style wants it and the row holds it.
+    bool value(int sheetRow, int y, const ResultRow& row, const Field& field)
+    {
+        if (!style.typed)
+            return text(146, sheetRow, y + 1, field.text);
+        const Property* property = propertyWithHeader(data.headers.at(y));
         const ValueKind kind = property ? property->kind : ValueKind::Text;
-        if (kind == ValueKind::Count) {
-            bool number = false;
-            const qlonglong count = text.toLongLong(&number);
-            if (number) {
-                pump();
-                return steps(146, [&] { sheet.setCellNumber(row, column, double(count)); });
-            }
-        } else if (kind == ValueKind::Time) {
-            const QDateTime time = QLocale().toDateTime(text, QLocale::ShortFormat);
-            if (time.isValid()) {
-                pump();
-                return steps(146, [&] { sheet.setCellTime(row, column, time); });
-            }
+        const QVariant read = row.values.value(y);
+        if ((kind == ValueKind::Time || kind == ValueKind::DocumentTime)
+            && read.typeId() == QMetaType::QDateTime && read.toDateTime().isValid()) {
+            pump();
+            return steps(
+                146, [&] { sheet.setCellTime(sheetRow, y + 1, read.toDateTime().toLocalTime()); });
         }
-        return cell(146, row, column, withoutEqualsSigns(text));
+        if (kind == ValueKind::Count && field.kind == Field::Kind::Number) {
+            pump();
+            return steps(146, [&] { sheet.setCellNumber(sheetRow, y + 1, field.text.toDouble()); });
+        }
+        return text(146, sheetRow, y + 1, withoutEqualsSigns(row.cells.value(y)));
     }
 };
 } // namespace
+
+void saveWorkbookAs(const QString& workbook, const QString& path)
+{
+    QFile from(workbook);
+    if (!from.open(QIODevice::ReadOnly))
+        throw SaveFailure(path, from.errorString());
+    const QByteArray bytes = from.readAll();
+    from.close();
+    SaveTarget target;
+    try {
+        target = saveTargetOf(path);
+    } catch (const Failure& e) {
+        throw SaveFailure(path, QString::fromUtf8(e.what()));
+    }
+    if (target.inPlace) {
+        QFile file(target.path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            throw SaveFailure(path, file.errorString());
+    } else {
+        QSaveFile file(target.path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            throw SaveFailure(path, file.errorString());
+    }
+    QFile::remove(workbook);
+}
 
 QString withoutEqualsSigns(QString value)
 {
     return value.remove(QLatin1Char('='));
 }
 
-std::optional<int> exportResults(
-    const ResultsData& data, Spreadsheet& sheet, Steps& steps, EventPump pump)
+std::optional<int> exportResults(const ResultsData& data, Spreadsheet& sheet, Steps& steps,
+    EventPump pump, const SheetStyle& style)
 {
-    Export run { data, sheet, steps, pump };
+    Export run { data, sheet, steps, pump, style };
     const bool done = steps(104, [&] { sheet.addWorkbook(); }) && run.headers() && run.rows()
         && steps(156, [&] { sheet.fitColumns(); }) && steps(158, [&] { sheet.makeVisible(); });
     if (!done)

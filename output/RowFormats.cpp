@@ -259,13 +259,31 @@ QStringList MachineRows::headers() const
     return texts;
 }
 
+QString fileErrors(const FileRecord& record)
+{
+    QStringList parts;
+    if (!record.unread.isEmpty())
+        parts.append(QStringLiteral("metadata dump: %1").arg(record.unread));
+    for (const FailedStep& failure : record.failures) {
+        const QString part = QStringLiteral("%1: %2").arg(failure.source, failure.message);
+        // A failed step that also left the file unread is said once.
+        if (!parts.contains(part))
+            parts.append(part);
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
 std::vector<Field> MachineRows::fields(const FileRecord& record, const QString& error) const
+{
+    return fields(record.values, error);
+}
+
+std::vector<Field> MachineRows::fields(const QVariantList& values, const QString& error) const
 {
     std::vector<Field> fields;
     fields.reserve(m_columns.size() + 1);
     for (size_t c = 0; c < m_columns.size(); ++c) {
-        const QVariant value
-            = qsizetype(c) < record.values.size() ? record.values.at(qsizetype(c)) : QVariant();
+        const QVariant value = values.value(qsizetype(c));
         if (c == 0)
             fields.push_back({ Field::Kind::Text, shownPath(value.toString()) });
         else

@@ -80,6 +80,8 @@ public:
     QStringList headers() const;
     // The fields of a file's row: path, chosen properties, error (`error` empty: none).
     std::vector<Field> fields(const FileRecord& record, const QString& error) const;
+    // The same of the values a run read (FileRecord::values).
+    std::vector<Field> fields(const QVariantList& values, const QString& error) const;
 
     // The line before the first row: the headers for tsv and csv, nothing for jsonl.
     QByteArray headerLine(RowFormat format) const;
@@ -95,6 +97,11 @@ private:
     std::vector<Column> m_columns; // the path first, then the properties
     TimeStyle m_times;
 };
+
+// What went wrong with one file, as the "Error" of every format that has one (the jsonl "error"):
+// why the dump program could not read it first, then every other failed step, each as "what
+// failed: why"; empty when the file was read.
+QString fileErrors(const FileRecord& record);
 
 // A time as the machine formats write it.
 QString machineTime(const QDateTime& time, TimeStyle style);

@@ -1,11 +1,14 @@
 #include "app/PropertyChooser.h"
+#include "app/WindowRoutines.h"
 #include "core/SettingsStore.h"
+#include "extract/PropertyCatalogue.h"
 #include "tests/support/Fakes.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -75,25 +78,38 @@ TEST_F(PropertyChooserTest, EveryClickIsStoredAtOnce)
     EXPECT_FALSE(reopened.box(4)->isChecked());
 }
 
-// The first layout at the first size; the further properties below it only once the dialog
-// is enlarged, each unticked until chosen.
-TEST_F(PropertyChooserTest, FurtherPropertiesShowOnlyInTheEnlargedDialog)
+// As it opens, the dialog shows every property of the catalogue without being resized, within
+// the screen: the first eleven and Close at their first places, the further ones beside them in
+// their group, each unticked until chosen.
+TEST_F(PropertyChooserTest, EveryPropertyIsInViewAsTheDialogOpens)
 {
     PropertyChooser chooser(settings, prompts, std::nullopt);
     chooser.show();
-    EXPECT_EQ(chooser.size(), chooser.minimumSize());
-    EXPECT_FALSE(chooser.moreProperties()->isVisible());
-    for (int n : { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12 })
-        EXPECT_LE(chooser.box(n)->geometry().bottom(), chooser.PushButton11->geometry().top()) << n;
-
-    chooser.resize(chooser.width(), chooser.height() * 2);
-    EXPECT_TRUE(chooser.moreProperties()->isVisible());
-    EXPECT_GE(
-        chooser.moreProperties()->geometry().top(), chooser.PushButton11->geometry().bottom());
+    EXPECT_EQ(chooser.minimumSize(), chooser.maximumSize());
+    const QRect screen = chooser.screen()->availableGeometry();
+    EXPECT_LE(chooser.width(), screen.width());
+    EXPECT_LE(chooser.height(), screen.height());
+    const QRect first(
+        QPoint(0, 0), QSize(twipsToPixels(&chooser, 3960), twipsToPixels(&chooser, 2880)));
+    EXPECT_TRUE(first.contains(chooser.PushButton11->geometry()));
+    std::vector<QRect> taken;
+    for (const Property& property : kPropertyCatalogue) {
+        const std::string key = property.key;
+        QCheckBox* box = chooser.boxForKey(QString::fromLatin1(property.key));
+        ASSERT_NE(box, nullptr) << key;
+        EXPECT_EQ(box->text(), property.caption);
+        EXPECT_TRUE(box->isVisible()) << key;
+        const QRect place(box->mapTo(&chooser, QPoint(0, 0)), box->size());
+        EXPECT_TRUE(chooser.rect().contains(place)) << key;
+        // The first eleven stay in the first area; the further ones stand beside it, in a group.
+        EXPECT_EQ(first.contains(place), property.chosenByDefault()) << key;
+        EXPECT_EQ(chooser.moreProperties()->isAncestorOf(box), !property.chosenByDefault()) << key;
+        // (The first layout's boxes overlap one another, as they were designed.)
+        for (const QRect& other : taken)
+            EXPECT_FALSE(!property.chosenByDefault() && other.intersects(place)) << key;
+        taken.push_back(place);
+    }
     QCheckBox* size = chooser.boxForKey("Column16");
-    ASSERT_NE(size, nullptr);
-    EXPECT_EQ(size->text(), "Page Size");
-    EXPECT_TRUE(chooser.moreProperties()->isAncestorOf(size));
     EXPECT_FALSE(size->isChecked());
     EXPECT_EQ(settings.readSetting("Column16", "unset"), "unset");
     size->click();

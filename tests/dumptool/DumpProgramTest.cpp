@@ -176,14 +176,17 @@ TEST_F(DumpProgram, RefusesWhatIsNotARecoverablePdf)
     const std::vector<std::tuple<const char*, std::string, const char*>> bad = {
         { "text.pdf", "Just some text, no document here.\n", "not a PDF file" },
         { "late.pdf", tooLate, "not a PDF file" },
-        { "empty.pdf", "", "not a PDF file" },
+        { "empty.pdf", "", "the file is empty" },
         { "cut.pdf", pdf.substr(0, 200), "cannot read the document: " },
     };
     for (const auto& [name, bytes, message] : bad) {
         ToolRun result;
-        EXPECT_TRUE(dump(document(name, bytes), &result).isEmpty()) << name;
+        const auto file = document(name, bytes);
+        EXPECT_TRUE(dump(file, &result).isEmpty()) << name;
         EXPECT_EQ(result.exitCode, 1) << name;
         EXPECT_TRUE(result.err.contains(message)) << result.err.toStdString();
+        // The file is named once, also where qpdf's own words would name it again.
+        EXPECT_EQ(result.err.count(QByteArray::fromStdString(file)), 1) << result.err.toStdString();
         EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
         EXPECT_TRUE(onlyResultLeft());
     }

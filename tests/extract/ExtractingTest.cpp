@@ -99,21 +99,18 @@ protected:
         const int index = results().subItemIndexOf(header);
         return index > 0 ? results().cell(row, index) : QStringLiteral("<not shown>");
     }
-    // The failed steps the last run's notice holds in its details, as "path: message @line".
+    // The reasons the last run's notice holds in its details, as "path: reason": each failed file
+    // named once, then its reasons in plain words.
     QStringList errorLines() const
     {
         QStringList lines;
         const std::vector<Question> notices = prompts.asked("notify");
         if (notices.empty())
             return lines;
-        const QString label = QStringLiteral(" (Form1.PushButton3_Click, line ");
         for (const QString& file : notices.back().details.split('\n', Qt::SkipEmptyParts)) {
             const QString path = file.section(": ", 0, 0);
-            for (const QString& part : file.section(": ", 1).split("; ")) {
-                if (part.contains(label))
-                    lines.append(path + ": " + part.section(label, 0, 0) + " @"
-                        + part.section(label, 1).chopped(1));
-            }
+            for (const QString& part : file.section(": ", 1).split("; "))
+                lines.append(path + ": " + part);
         }
         return lines;
     }
@@ -217,13 +214,13 @@ TEST_F(Extracting, DumpRulesDecideTheToolValues)
     EXPECT_EQ(cell(1, "Number Of Pages"), "2");
     EXPECT_EQ(cell(2, "Number Of Pages"), "");
     EXPECT_EQ(errorLines(),
-        QStringList { doc("a.pdf") + ": The dump ends without a value for \"Creator\" @278" });
+        QStringList { doc("a.pdf") + ": The dump ends without a value for \"Creator\"" });
 }
 
 // With "Prompt for password…" ticked, only a file that needs a password is asked for one: again
-// after a wrong one; Cancel or a blank answer leaves it unread and the run goes on. A password
-// kept for the remaining files is tried first on each later one, which is asked for only where it
-// does not open it. The details read with the password fill the file's row.
+// after a wrong one; Cancel or a blank answer leaves it unread, "no password given", and the run
+// goes on. A password kept for the remaining files is tried first on each later one, which is
+// asked for only where it does not open it. The details read with the password fill the file's row.
 TEST_F(Extracting, PasswordsAreAskedOnlyForFilesThatNeedThem)
 {
     showOnly({ "Subject" });
@@ -251,21 +248,24 @@ TEST_F(Extracting, PasswordsAreAskedOnlyForFilesThatNeedThem)
         EXPECT_EQ(question.title, "Input Password");
         asked.append(question.text);
     }
-    const auto prompt = [&](const char* name) {
-        return "Enter password for file (" + doc(name)
-            + "): \r\nNote: Leave this box blank if file is not password protected";
+    // The question names the file, and says so when the password given did not open it (f.pdf:
+    // the kept one).
+    const auto first = [&](const char* name) {
+        return doc(name) + "\r\nis protected by a password. Enter its password:";
+    };
+    const auto again = [&](const char* name) {
+        return "The password for " + doc(name) + "\r\nis wrong. Enter its password again:";
     };
     EXPECT_EQ(asked,
-        (QStringList { prompt("a.pdf"), prompt("a.pdf"), prompt("b.pdf"), prompt("c.pdf"),
-            prompt("d.pdf"), prompt("f.pdf") }));
+        (QStringList { first("a.pdf"), again("a.pdf"), first("b.pdf"), first("c.pdf"),
+            first("d.pdf"), again("f.pdf") }));
     const QStringList subjects { "About open.pdf", "About a.pdf", "", "", "About d.pdf",
         "About e.pdf", "About f.pdf" };
     for (int row = 0; row < int(paths.size()); ++row)
         EXPECT_EQ(cell(row, "Subject"), subjects.at(row)) << row;
     EXPECT_EQ(prompts.notices(),
         QStringList { "Done.\n\n2 of 7 files could not be read:\n" + doc("b.pdf")
-            + ": the document needs a password\n" + doc("c.pdf")
-            + ": the document needs a password" });
+            + ": no password given\n" + doc("c.pdf") + ": no password given" });
 }
 
 TEST_F(Extracting, PasswordNeverShowsInTheProcessList)
@@ -303,13 +303,11 @@ TEST_F(Extracting, UnreadableSourcesAreReportedOncePerFile)
     extract({ doc("missing.pdf"), temp.filePath("nofolder/a.pdf") });
     ASSERT_EQ(results().rowCount(), 2);
     EXPECT_EQ(results().cell(1, 0), temp.filePath("nofolder/a.pdf"));
-    const QStringList lines = errorLines();
-    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
-    // Each report names the file it is about, as "path: No such file or directory".
-    EXPECT_EQ(lines.at(0), doc("missing.pdf") + ": No such file or directory @320");
-    EXPECT_TRUE(lines.at(1).startsWith(temp.filePath("nofolder/a.pdf") + ": "));
-    EXPECT_TRUE(lines.at(1).endsWith("@164"));
-    EXPECT_EQ(lines.at(2), temp.filePath("nofolder/a.pdf") + ": No such file or directory @320");
+    // Each file is named with its reason, said once though its folder and the file itself both
+    // failed for it.
+    EXPECT_EQ(errorLines(),
+        (QStringList { doc("missing.pdf") + ": No such file or directory",
+            temp.filePath("nofolder/a.pdf") + ": No such file or directory" }));
     EXPECT_EQ(calls().size(), 2u);
     EXPECT_EQ(prompts.notices(), QStringList { "Done." });
 }
@@ -325,6 +323,7 @@ TEST_F(Extracting, FilesThatCouldNotBeReadAreNamedWithTheirReasons)
     const QString locked = doc("Locked.pdf");
     const QString notPdf = doc("Notes.pdf");
     const QString gone = doc("Gone.pdf");
+    const QString empty = doc("Empty.pdf");
     writeTestPdf(good);
     writeTestPdf(locked);
     writeBytes(locked + ".needs-password", "");
@@ -333,46 +332,51 @@ TEST_F(Extracting, FilesThatCouldNotBeReadAreNamedWithTheirReasons)
     writeTestPdf(gone);
     // What the dump program says about a file that is not there.
     writeBytes(gone + ".exit", "cannot open: No such file or directory\n");
-    window->inputList().append(QStringList { good, locked, notPdf, gone });
+    writeBytes(empty, "");
+    writeBytes(empty + ".exit", "the file is empty\n");
+    window->inputList().append(QStringList { good, locked, notPdf, gone, empty });
     ASSERT_TRUE(QFile::remove(gone));
     window->PushButton3_Click();
     window->waitForRun();
 
     ASSERT_EQ(prompts.notices().size(), 1);
     EXPECT_EQ(prompts.notices().front(),
-        "Done.\n\n3 of 4 files could not be read:\n" + locked + ": the document needs a password\n"
-            + notPdf + ": not a PDF file\n" + gone + ": cannot open: No such file or directory");
+        "Done.\n\n4 of 5 files could not be read:\n" + locked + ": the document needs a password\n"
+            + notPdf + ": not a PDF file\n" + gone + ": cannot open: No such file or directory\n"
+            + empty + ": the file is empty");
 
     // The bar, back at 0, says what the run did.
     EXPECT_EQ(window->ProgressBar1->value(), 0);
-    EXPECT_TRUE(window->ProgressBar1->format().startsWith("1 files read, 3 could not be read, "));
+    EXPECT_TRUE(window->ProgressBar1->format().startsWith("1 files read, 4 could not be read, "));
     const ResultsTable& table = window->resultsTable();
     const auto tip
         = [&](int row) { return table.data(table.index(row, 0), Qt::ToolTipRole).toString(); };
     EXPECT_EQ(tip(0), good); // a file that was read shows its path
     EXPECT_EQ(tip(1), "the document needs a password");
-    // Every cell of a failed row says what failed, the steps as the report names them.
-    EXPECT_EQ(tip(2),
-        "not a PDF file\nThe file's first 1024 bytes hold no PDF header "
-        "(Form1.PushButton3_Click, line 328)");
+    // Every cell of a failed row says what failed in plain words, each reason once: an empty file
+    // is empty to the dump program and to the version's reading alike.
+    EXPECT_EQ(tip(2), "not a PDF file\nThe file's first 1024 bytes hold no PDF header");
     EXPECT_EQ(table.data(table.index(3, 2), Qt::ToolTipRole).toString(),
-        "cannot open: No such file or directory\nNo such file or directory "
-        "(Form1.PushButton3_Click, line 320)");
+        "cannot open: No such file or directory\nNo such file or directory");
+    EXPECT_EQ(tip(4), "the file is empty");
 
-    // The header the version is read from fails for two files; each report names its file.
+    // The details name each failed file once, then its reasons.
     EXPECT_EQ(errorLines(),
-        (QStringList { notPdf + ": The file's first 1024 bytes hold no PDF header @328",
-            gone + ": No such file or directory @320" }));
+        (QStringList { locked + ": the document needs a password", notPdf + ": not a PDF file",
+            notPdf + ": The file's first 1024 bytes hold no PDF header",
+            gone + ": cannot open: No such file or directory", gone + ": No such file or directory",
+            empty + ": the file is empty" }));
+    EXPECT_FALSE(prompts.asked("notify").back().details.contains("Form1."));
 
     // The rows are there, ticked, with the cells no source could fill left empty, and the notes
     // go into no output.
     ResultsData expected;
     expected.headers = QStringList { "Filename", "PDF Version", "Producer", "Number Of Pages" };
-    expected.rows
-        = { { { good, "PDF-1.3", "qpdf 11", "3" }, true }, { { locked, "PDF-1.3", "", "" }, true },
-              { { notPdf, "", "", "" }, true }, { { gone, "", "", "" }, true } };
-    ASSERT_EQ(results().rowCount(), 4);
-    for (int row = 0; row < 4; ++row) {
+    expected.rows = { { { good, "PDF-1.3", "qpdf 11", "3" }, true },
+        { { locked, "PDF-1.3", "", "" }, true }, { { notPdf, "", "", "" }, true },
+        { { gone, "", "", "" }, true }, { { empty, "", "", "" }, true } };
+    ASSERT_EQ(results().rowCount(), 5);
+    for (int row = 0; row < 5; ++row) {
         EXPECT_TRUE(results().rows.at(size_t(row)).ticked);
         for (int column = 0; column < 4; ++column)
             EXPECT_EQ(results().cell(row, column), expected.cell(row, column))
@@ -402,8 +406,8 @@ TEST_F(Extracting, VersionIsTheHeaderTextUpToTheLineEnd)
     EXPECT_EQ(cell(1, "PDF Version"), "PDF-1.4");
     EXPECT_EQ(cell(2, "PDF Version"), "PDF-1.5");
     EXPECT_EQ(cell(3, "PDF Version"), "");
-    ASSERT_EQ(errorLines().size(), 1);
-    EXPECT_TRUE(errorLines().front().endsWith("@328"));
+    EXPECT_EQ(errorLines(),
+        QStringList { doc("double.pdf") + ": The file's first 1024 bytes hold no PDF header" });
 }
 
 TEST_F(Extracting, CommandsDuringTheRunCannotDisturbIt)
@@ -513,7 +517,7 @@ TEST_F(Extracting, AFileThatBreaksTheDetailsHelperIsReportedAndTheNextIsRead)
     EXPECT_EQ(cell(0, "Title"), "");
     EXPECT_EQ(cell(1, "Title"), "Bee");
     EXPECT_EQ(errorLines(),
-        QStringList { doc("a.pdf") + ": the file details program ended by signal 11 @180" });
+        QStringList { doc("a.pdf") + ": the file details program ended by signal 11" });
 }
 
 // A run is stopped by its button, by Escape, or by closing the window: the rows of the files it

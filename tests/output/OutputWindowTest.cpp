@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 
 namespace
 {
@@ -200,11 +201,11 @@ TEST_F(OutputWindowTest, ExportWritesTheSheetLayout)
     window->PushButton13->click();
     EXPECT_EQ(sheetsMade, 1);
     EXPECT_EQ(sheetLog.calls,
-        (QStringList { "add", "cell 1 1", "cell 1 2", "cell 2 1", "cell 2 2", "cell 4 1",
-            "cell 4 2", "fit", "show" }));
+        (QStringList { "add", "cell 1 1", "cell 1 2", "cell 1 3", "cell 2 1", "cell 2 2",
+            "cell 2 3", "cell 4 1", "cell 4 2", "cell 4 3", "fit", "show" }));
     const std::map<std::pair<int, int>, QString> expected { { { 1, 1 }, "Filename" },
-        { { 1, 2 }, "Title" }, { { 2, 1 }, "/a=1.pdf" }, { { 2, 2 }, "abc" },
-        { { 4, 1 }, "/c.pdf" }, { { 4, 2 }, "x" } };
+        { { 1, 2 }, "Title" }, { { 1, 3 }, "Error" }, { { 2, 1 }, "/a=1.pdf" }, { { 2, 2 }, "abc" },
+        { { 2, 3 }, "" }, { { 4, 1 }, "/c.pdf" }, { { 4, 2 }, "x" }, { { 4, 3 }, "" } };
     EXPECT_EQ(sheetLog.cells, expected);
     EXPECT_TRUE(prompts.asked().empty());
 }
@@ -224,13 +225,22 @@ TEST_F(OutputWindowTest, ExportReportsAFailureOnceAndStops)
     EXPECT_EQ(sheetLog.calls, QStringList { "add" });
 }
 
+// A row of a run carries its values and what failed: the workbook has the page count as a number
+// and the file's error beside the values.
 TEST_F(OutputWindowTest, ExportIntoARealWorkbook)
 {
     const QString folder = temp.filePath(QStringLiteral("sheets"));
     QDir().mkpath(folder);
     makeSpreadsheet = [this, folder] { return std::make_unique<XlsxSpreadsheet>(desktop, folder); };
     makeWindow();
-    fill({ { "/a=1.pdf", "1=2" }, { "/b.pdf", "unticked" }, { "/c.pdf", "two\nlines" } });
+    results().setHeaders({ "Filename", "Title", "Number Of Pages" });
+    results().appendRow(
+        ResultRow { { "/a=1.pdf", "1=2", "12" }, false, { "/a=1.pdf", "1=2", "12" } }, {});
+    results().appendRow(ResultRow { { "/b.pdf", "unticked" }, false }, {});
+    results().appendRow(
+        ResultRow { { "/c.pdf", "two\nlines", "" }, false, {}, "metadata dump: not a PDF file" },
+        {});
+    results().tickAll();
     results().setTicked(1, false);
     window->PushButton13_Click();
     window->PushButton13_Click();
@@ -238,9 +248,11 @@ TEST_F(OutputWindowTest, ExportIntoARealWorkbook)
     EXPECT_NE(desktop.opened.at(0), desktop.opened.at(1));
     const SheetContents sheet = readSheet(desktop.opened.at(0).toLocalFile());
     const std::map<std::pair<int, int>, QString> expected { { { 1, 1 }, "Filename" },
-        { { 1, 2 }, "Title" }, { { 2, 1 }, "/a=1.pdf" }, { { 2, 2 }, "12" }, { { 4, 1 }, "/c.pdf" },
-        { { 4, 2 }, "two\nlines" } };
+        { { 1, 2 }, "Title" }, { { 1, 3 }, "Number Of Pages" }, { { 1, 4 }, "Error" },
+        { { 2, 1 }, "/a=1.pdf" }, { { 2, 2 }, "12" }, { { 2, 3 }, "12" }, { { 4, 1 }, "/c.pdf" },
+        { { 4, 2 }, "two\nlines" }, { { 4, 4 }, "metadata dump: not a PDF file" } };
     EXPECT_EQ(sheet.cells, expected);
+    EXPECT_EQ(sheet.cellTypes.count(""), 1); // the page count: a number
     EXPECT_TRUE(prompts.asked().empty());
 }
 
@@ -258,18 +270,61 @@ TEST_F(OutputWindowTest, WorkbookFailuresNameTheFile)
     EXPECT_EQ(prompts.errors().at(0).section(QStringLiteral("\r\n"), 0, 0),
         folder + QStringLiteral(": No such file or directory"));
     EXPECT_TRUE(prompts.errors().at(0).contains("Form1.PushButton13_Click at line 104\r\r"));
+}
 
-    // No application for workbooks is no failure: a plain notice says where the workbook is.
-    folder = temp.filePath(QStringLiteral("sheets"));
-    QDir().mkpath(folder);
+// Without an application for workbooks, a Save dialog asks where the workbook goes, opening in the
+// folder results were last saved in; the notice then offers to open the workbook's folder.
+// Cancel keeps nothing; a place that cannot be written is reported with its path.
+TEST_F(OutputWindowTest, WithoutAnApplicationTheUserSavesTheWorkbook)
+{
+    const QString sheets = temp.filePath(QStringLiteral("sheets"));
+    const QString kept = temp.filePath(QStringLiteral("kept"));
+    QDir().mkpath(sheets);
+    QDir().mkpath(kept);
+    makeSpreadsheet = [this, sheets] { return std::make_unique<XlsxSpreadsheet>(desktop, sheets); };
+    makeWindow();
+    fill({ { "/a.pdf", "A" } });
     desktop.openSucceeds = false;
-    window->PushButton13_Click();
-    EXPECT_EQ(prompts.errors().size(), 1);
-    ASSERT_EQ(desktop.opened.size(), 1);
-    const QString workbook = desktop.opened.front().toLocalFile();
-    EXPECT_TRUE(QFile::exists(workbook));
-    EXPECT_EQ(prompts.notices(),
-        QStringList { "No application could open the workbook. It is saved as " + workbook });
+    const struct
+    {
+        QString chosen; // empty: Cancel
+        std::optional<bool> openFolder; // the answer to the notice's question
+        QString initialName;
+        bool saved;
+    } cases[] = {
+        { kept + "/first.xlsx", true, "results.xlsx", true },
+        { kept + "/second.xlsx", false, kept + "/results.xlsx", true },
+        { QString(), std::nullopt, kept + "/results.xlsx", false },
+        { kept + "/no/such/folder/third.xlsx", std::nullopt, kept + "/results.xlsx", false },
+    };
+    for (const auto& saving : cases) {
+        const std::string what = saving.chosen.toStdString();
+        desktop.opened.clear();
+        dialogs.answer(saving.chosen.isEmpty() ? QStringList() : QStringList { saving.chosen });
+        if (saving.openFolder)
+            prompts.answerYesNo(*saving.openFolder);
+        const size_t errors = size_t(prompts.errors().size());
+        window->PushButton13_Click();
+        EXPECT_EQ(dialogs.calls().back().initialName, saving.initialName) << what;
+        EXPECT_EQ(dialogs.calls().back().filter, "Workbooks (*.xlsx)|*.xlsx|All Files (*.*)|*.*|");
+        EXPECT_EQ(readFile(saving.chosen).startsWith("PK"), saving.saved) << what;
+        // Nothing is left in the temporary folder.
+        EXPECT_TRUE(QDir(sheets).entryList(QDir::Files).isEmpty()) << what;
+        const QList<QUrl> folderOpened { QUrl::fromLocalFile(kept) };
+        EXPECT_EQ(
+            desktop.opened.mid(1), saving.openFolder.value_or(false) ? folderOpened : QList<QUrl>())
+            << what;
+        if (saving.openFolder) {
+            EXPECT_EQ(prompts.asked().back().text,
+                "The workbook is saved as " + saving.chosen + ".\r\rOpen its folder?");
+        }
+        const bool failed = saving.chosen.contains("no/such");
+        ASSERT_EQ(size_t(prompts.errors().size()), errors + (failed ? 1 : 0)) << what;
+        if (failed) {
+            EXPECT_TRUE(prompts.errors().back().startsWith(saving.chosen + ": "));
+            EXPECT_TRUE(prompts.errors().back().contains("Form1.PushButton13_Click at line 162"));
+        }
+    }
 }
 
 TEST_F(OutputWindowTest, ValuesCutToFitACellAreSaidOnce)
@@ -346,7 +401,7 @@ TEST_F(OutputWindowTest, ANewRunDuringAnExportDoesNotDisturbIt)
     });
     window->PushButton13_Click();
     EXPECT_TRUE(rebuilt);
-    EXPECT_EQ(sheetLog.calls.size(), 1 + 2 + 3000 * 2 + 2);
+    EXPECT_EQ(sheetLog.calls.size(), 1 + 3 + 3000 * 3 + 2);
     EXPECT_EQ(sheetLog.cells.at({ 3001, 2 }), "Title 2999");
     EXPECT_TRUE(prompts.asked().empty());
 }

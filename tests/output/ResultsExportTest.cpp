@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <iterator>
+
 namespace
 {
 ResultsData threeRows()
@@ -36,8 +38,9 @@ TEST(ResultsExport, LayoutAndOrderOfOperations)
     EXPECT_EQ(exportResults(threeRows(), sheet, steps), 0);
     EXPECT_TRUE(prompts.asked().empty());
     EXPECT_EQ(log.calls,
-        (QStringList { "add", "cell 1 1", "cell 1 2", "cell 1 3", "cell 2 1", "cell 2 2",
-            "cell 2 3", "cell 4 1", "cell 4 2", "cell 4 3", "fit", "show" }));
+        (QStringList { "add", "cell 1 1", "cell 1 2", "cell 1 3", "cell 1 4", "cell 2 1",
+            "cell 2 2", "cell 2 3", "cell 2 4", "cell 4 1", "cell 4 2", "cell 4 3", "cell 4 4",
+            "fit", "show" }));
     // Headers and paths keep their "=", property values lose every one.
     EXPECT_EQ(cell(log, 2, 1), "/a=b.pdf");
     EXPECT_EQ(cell(log, 2, 2), "x1");
@@ -57,8 +60,8 @@ TEST(ResultsExport, HeaderRowEvenWhenNothingIsTicked)
     for (ResultRow& row : data.rows)
         row.ticked = false;
     EXPECT_EQ(exportResults(data, sheet, steps), 0);
-    EXPECT_EQ(
-        log.calls, (QStringList { "add", "cell 1 1", "cell 1 2", "cell 1 3", "fit", "show" }));
+    EXPECT_EQ(log.calls,
+        (QStringList { "add", "cell 1 1", "cell 1 2", "cell 1 3", "cell 1 4", "fit", "show" }));
 }
 
 TEST(ResultsExport, FirstFailureIsReportedOnceAndEndsTheExport)
@@ -92,23 +95,56 @@ TEST(ResultsExport, CountsValuesCutToFit)
     EXPECT_TRUE(prompts.asked().empty());
 }
 
-// A page count and a file date go in as a number and a time where their text reads as one, else
-// as text.
-TEST(ResultsExport, CountsAndDatesAreTypedWhereTheyReadAsSuch)
+// The window's workbook types each value by its property from the value read (a count as a number,
+// a time as a date in local time, a document's time with its offset applied), the rest as shown
+// without "="; the batch mode's has every value as its csv does. Both end with the file's error.
+TEST(ResultsExport, ValuesAreTypedInTheWindowsWorkbookAndTextInTheBatchs)
 {
-    ScriptedPrompts prompts;
-    Steps steps(prompts, QStringLiteral("Form1.PushButton13_Click"));
-    SpreadsheetLog log;
-    RecordingSpreadsheet sheet(log);
-    const QDateTime when(QDate(2024, 3, 5), QTime(9, 30));
-    ResultsData data { { "Filename", "Number Of Pages", "Date Modified", "Title" }, {} };
-    data.rows.push_back(
-        { { "/a.pdf", "12", QLocale().toString(when, QLocale::ShortFormat), "7" }, true });
-    data.rows.push_back({ { "/b.pdf", "", "not a date", "" }, true });
-    EXPECT_EQ(exportResults(data, sheet, steps), 0);
-    EXPECT_EQ(log.calls.mid(5, 6),
-        (QStringList { "cell 2 1", "number 2 2", "time 2 3", "cell 2 4", "cell 3 1", "cell 3 2" }));
-    EXPECT_EQ(cell(log, 2, 2), "12");
-    EXPECT_EQ(cell(log, 2, 3), when.toString(Qt::ISODate));
-    EXPECT_EQ(cell(log, 3, 3), "not a date");
+    const QDateTime fileTime(QDate(2024, 3, 5), QTime(9, 30), Qt::UTC);
+    const QDateTime documentTime(QDate(2024, 3, 5), QTime(14, 30), Qt::OffsetFromUTC, 3600);
+    const struct
+    {
+        const char* header;
+        QVariant value;
+        QString shown;
+        QString windowCall;
+        QString window;
+        QString batch;
+    } columns[] = {
+        { "Filename", "/a=b.pdf", "/a=b.pdf", "cell", "/a=b.pdf", "/a=b.pdf" },
+        { "Number Of Pages", "12", "12", "number", "12", "12" },
+        { "Number Of Pages", "twelve", "twelve", "cell", "twelve", "" },
+        { "Date Modified", fileTime, "5 Mar", "time", fileTime.toLocalTime().toString(Qt::ISODate),
+            "2024-03-05T09:30:00Z" },
+        { "Document Created", documentTime, "5 Mar", "time",
+            documentTime.toLocalTime().toString(Qt::ISODate), "2024-03-05T13:30:00Z" },
+        { "Title", "x=y", "x=y", "cell", "xy", "x=y" },
+        { "PDF Version", "PDF-1.4", "PDF-1.4", "cell", "PDF-1.4", "1.4" },
+    };
+    ResultsData data;
+    ResultRow row { {}, true, {}, QStringLiteral("metadata dump: damaged") };
+    for (const auto& column : columns) {
+        data.headers.append(column.header);
+        row.cells.append(column.shown);
+        row.values.append(column.value);
+    }
+    data.rows.push_back(row);
+    for (const bool typed : { true, false }) {
+        Steps steps;
+        SpreadsheetLog log;
+        RecordingSpreadsheet sheet(log);
+        EXPECT_EQ(
+            exportResults(data, sheet, steps, EventPump::never(), { typed, TimeStyle::Utc }), 0);
+        const int errorColumn = int(std::size(columns)) + 1;
+        EXPECT_EQ(cell(log, 1, errorColumn), "Error");
+        EXPECT_EQ(cell(log, 2, errorColumn), "metadata dump: damaged");
+        for (int c = 0; c < int(std::size(columns)); ++c) {
+            const auto& column = columns[c];
+            EXPECT_EQ(cell(log, 2, c + 1), typed ? column.window : column.batch)
+                << column.header << (typed ? " typed" : " as text");
+            const QString call = (typed ? column.windowCall : QStringLiteral("cell"))
+                + QStringLiteral(" 2 %1").arg(c + 1);
+            EXPECT_TRUE(log.calls.contains(call)) << call.toStdString();
+        }
+    }
 }
