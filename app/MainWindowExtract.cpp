@@ -29,7 +29,7 @@ namespace
 const QString kStartCaption = QStringLiteral("3. Start Extracting");
 const QString kStopCaption = QStringLiteral("Stop Extracting");
 // The longest the window spends adding rows before it answers the user again.
-constexpr qint64 kRowsSliceMs = 15;
+constexpr qint64 kRowsSliceMs = 8;
 } // namespace
 
 // A second click during a run stops it.
