@@ -81,6 +81,7 @@ void MainWindow::PushButton3_Click()
     m_runClock.start();
     m_resultsUnsaved = true;
     m_sink->begin(headers, int(paths.size()));
+    showProgress(0, int(paths.size()));
     connect(m_run.get(), &ExtractionThread::recordsReady, this, &MainWindow::takeRunRecords);
     connect(m_run.get(), &ExtractionThread::ended, this, &MainWindow::endRun);
     PushButton3->setText(kStopCaption);

@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -426,6 +427,14 @@ TEST_F(Extracting, CommandsDuringTheRunCannotDisturbIt)
             return;
         ++interruptions;
         EXPECT_EQ(window->kind(), PointerKind::Busy);
+        // What would change the list, the choice or the results waits; Stop does not.
+        for (QPushButton* button : { window->PushButton7, window->PushButton4, window->PushButton8,
+                 window->PushButton9, window->PushButton6, window->PushButton5 })
+            EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+        EXPECT_TRUE(window->PushButton3->isEnabled());
+        EXPECT_TRUE(window->ProgressBar1->format().contains(
+            QRegularExpression("^\\d of 3 files( · [\\d.,]+ files/s · \\d+ s left)?$")))
+            << window->ProgressBar1->format().toStdString();
         EXPECT_FALSE(window->resultsTable().removeAllRows());
         EXPECT_FALSE(window->resultsTable().removeRowAt(0));
         window->PushButton5_Click();
@@ -436,9 +445,14 @@ TEST_F(Extracting, CommandsDuringTheRunCannotDisturbIt)
             window->resultsTable().setTicked(0, false);
     };
     // From inside the password box, and from the event pumping while the tool runs.
+    // The window is the user's again by the time the closing notice shows.
     prompts.onQuestion = [&](const Question& q) {
         if (q.kind == "file password")
             interrupt();
+        if (q.kind == "notify") {
+            EXPECT_EQ(window->PushButton3->text(), "3. Start Extracting");
+            EXPECT_TRUE(window->PushButton8->isEnabled());
+        }
     };
     writeBytes(programFolder() + "/sleep-ms", "50");
     QTimer timer;
@@ -459,6 +473,37 @@ TEST_F(Extracting, CommandsDuringTheRunCannotDisturbIt)
 
     // Once the run is over, the table takes commands again.
     EXPECT_TRUE(window->resultsTable().removeRowAt(0));
+}
+
+// "Clear Results" asks before the results of a run go that were neither saved, exported nor
+// copied; once they are kept somewhere, it clears at once. Cleared, the line under them is empty.
+TEST_F(Extracting, ClearResultsAsksOnlyWhileTheResultsAreKeptNowhere)
+{
+    writeTestPdf(doc("a.pdf"));
+    const struct
+    {
+        const char* keptBy;
+        std::optional<bool> answer; // to the question, when one is asked
+        int rowsAfter;
+    } cases[] = {
+        { "nothing, No", false, 1 },
+        { "nothing, Yes", true, 0 },
+        { "a copy", std::nullopt, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keptBy);
+        window->inputList().clear();
+        extract({ doc("a.pdf") });
+        if (QString(c.keptBy) == "a copy")
+            window->PushButton2->click();
+        const size_t asked = prompts.asked("yesno").size();
+        if (c.answer)
+            prompts.answerYesNo(*c.answer);
+        window->PushButton5->click();
+        EXPECT_EQ(prompts.asked("yesno").size(), asked + (c.answer ? 1 : 0));
+        EXPECT_EQ(results().rowCount(), c.rowsAfter);
+        EXPECT_EQ(window->ProgressBar1->isTextVisible(), c.rowsAfter > 0);
+    }
 }
 
 TEST_F(Extracting, AProgramThatRunsOnIsStoppedAfterToolTimeoutWhileTheWindowStaysLive)
