@@ -358,14 +358,13 @@ void MainWindow::buildShortcuts()
     bind(QKeySequence(Qt::Key_Escape), [this] { stopExtracting(); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_O), press(PushButton7));
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), press(PushButton4));
-    bind(QKeySequence(Qt::CTRL | Qt::Key_R), [this] {
-        if (!m_run)
-            PushButton3->click();
-    });
-    bind(QKeySequence(Qt::Key_F5), [this] {
-        if (!m_run)
-            PushButton3->click();
-    });
+    for (const QKeySequence& keys :
+        { QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::Key_F5) })
+        bind(keys, [this] {
+            // Starts a run; never stops one (that is Escape's).
+            if (!m_run)
+                PushButton3->click();
+        });
     bind(QKeySequence(Qt::CTRL | Qt::Key_S), press(PushButton1));
     bind(QKeySequence(Qt::CTRL | Qt::Key_E), press(PushButton13));
     bind(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { focusFilter(); });
