@@ -170,12 +170,6 @@ bool ResultsView::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParen
     return false;
 }
 
-void ResultsView::sort(int column, Qt::SortOrder order)
-{
-    forgetKeys();
-    QSortFilterProxyModel::sort(column, order);
-}
-
 void ResultsView::forgetKeys()
 {
     m_keyColumn = -1;

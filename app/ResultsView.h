@@ -35,7 +35,6 @@ public:
 
     void setSourceModel(QAbstractItemModel* source) override;
     QVariant data(const QModelIndex& index, int role) const override;
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;

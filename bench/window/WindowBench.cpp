@@ -6,9 +6,11 @@
 // sort every row by a text, a number and a date column; and the memory the process holds idle,
 // after a run, and after "Clear Results" and "Clear List".
 //
-//     window_bench [--list FILE] [--files N] [--rounds R]
+//     window_bench [--list FILE] [--files N] [--rounds R] [--rows N]
 //
 // --list names real PDFs, one path a line; without it N generated PDFs are used (default 1000).
+// --rows N skips the runs: the table gets N made-up rows of the default columns, for the sort and
+// the memory alone.
 #include "app/MainWindow.h"
 #include "app/Services.h"
 #include "core/Desktop.h"
@@ -23,10 +25,12 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -180,6 +184,7 @@ int main(int argc, char** argv)
     QString list;
     int files = 1000;
     int rounds = 3;
+    int madeRows = 0;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args.at(i) == QLatin1String("--list"))
@@ -188,10 +193,16 @@ int main(int argc, char** argv)
             files = args.at(i + 1).toInt();
         else if (args.at(i) == QLatin1String("--rounds"))
             rounds = std::max(1, args.at(i + 1).toInt());
+        else if (args.at(i) == QLatin1String("--rows"))
+            madeRows = args.at(i + 1).toInt();
     }
     QTemporaryDir temp;
+    if (madeRows > 0)
+        files = 0;
     QStringList paths;
-    if (list.isEmpty()) {
+    if (madeRows > 0) {
+        // No files: the rows are made up below.
+    } else if (list.isEmpty()) {
         paths = makePdfs(temp.filePath(QStringLiteral("docs")), files);
         list = temp.filePath(QStringLiteral("files.list"));
         QFile out(list);
@@ -205,7 +216,7 @@ int main(int argc, char** argv)
             if (!line.isEmpty())
                 paths.append(QString::fromUtf8(line));
     }
-    const double n = double(paths.size());
+    const double n = double(std::max<qsizetype>(1, paths.size()));
     std::printf("%lld files, %d rounds\n", qlonglong(paths.size()), rounds);
 
     YesPrompts prompts;
@@ -223,6 +234,32 @@ int main(int argc, char** argv)
     const long idle = residentMb();
     window.inputList().append(paths);
 
+    if (madeRows > 0) {
+        rounds = 0;
+        const QStringList headers { "Filename", "PDF Version", "Producer", "Creator", "Title",
+            "Author", "Subject", "Keywords", "Number Of Pages", "Date Modified", "Date Created",
+            "Date Accessed" };
+        window.resultsTable().setHeaders(headers);
+        std::vector<ResultRow> rows;
+        const QDateTime start(QDate(2020, 1, 1), QTime(0, 0));
+        const QLocale locale;
+        for (int i = 0; i < madeRows; ++i) {
+            const QDateTime modified = start.addSecs(qint64(i) * 7919 % 100000000);
+            const QString date = locale.toString(modified, QLocale::ShortFormat);
+            const QString pages = QString::number(i * 31 % 997);
+            rows.push_back(
+                { { QStringLiteral("/data/folder%1/Document %2.pdf").arg(i % 100).arg(i), "PDF-1.5",
+                      QStringLiteral("pdfTeX-1.40.%1").arg(i % 25), "LaTeX with hyperref",
+                      QStringLiteral("Title %1").arg(i * 7 % madeRows),
+                      QStringLiteral("Author %1").arg(i % 300), {}, {}, pages, date, date, date },
+                    true,
+                    { QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                        QVariant(), QVariant(), pages.toLongLong(), modified, modified, modified },
+                    {} });
+        }
+        window.resultsTable().appendRows(std::move(rows), {});
+        QCoreApplication::processEvents();
+    }
     std::vector<double> windowMs;
     std::vector<double> batchMs;
     double worstWait = 0;
@@ -237,12 +274,14 @@ int main(int argc, char** argv)
                     "median %.2f ms), batch %.3f ms per file\n",
             round + 1, windowMs.back(), w.worstWait, w.worstAt, w.ms, w.medianWait, batchMs.back());
     }
-    const double w = median(windowMs);
-    const double b = median(batchMs);
-    std::printf("median: window %.3f ms per file, batch %.3f ms per file, window/batch %.2f\n", w,
-        b, w / b);
-    std::printf("window's event loop during the runs: worst wait %.1f ms, median %.2f ms\n",
-        worstWait, median(medianWaits));
+    if (rounds > 0) {
+        const double w = median(windowMs);
+        const double b = median(batchMs);
+        std::printf("median: window %.3f ms per file, batch %.3f ms per file, window/batch %.2f\n",
+            w, b, w / b);
+        std::printf("window's event loop during the runs: worst wait %.1f ms, median %.2f ms\n",
+            worstWait, median(medianWaits));
+    }
 
     // A header click sorts every row; the click after the second goes back to the list's order.
     QHeaderView* header = window.ListView2->header();
