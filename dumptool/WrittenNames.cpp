@@ -151,22 +151,29 @@ void NameSearch::endToken()
             m_found |= 1u << i;
 }
 
-unsigned namesWritten(QPDF& pdf, std::string_view bytes, const std::vector<std::string>& names)
+WrittenNames namesWritten(QPDF& pdf, std::string_view bytes, const std::vector<std::string>& names)
 {
     NameSearch search(names);
     search.search(bytes);
     search.finish();
+    WrittenNames written { search.found(), std::vector<int>(names.size(), -1) };
     if (search.foundAll())
-        return search.found();
+        return written;
     std::set<int> objectStreams;
     for (const auto& [object, entry] : pdf.getXRefTable())
         if (entry.getType() == 2)
             objectStreams.insert(entry.getObjStreamNumber());
     for (int number : objectStreams) {
-        if (!searchObjectStream(pdf, number, search))
+        if (searchObjectStream(pdf, number, search)) {
+            for (size_t i = 0; i < names.size(); ++i)
+                if ((search.found() & ~written.found) & (1u << i))
+                    written.firstObjectStream[i] = number;
+        } else {
             search.assumeAll();
+        }
+        written.found = search.found();
         if (search.foundAll())
             break;
     }
-    return search.found();
+    return written;
 }

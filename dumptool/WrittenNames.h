@@ -41,10 +41,20 @@ private:
     std::string m_token; // as written, up to three times the longest name
 };
 
+// Which of some names a document writes, and where.
+struct WrittenNames
+{
+    // Bit i stands for names[i].
+    unsigned found = 0;
+    // For each name, the object stream it was first found in; -1 where it was found in the file's
+    // own bytes first, or not at all.
+    std::vector<int> firstObjectStream;
+};
+
 // The names among `names` (each with its slash) that the document may use: written as a name in
 // its bytes (its uncompressed objects, the dictionaries of every stream) or in one of its object
-// streams, decoded. A name not returned is used by no object of the document, so a search of its
+// streams, decoded. A name not found is used by no object of the document, so a search of its
 // objects for that name can be skipped, and a large document's objects need not all be read: the
 // object streams are decoded, their objects not parsed. An object stream that cannot be decoded
-// counts as holding every name. Bit i of the result stands for names[i].
-unsigned namesWritten(QPDF& pdf, std::string_view bytes, const std::vector<std::string>& names);
+// counts as holding every name.
+WrittenNames namesWritten(QPDF& pdf, std::string_view bytes, const std::vector<std::string>& names);

@@ -178,11 +178,14 @@ public:
     }
 
     // Whether the document writes the name anywhere (see namesWritten).
-    bool writes(SoughtName name)
+    bool writes(SoughtName name) { return (names().found & name) != 0; }
+    // The object stream the name was first found in, or -1.
+    int firstObjectStream(SoughtName name)
     {
-        if (!m_names)
-            m_names = namesWritten(pdf(), m_document.bytes, kSoughtNames);
-        return (*m_names & name) != 0;
+        for (size_t i = 0; i < kSoughtNames.size(); ++i)
+            if (name == 1u << i)
+                return names().firstObjectStream.at(i);
+        return -1;
     }
 
     // One walk of the pages serves both fields that look for what they hold, each only where the
@@ -199,7 +202,14 @@ private:
     const OpenDocument& m_document;
     const bool m_seekScript;
     const bool m_seekAttachment;
-    std::optional<unsigned> m_names;
+    const WrittenNames& names()
+    {
+        if (!m_names)
+            m_names = namesWritten(pdf(), m_document.bytes, kSoughtNames);
+        return *m_names;
+    }
+
+    std::optional<WrittenNames> m_names;
     std::optional<PageFindings> m_pages;
     bool m_infoRead = false;
     QPDFObjectHandle m_info;
@@ -549,11 +559,74 @@ QString javaScriptOf(DocumentReading& document)
     return yesOrNo(document.pageFindings().script);
 }
 
+bool isFileAttachment(QPDFObjectHandle annotation)
+{
+    return entryOf(annotation, "/Subtype").isNameAndEquals("/FileAttachment");
+}
+
+// Whether the array lists the indirect object.
+bool listsObject(QPDFObjectHandle array, QPDFObjectHandle object)
+{
+    if (!object.isIndirect())
+        return false;
+    for (int i = 0; i < itemCount(array); ++i)
+        if (array.getArrayItem(i).getObjGen() == object.getObjGen())
+            return true;
+    return false;
+}
+
+// Whether the page lies in the page tree: each node from it up its /Parent chain is listed among
+// its parent's /Kids, up to the root.
+bool inPageTree(QPDF& pdf, QPDFObjectHandle page)
+{
+    QPDFObjectHandle root = pageTreeRoot(pdf);
+    Visits visits;
+    for (QPDFObjectHandle node = page; node.isIndirect() && visits.first(node);) {
+        if (root.isIndirect() && node.getObjGen() == root.getObjGen())
+            return true;
+        QPDFObjectHandle parent = entryOf(node, "/Parent");
+        if (!listsObject(entryOf(parent, "/Kids"), node))
+            return false;
+        node = parent;
+    }
+    return false;
+}
+
+// Whether a page among the objects of the object stream, or the page a FileAttachment annotation
+// among them names as its own (/P), lists such an annotation and lies in the page tree. Writers
+// put a page beside its annotations, so the stream that writes the name usually tells, without a
+// walk of every page.
+bool attachedBeside(QPDF& pdf, int objectStream)
+{
+    std::vector<QPDFObjectHandle> pages;
+    for (const auto& [object, entry] : pdf.getXRefTable()) {
+        if (entry.getType() != 2 || entry.getObjStreamNumber() != objectStream)
+            continue;
+        QPDFObjectHandle item = pdf.getObject(object);
+        if (isFileAttachment(item))
+            pages.push_back(entryOf(item, "/P"));
+        else if (itemCount(entryOf(item, "/Annots")) > 0)
+            pages.push_back(item);
+    }
+    for (QPDFObjectHandle page : pages) {
+        QPDFObjectHandle annotations = entryOf(page, "/Annots");
+        for (int i = 0; i < itemCount(annotations) && i < kObjectsSearched; ++i)
+            if (isFileAttachment(annotations.getArrayItem(i)) && inPageTree(pdf, page))
+                return true;
+    }
+    return false;
+}
+
 // Files embedded in the document (its name tree) or attached to a page.
 QString attachmentsOf(DocumentReading& document)
 {
     if (document.writes(EmbeddedFilesName)
         && nameTreeHasEntry(namesTree(document, "/EmbeddedFiles")))
+        return yesOrNo(true);
+    if (!document.writes(FileAttachmentName))
+        return yesOrNo(false);
+    const int beside = document.firstObjectStream(FileAttachmentName);
+    if (beside >= 0 && attachedBeside(document.pdf(), beside))
         return yesOrNo(true);
     return yesOrNo(document.pageFindings().fileAttachment);
 }
@@ -584,8 +657,7 @@ PageFindings findOnPages(QPDF& pdf, bool seekScript, bool seekAttachment)
                     return false;
                 QPDFObjectHandle annotation = annots.getArrayItem(i);
                 if (seekAttachment && !found.fileAttachment)
-                    found.fileAttachment
-                        = entryOf(annotation, "/Subtype").isNameAndEquals("/FileAttachment");
+                    found.fileAttachment = isFileAttachment(annotation);
                 if (seekScript && !found.script)
                     found.script = runsScript(entryOf(annotation, "/A"), actions)
                         || anyRunsScript(entryOf(annotation, "/AA"), actions);

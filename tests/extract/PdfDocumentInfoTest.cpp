@@ -283,6 +283,10 @@ TEST(PdfDocumentInfo, FurtherValuesAsReadersSeeThem)
             { 11, std::string("<< /Subtype /Link /A ") + kScript + " >>" } }));
     ASSERT_EQ(compressed.find("FileAttachment"), std::string::npos);
     ASSERT_EQ(compressed.find("JavaScript"), std::string::npos);
+    // A FileAttachment annotation beside a page that lists it but lies outside the page tree.
+    const std::string besideNoPage = withObjectStreams(onePage("/Extra 12 0 R", {},
+        { { 10, "<< /Subtype /FileAttachment /P 3 0 R >>" },
+            { 12, "<< /Type /Page /Parent 2 0 R /Annots [10 0 R] >>" } }));
     const std::string escaped = onePage(
         "", "/Annots [<< /Subtype /File#41ttachment >> << /A << /S /Java#53cript /JS (x) >> >>]");
     const struct
@@ -366,6 +370,7 @@ TEST(PdfDocumentInfo, FurtherValuesAsReadersSeeThem)
         { "compressed attachment", compressed, "Attachments", "yes" },
         { "compressed script", compressed, "JavaScript", "yes" },
         { "escaped attachment", escaped, "Attachments", "yes" },
+        { "attachment on no page", besideNoPage, "Attachments", "no" },
         { "escaped script", escaped, "JavaScript", "yes" },
         { "names in a text", onePage("", "/Annots [<< /Contents (/JavaScript) >>]"), "JavaScript",
             "no" },
