@@ -9,6 +9,7 @@
 #include "dumptool/DumpText.h"
 #include "extract/DetailsProtocol.h"
 #include "extract/PdfDocumentInfo.h"
+#include "extract/PdfVersion.h"
 #include "extract/PropertyCatalogue.h"
 #include "extract/ToolProcess.h"
 
@@ -294,6 +295,14 @@ QHash<QString, QString> readDocumentFields(
     std::optional<OpenDocument> document;
     if (fields.contains(Dump))
         document = readDump(path, password, values);
+    if (document && fields.contains(Version)) {
+        const std::string_view head = document->file->bytes().substr(0, size_t(kPdfHeaderWindow));
+        try {
+            values.insert(Version, pdfVersionText(QByteArray(head.data(), qsizetype(head.size()))));
+        } catch (const Failure& e) {
+            values.insert(VersionFailure, QString::fromUtf8(e.what()));
+        }
+    }
     const QStringList asked = documentFields(fields);
     if (asked.isEmpty())
         return values;

@@ -40,6 +40,12 @@ inline const QString Dump = QStringLiteral("Dump");
 inline const QString DumpExit = QStringLiteral("DumpExit");
 inline const QString DumpMessage = QStringLiteral("DumpMessage");
 
+// Asked with the dump: the header's version text (see pdfVersionText), read from the bytes the
+// dump was read from, or why the header holds none. Neither when the document could not be
+// opened for the dump: the program then reads the header itself.
+inline const QString Version = QStringLiteral("PDF Version");
+inline const QString VersionFailure = QStringLiteral("PDF Version Failure");
+
 // What one file may bring: a value is cut at kMaxValueChars characters, a dump longer than
 // kMaxDumpBytes is not given, and an answer line longer than kMaxAnswerBytes (room for a whole
 // dump and cut values, however they are encoded) is not taken.

@@ -163,8 +163,8 @@ FileRecord ExtractionRun::extractFile(int position, const QString& path)
             sayValueCut(steps, 180);
         sayUnread(record, steps, 180, unread);
     }
-    runTool(record, steps);
-    readVersion(record, steps);
+    const ToolResult read = runTool(record, steps);
+    readVersion(record, steps, read);
     record.failures = steps.failed();
     return record;
 }
@@ -253,13 +253,13 @@ void ExtractionRun::sayValueCut(Steps& steps, int step) const
         steps.fail(step, message);
 }
 
-void ExtractionRun::runTool(FileRecord& record, Steps& steps)
+ToolResult ExtractionRun::runTool(FileRecord& record, Steps& steps)
 {
     const QString& path = record.path();
     steps.setSource(kDumping);
     ToolResult result;
     if (!steps(258, [&] { result = m_setup.tool.run({ path, QString() }); }))
-        return;
+        return {};
     // A protected file is read again, its dump and its details, with each password given for it,
     // until one opens it.
     bool noneGiven = false;
@@ -274,7 +274,7 @@ void ExtractionRun::runTool(FileRecord& record, Steps& steps)
         // A program that holds a password cannot be dumped or traced by another user.
         holdSecrets();
         if (!steps(258, [&] { result = m_setup.tool.readAgain({ path, *password }); }))
-            return;
+            return {};
     }
     QString unread;
     if (result.succeeded()) {
@@ -295,6 +295,7 @@ void ExtractionRun::runTool(FileRecord& record, Steps& steps)
         record.unread = QStringLiteral("the metadata program wrote no dump");
     if (result.dump)
         copyDumpValues(record, steps, *result.dump);
+    return result;
 }
 
 // The details a protected file gave when it was read with its password, before its dump's values
@@ -332,13 +333,19 @@ void ExtractionRun::copyDumpValues(FileRecord& record, Steps& steps, const QByte
     }
 }
 
-void ExtractionRun::readVersion(FileRecord& record, Steps& steps)
+void ExtractionRun::readVersion(FileRecord& record, Steps& steps, const ToolResult& read)
 {
     for (const Property& property : kPropertyCatalogue) {
         if (!fedBy(property, FromHeader) || m_headers.indexOf(property.headerText()) <= 0)
             continue;
         steps.setSource(kReadingVersion);
-        steps(320, [&] { setCell(record, property.headerText(), readPdfVersion(record.path())); });
+        if (read.version)
+            setCell(record, property.headerText(), *read.version);
+        else if (!read.versionFailure.isEmpty())
+            steps.fail(328, read.versionFailure);
+        else
+            steps(320,
+                [&] { setCell(record, property.headerText(), readPdfVersion(record.path())); });
     }
 }
 

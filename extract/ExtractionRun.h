@@ -16,6 +16,7 @@
 class ColumnSource;
 class FileDetails;
 class ToolRunner;
+struct ToolResult;
 
 // What a run reads and where its records go. None of it needs a window.
 struct ExtractionSetup
@@ -76,9 +77,11 @@ private:
     void sayValueCut(Steps& steps, int step) const;
     // Fails the step once for each chosen property left empty whose field was unread.
     void sayUnread(const FileRecord& record, Steps& steps, int step, const QString& unread) const;
-    void runTool(FileRecord& record, Steps& steps);
+    // The dump program's result, for the header's version when it read that too.
+    ToolResult runTool(FileRecord& record, Steps& steps);
     void copyDumpValues(FileRecord& record, Steps& steps, const QByteArray& dump);
-    void readVersion(FileRecord& record, Steps& steps);
+    // From the result when it gives the version, else from the file's header.
+    void readVersion(FileRecord& record, Steps& steps, const ToolResult& read);
     // Writes a text into the record's cell of the column with that header, and its value (the
     // text itself unless given); nothing when the column is not shown.
     void setCell(FileRecord& record, const QString& header, const QString& text,

@@ -2,7 +2,6 @@
 
 #include "core/ErrorReport.h"
 #include "core/Failure.h"
-#include "core/NativePath.h"
 #include "core/PathJoin.h"
 #include "extract/DetailsProtocol.h"
 #include "extract/PropertyCatalogue.h"
@@ -44,13 +43,15 @@ QStringList AheadFileDetails::detailsOf(const QString& folder, const QString& it
 
 void AheadFileDetails::take(const QString& path, bool askDocument)
 {
-    if (kindOfPath(path) != PathKind::File)
-        return;
     const QFileInfo file(path);
     Taken details;
     details.path = file.filePath();
     try {
-        details.texts = m_datesOnly.detailsOf(file.path(), file.fileName());
+        std::optional<QStringList> texts = m_datesOnly.fileDetailsOf(file.path(), file.fileName());
+        // Anything but a regular file is looked up when its turn comes.
+        if (!texts)
+            return;
+        details.texts = std::move(*texts);
         if (askDocument && !m_fields.isEmpty()) {
             m_helper.readDocumentInfoAhead(details.path, m_fields);
             details.documentAsked = true;

@@ -14,6 +14,13 @@ namespace
 // finds the next ones waiting while the run takes its answers in list order.
 constexpr size_t kAheadPerHelper = 4;
 
+// What each request asks for besides the document fields: the dump, and the header's version
+// from the same bytes, so that the run need not open the file again for it.
+QStringList dumpFields()
+{
+    return { DetailsProtocol::Dump, DetailsProtocol::Version };
+}
+
 } // namespace
 
 HelperToolRunner::HelperToolRunner(QString helperProgram, QString toolProgram, QStringList paths,
@@ -47,7 +54,7 @@ ToolResult HelperToolRunner::run(const ToolRequest& request)
     // Not the file foreseen: drop what was under way and read this one as asked.
     cancelAhead();
     Job job { position, request.path, 0, false, {}, {}, 0, false };
-    m_helpers.front()->send(request.path, { DetailsProtocol::Dump });
+    m_helpers.front()->send(request.path, dumpFields());
     takeAnswer(job);
     m_cursor.next = position + 1;
     startAhead();
@@ -60,8 +67,8 @@ ToolResult HelperToolRunner::readAgain(const ToolRequest& request)
         m_againHelper = std::make_unique<DetailsHelper>(m_helperProgram, m_limits);
     Job job { -1, request.path, 0, true, {}, {}, 0, false };
     try {
-        job.values = m_againHelper->read(request.path,
-            QStringList { DetailsProtocol::Dump } + m_documentFields, request.password);
+        job.values
+            = m_againHelper->read(request.path, dumpFields() + m_documentFields, request.password);
     } catch (const HelperOutOfMemory& e) {
         job.failure = describeFailure(e);
         job.outOfMemory = true;
@@ -99,7 +106,7 @@ void HelperToolRunner::startAhead()
         }
         if (m_beforeRead)
             m_beforeRead(path);
-        m_helpers.at(helper)->send(path, QStringList { DetailsProtocol::Dump } + m_documentFields);
+        m_helpers.at(helper)->send(path, dumpFields() + m_documentFields);
         m_jobs.push_back(Job { m_cursor.next, path, helper, false, {}, {}, 0, false });
         ++m_cursor.next;
     }
@@ -147,9 +154,13 @@ ToolResult HelperToolRunner::finish(const Job& job, const ToolRequest& request, 
     if (job.values.contains(Dump)) {
         ToolResult read;
         read.dump = job.values.value(Dump).toLatin1();
+        if (job.values.contains(Version))
+            read.version = job.values.value(Version);
+        read.versionFailure = job.values.value(VersionFailure);
         if (withPassword) {
             read.details = job.values;
-            read.details.remove(Dump);
+            for (const QString& field : { Dump, Version, VersionFailure })
+                read.details.remove(field);
         }
         return read;
     }

@@ -194,9 +194,24 @@ DetailFolder LocalFileDetails::openFolder(const QString& folder)
 
 QStringList LocalFileDetails::detailsOf(const QString& folder, const QString& itemName)
 {
+    bool isFile = false;
+    return read(folder, itemName, isFile);
+}
+
+std::optional<QStringList> LocalFileDetails::fileDetailsOf(
+    const QString& folder, const QString& itemName)
+{
+    bool isFile = false;
+    QStringList details = read(folder, itemName, isFile);
+    return isFile ? std::optional(std::move(details)) : std::nullopt;
+}
+
+QStringList LocalFileDetails::read(const QString& folder, const QString& itemName, bool& isFile)
+{
     QStringList details(kColumns);
     const QString path = joinFolderAndName(folder, itemName);
     const FileStatus file = statusOf(path);
+    isFile = file.exists && file.isFile;
     details[Name] = shownPath(itemName);
     if (!file.exists)
         return details;

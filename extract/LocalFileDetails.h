@@ -4,6 +4,7 @@
 #include "extract/PdfDocumentInfo.h"
 
 #include <functional>
+#include <optional>
 
 // Reads the document details of one file for LocalFileDetails. Throws Failure when they could not
 // be read at all; a file that is no readable PDF simply has none.
@@ -32,8 +33,13 @@ public:
     DetailFolder openFolder(const QString& folder) override;
     // Throws Failure when the reader does; the dates are lost with the rest of the file's details.
     QStringList detailsOf(const QString& folder, const QString& itemName) override;
+    // The same of a regular file (or a link to one); nothing for any other item, told by the one
+    // look at the file that gives its dates.
+    std::optional<QStringList> fileDetailsOf(const QString& folder, const QString& itemName);
 
 private:
+    QStringList read(const QString& folder, const QString& itemName, bool& isFile);
+
     DocumentReader m_reader;
 };
 

@@ -7,6 +7,7 @@
 #include "dumptool/PageCount.h"
 #include "dumptool/PageSize.h"
 #include "dumptool/PdfObjects.h"
+#include "dumptool/WrittenNames.h"
 #include "extract/DetailsProtocol.h"
 #include "extract/DocumentDates.h"
 #include "extract/PdfVersion.h"
@@ -25,6 +26,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace
@@ -85,13 +87,34 @@ XmpDetails xmpOf(QPDF& pdf)
     }
 }
 
-// One document as its fields are read: the information dictionary and the XMP packet are each
-// looked up once, when a field first needs them.
+// The names whose use JavaScript and Attachments look for: where the document writes none of
+// them, its objects need not be searched.
+enum SoughtName : unsigned
+{
+    JavaScriptName = 1u << 0,
+    EmbeddedFilesName = 1u << 1,
+    FileAttachmentName = 1u << 2,
+};
+const std::vector<std::string> kSoughtNames { "/JavaScript", "/EmbeddedFiles", "/FileAttachment" };
+
+// What the pages hold that JavaScript and Attachments look for, found in one walk.
+struct PageFindings
+{
+    bool script = false; // in a page's or an annotation's actions
+    bool fileAttachment = false; // a FileAttachment annotation
+};
+
+PageFindings findOnPages(QPDF& pdf, bool seekScript, bool seekAttachment);
+
+// One document as its fields are read: the information dictionary, the XMP packet, the names
+// written and the pages' findings are each looked up once, when a field first needs them.
 class DocumentReading
 {
 public:
-    explicit DocumentReading(const OpenDocument& document)
+    DocumentReading(const OpenDocument& document, const QStringList& fields)
         : m_document(document)
+        , m_seekScript(fields.isEmpty() || fields.contains(QLatin1String("JavaScript")))
+        , m_seekAttachment(fields.isEmpty() || fields.contains(QLatin1String("Attachments")))
     { }
 
     QPDF& pdf() const { return *m_document.pdf; }
@@ -154,8 +177,40 @@ public:
         return fromInfo ? *fromInfo : xmpText(detail);
     }
 
+    // Whether the document writes the name anywhere (see namesWritten).
+    bool writes(SoughtName name) { return (names().found & name) != 0; }
+    // The object stream the name was first found in, or -1.
+    int firstObjectStream(SoughtName name)
+    {
+        for (size_t i = 0; i < kSoughtNames.size(); ++i)
+            if (name == 1u << i)
+                return names().firstObjectStream.at(i);
+        return -1;
+    }
+
+    // One walk of the pages serves both fields that look for what they hold, each only where the
+    // document writes the name it looks for.
+    const PageFindings& pageFindings()
+    {
+        if (!m_pages)
+            m_pages = findOnPages(pdf(), m_seekScript && writes(JavaScriptName),
+                m_seekAttachment && writes(FileAttachmentName));
+        return *m_pages;
+    }
+
 private:
     const OpenDocument& m_document;
+    const bool m_seekScript;
+    const bool m_seekAttachment;
+    const WrittenNames& names()
+    {
+        if (!m_names)
+            m_names = namesWritten(pdf(), m_document.bytes, kSoughtNames);
+        return *m_names;
+    }
+
+    std::optional<WrittenNames> m_names;
+    std::optional<PageFindings> m_pages;
     bool m_infoRead = false;
     QPDFObjectHandle m_info;
     std::optional<XmpDetails> m_xmp;
@@ -450,40 +505,6 @@ QString formsOf(DocumentReading& document)
     return yesOrNo(itemCount(entryOf(form, "/Fields")) > 0 || !entryOf(form, "/XFA").isNull());
 }
 
-// Walks the annotations of every page: `visit(annotation)` returns true to end the walk, and so
-// the result. Stops after kObjectsSearched annotations.
-template <typename Visit> bool findAnnotation(DocumentReading& document, Visit visit)
-{
-    QPDFObjectHandle root = pageTreeRoot(document.pdf());
-    if (!root.isDictionary())
-        return false;
-    struct Nothing
-    {
-    };
-    bool found = false;
-    int annotations = 0;
-    walkPages(
-        root, Nothing {}, [](Nothing, QPDFObjectHandle) { return Nothing {}; },
-        [&](QPDFObjectHandle page, Nothing) {
-            QPDFObjectHandle annots = entryOf(page, "/Annots");
-            for (int i = 0; i < itemCount(annots) && !found; ++i)
-                found = ++annotations > kObjectsSearched || visit(page, annots.getArrayItem(i));
-            if (!found)
-                found = visit(page, QPDFObjectHandle::newNull());
-            return !found;
-        });
-    return found && annotations <= kObjectsSearched;
-}
-
-QString attachmentsOf(DocumentReading& document)
-{
-    if (nameTreeHasEntry(namesTree(document, "/EmbeddedFiles")))
-        return yesOrNo(true);
-    return yesOrNo(findAnnotation(document, [](QPDFObjectHandle, QPDFObjectHandle annotation) {
-        return entryOf(annotation, "/Subtype").isNameAndEquals("/FileAttachment");
-    }));
-}
-
 // Whether an action, or any action its /Next chain (one action or an array of them) leads to,
 // runs a script.
 bool runsScript(QPDFObjectHandle action, Visits& visits)
@@ -518,10 +539,13 @@ bool anyRunsScript(QPDFObjectHandle additional, Visits& visits)
 }
 
 // A script anywhere a reader runs one: the document's scripts (its name tree), its opening
-// action and its own actions, each page's actions, each annotation's action and actions (a form
-// field's widget among them), and each form field's actions, following /Next chains.
+// action and its own actions, each form field's actions, each page's actions and each
+// annotation's action and actions (a form field's widget among them), following /Next chains.
+// A document that writes no /JavaScript has none, and is not searched.
 QString javaScriptOf(DocumentReading& document)
 {
+    if (!document.writes(JavaScriptName))
+        return yesOrNo(false);
     Visits visits;
     if (nameTreeHasEntry(namesTree(document, "/JavaScript"))
         || runsScript(catalogEntry(document, "/OpenAction"), visits)
@@ -532,12 +556,115 @@ QString javaScriptOf(DocumentReading& document)
                 || runsScript(entryOf(field, "/A"), visits);
         }))
         return yesOrNo(true);
-    return yesOrNo(findAnnotation(document, [&](QPDFObjectHandle page, QPDFObjectHandle annot) {
-        if (annot.isNull())
-            return anyRunsScript(entryOf(page, "/AA"), visits);
-        return runsScript(entryOf(annot, "/A"), visits)
-            || anyRunsScript(entryOf(annot, "/AA"), visits);
-    }));
+    return yesOrNo(document.pageFindings().script);
+}
+
+bool isFileAttachment(QPDFObjectHandle annotation)
+{
+    return entryOf(annotation, "/Subtype").isNameAndEquals("/FileAttachment");
+}
+
+// Whether the array lists the indirect object.
+bool listsObject(QPDFObjectHandle array, QPDFObjectHandle object)
+{
+    if (!object.isIndirect())
+        return false;
+    for (int i = 0; i < itemCount(array); ++i)
+        if (array.getArrayItem(i).getObjGen() == object.getObjGen())
+            return true;
+    return false;
+}
+
+// Whether the page lies in the page tree: each node from it up its /Parent chain is listed among
+// its parent's /Kids, up to the root.
+bool inPageTree(QPDF& pdf, QPDFObjectHandle page)
+{
+    QPDFObjectHandle root = pageTreeRoot(pdf);
+    Visits visits;
+    for (QPDFObjectHandle node = page; node.isIndirect() && visits.first(node);) {
+        if (root.isIndirect() && node.getObjGen() == root.getObjGen())
+            return true;
+        QPDFObjectHandle parent = entryOf(node, "/Parent");
+        if (!listsObject(entryOf(parent, "/Kids"), node))
+            return false;
+        node = parent;
+    }
+    return false;
+}
+
+// Whether a page among the objects of the object stream, or the page a FileAttachment annotation
+// among them names as its own (/P), lists such an annotation and lies in the page tree. Writers
+// put a page beside its annotations, so the stream that writes the name usually tells, without a
+// walk of every page.
+bool attachedBeside(QPDF& pdf, int objectStream)
+{
+    std::vector<QPDFObjectHandle> pages;
+    for (const auto& [object, entry] : pdf.getXRefTable()) {
+        if (entry.getType() != 2 || entry.getObjStreamNumber() != objectStream)
+            continue;
+        QPDFObjectHandle item = pdf.getObject(object);
+        if (isFileAttachment(item))
+            pages.push_back(entryOf(item, "/P"));
+        else if (itemCount(entryOf(item, "/Annots")) > 0)
+            pages.push_back(item);
+    }
+    for (QPDFObjectHandle page : pages) {
+        QPDFObjectHandle annotations = entryOf(page, "/Annots");
+        for (int i = 0; i < itemCount(annotations) && i < kObjectsSearched; ++i)
+            if (isFileAttachment(annotations.getArrayItem(i)) && inPageTree(pdf, page))
+                return true;
+    }
+    return false;
+}
+
+// Files embedded in the document (its name tree) or attached to a page.
+QString attachmentsOf(DocumentReading& document)
+{
+    if (document.writes(EmbeddedFilesName)
+        && nameTreeHasEntry(namesTree(document, "/EmbeddedFiles")))
+        return yesOrNo(true);
+    if (!document.writes(FileAttachmentName))
+        return yesOrNo(false);
+    const int beside = document.firstObjectStream(FileAttachmentName);
+    if (beside >= 0 && attachedBeside(document.pdf(), beside))
+        return yesOrNo(true);
+    return yesOrNo(document.pageFindings().fileAttachment);
+}
+
+PageFindings findOnPages(QPDF& pdf, bool seekScript, bool seekAttachment)
+{
+    PageFindings found;
+    QPDFObjectHandle root = pageTreeRoot(pdf);
+    if ((!seekScript && !seekAttachment) || !root.isDictionary())
+        return found;
+    const auto done = [&] {
+        return (found.script || !seekScript) && (found.fileAttachment || !seekAttachment);
+    };
+    Visits actions;
+    int annotations = 0;
+    struct Nothing
+    {
+    };
+    walkPages(
+        root, Nothing {}, [](Nothing, QPDFObjectHandle) { return Nothing {}; },
+        [&](QPDFObjectHandle page, Nothing) {
+            if (seekScript && !found.script)
+                found.script = anyRunsScript(entryOf(page, "/AA"), actions);
+            QPDFObjectHandle annots = entryOf(page, "/Annots");
+            for (int i = 0; i < itemCount(annots) && !done(); ++i) {
+                // Found within bounds: beyond them, what was not found is taken as none.
+                if (++annotations > kObjectsSearched)
+                    return false;
+                QPDFObjectHandle annotation = annots.getArrayItem(i);
+                if (seekAttachment && !found.fileAttachment)
+                    found.fileAttachment = isFileAttachment(annotation);
+                if (seekScript && !found.script)
+                    found.script = runsScript(entryOf(annotation, "/A"), actions)
+                        || anyRunsScript(entryOf(annotation, "/AA"), actions);
+            }
+            return !done();
+        });
+    return found;
 }
 
 // The catalog's /Lang, else the XMP's dc:language.
@@ -598,7 +725,7 @@ const FieldReader kFieldReaders[] = {
 
 DocumentInfo readDocumentInfo(const OpenDocument& document, const QStringList& fields)
 {
-    DocumentReading reading(document);
+    DocumentReading reading(document, fields);
     DocumentInfo read;
     QStringList unread;
     for (const FieldReader& reader : kFieldReaders) {

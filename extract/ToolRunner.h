@@ -48,6 +48,11 @@ struct ToolResult
     // with the password of a file read again with it (ToolRunner::readAgain); the details taken
     // before the file's turn had none of a protected document.
     QHash<QString, QString> details {};
+    // The header's version text, read by a file details helper from the bytes it read the dump
+    // from, or why the header holds none (versionFailure); neither when the result does not say,
+    // and the run reads the header itself.
+    std::optional<QString> version {};
+    QString versionFailure {};
     // For Failed: the reason is the run's, not the file's (the dump program has no folder to
     // write into), and every file from here on gets the same.
     bool ofTheRun = false;

@@ -28,20 +28,6 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-// The document rewritten by qpdf with object streams, so its trailer is a cross-reference
-// stream's dictionary.
-std::string withObjectStreams(const std::string& pdf)
-{
-    QPDF document;
-    document.processMemoryFile("in", pdf.data(), pdf.size());
-    QPDFWriter writer(document);
-    writer.setOutputMemory();
-    writer.setObjectStreamMode(qpdf_o_generate);
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
-}
-
 struct Reading
 {
     const char* name;

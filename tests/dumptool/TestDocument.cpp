@@ -261,3 +261,15 @@ void writeBytes(const std::string& path, const std::string& bytes)
     if (!file)
         throw std::runtime_error("cannot write " + path);
 }
+
+std::string withObjectStreams(const std::string& pdf)
+{
+    QPDF document;
+    document.processMemoryFile("in", pdf.data(), pdf.size());
+    QPDFWriter writer(document);
+    writer.setOutputMemory();
+    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+}

@@ -56,6 +56,10 @@ void writeBytes(const std::string& path, const std::string& bytes);
 std::string rawPdf(
     const std::vector<std::pair<int, std::string>>& objects, const std::string& trailerExtra = {});
 
+// The document rewritten by qpdf with object streams: its objects other than streams lie in
+// compressed object streams, and its trailer is a cross-reference stream's dictionary.
+std::string withObjectStreams(const std::string& pdf);
+
 // A raw document whose page tree is a chain of depth /Pages nodes above one page. The root
 // declares rootCount pages, every other node one.
 std::string deepPageTree(int depth, int rootCount);

@@ -1,5 +1,7 @@
 // The batch mode's reading in the file details helpers, against our dump program run per file.
 #include "extract/HelperToolRunner.h"
+#include "core/Failure.h"
+#include "extract/PdfVersion.h"
 
 #include "tests/support/TestPdf.h"
 
@@ -19,6 +21,16 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+// The header's version as the run reads it itself, or why there is none.
+QString versionOrFailure(const QString& path)
+{
+    try {
+        return readPdfVersion(path);
+    } catch (const Failure& e) {
+        return QString::fromUtf8(e.what());
+    }
 }
 
 } // namespace
@@ -43,6 +55,10 @@ protected:
         writeBytes(add("broken.pdf"), "this is not a document");
         add("gone.pdf");
         writeTestPdf(add("z.pdf"), { { "/Subject", "Last" } });
+        // A header the dump program finds, beyond the first kilobyte the version is taken from.
+        QFile document(paths.first());
+        ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+        writeBytes(add("late.pdf"), QByteArray(1100, ' ') + document.readAll());
     }
 
     HelperToolRunner runner(int jobs, const QString& helper = kHelper)
@@ -56,9 +72,10 @@ protected:
             });
     }
 
-    // Each request's result and dump through the runner equal our dump program's run per file.
+    // Each request's result and dump through the runner equal our dump program's run per file;
+    // `helped`: the helper read each dumped file's version too, as the run would read it.
     void expectAsThePerFileProgram(
-        ToolRunner& tool, const QStringList& order, const QString& password)
+        ToolRunner& tool, const QStringList& order, const QString& password, bool helped = true)
     {
         DumpProgram perFile(kDumpProgram, {});
         for (const QString& path : order) {
@@ -68,6 +85,12 @@ protected:
             EXPECT_EQ(result.exitCode, expected.exitCode) << path.toStdString();
             EXPECT_EQ(result.message, expected.message) << path.toStdString();
             EXPECT_EQ(result.dump, expected.dump) << path.toStdString();
+            const bool versionRead = result.version || !result.versionFailure.isEmpty();
+            EXPECT_EQ(versionRead, helped && result.dump) << path.toStdString();
+            if (versionRead) {
+                EXPECT_EQ(result.version.value_or(result.versionFailure), versionOrFailure(path))
+                    << path.toStdString();
+            }
         }
     }
 };
@@ -112,7 +135,7 @@ TEST_F(HelperRunner, AFileThatTheHelperFailsOnIsDumpedByTheProgram)
 {
     // No helper at all: every file fails there and is dumped by the program itself.
     HelperToolRunner tool = runner(2, dir.filePath("no-such-helper"));
-    expectAsThePerFileProgram(tool, paths, QStringLiteral("secret"));
+    expectAsThePerFileProgram(tool, paths, QStringLiteral("secret"), false);
     for (const QString& path : paths)
         EXPECT_EQ(readings.value(path).failure, "the file details program could not be started")
             << path.toStdString();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -91,4 +92,23 @@ TEST(LocalFileDetails, FilesThatAreNoReadablePdfHaveNoDocumentDetails)
     }
     EXPECT_FALSE(detail(details.detailsOf(dir.path(), "text.pdf"), "Date Modified").isEmpty());
     EXPECT_EQ(readDocumentInfo(dir.filePath("locked.pdf")).value("Title"), "");
+}
+
+TEST(LocalFileDetails, FileDetailsAreOnlyARegularFilesDetails)
+{
+    QTemporaryDir dir;
+    writeTestPdf(dir.filePath("a.pdf"), { { "/Title", "Alpha" } });
+    ASSERT_TRUE(QFile::link(dir.filePath("a.pdf"), dir.filePath("link.pdf")));
+    ASSERT_TRUE(QFile::link(dir.filePath("missing.pdf"), dir.filePath("dangling.pdf")));
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("fifo.pdf")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.pdf"));
+    LocalFileDetails details;
+    for (const char* name : { "a.pdf", "link.pdf" }) {
+        const std::optional<QStringList> texts = details.fileDetailsOf(dir.path(), name);
+        ASSERT_TRUE(texts) << name;
+        EXPECT_EQ(detail(*texts, "Title"), "Alpha") << name;
+        EXPECT_FALSE(detail(*texts, "Date Modified").isEmpty()) << name;
+    }
+    for (const char* name : { "missing.pdf", "dangling.pdf", "fifo.pdf", "folder.pdf" })
+        EXPECT_FALSE(details.fileDetailsOf(dir.path(), name)) << name;
 }

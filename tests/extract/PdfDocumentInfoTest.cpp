@@ -277,6 +277,18 @@ TEST(PdfDocumentInfo, FurtherValuesAsReadersSeeThem)
     aes256.encryption = TestDocument::Encryption::Aes256;
     aes256.userPassword = "folio";
     const std::string a4 = "0 0 595.28 841.89";
+    // What a page holds, its objects compressed in an object stream.
+    const std::string compressed = withObjectStreams(onePage("", "/Annots [10 0 R 11 0 R]",
+        { { 10, "<< /Subtype /FileAttachment /FS << /F (a.txt) >> >>" },
+            { 11, std::string("<< /Subtype /Link /A ") + kScript + " >>" } }));
+    ASSERT_EQ(compressed.find("FileAttachment"), std::string::npos);
+    ASSERT_EQ(compressed.find("JavaScript"), std::string::npos);
+    // A FileAttachment annotation beside a page that lists it but lies outside the page tree.
+    const std::string besideNoPage = withObjectStreams(onePage("/Extra 12 0 R", {},
+        { { 10, "<< /Subtype /FileAttachment /P 3 0 R >>" },
+            { 12, "<< /Type /Page /Parent 2 0 R /Annots [10 0 R] >>" } }));
+    const std::string escaped = onePage(
+        "", "/Annots [<< /Subtype /File#41ttachment >> << /A << /S /Java#53cript /JS (x) >> >>]");
     const struct
     {
         const char* name;
@@ -354,6 +366,14 @@ TEST(PdfDocumentInfo, FurtherValuesAsReadersSeeThem)
         { "embedded tree looping",
             onePage("/Names << /EmbeddedFiles 10 0 R >>", {}, { { 10, "<< /Kids [10 0 R] >>" } }),
             "Attachments", "no" },
+        // Wherever the names are written, and however.
+        { "compressed attachment", compressed, "Attachments", "yes" },
+        { "compressed script", compressed, "JavaScript", "yes" },
+        { "escaped attachment", escaped, "Attachments", "yes" },
+        { "attachment on no page", besideNoPage, "Attachments", "no" },
+        { "escaped script", escaped, "JavaScript", "yes" },
+        { "names in a text", onePage("", "/Annots [<< /Contents (/JavaScript) >>]"), "JavaScript",
+            "no" },
         { "language", onePage("/Lang (en-GB)"), "Language", "en-GB" },
         { "xmp language",
             withXmp(xmpPacket("<dc:language><rdf:Bag><rdf:li>de</rdf:li></rdf:Bag></dc:language>")),
