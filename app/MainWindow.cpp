@@ -217,6 +217,8 @@ void MainWindow::buildControls()
     ListView2->setModel(m_resultsView);
     m_resultsView->followClicks(ListView2->header());
     keepColumnWidths();
+    // Fitting a column measures its first rows, not all of a large run's.
+    ListView2->header()->setResizeContentsPrecision(250);
     ListView2->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListView2, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& at) { resultsMenu()->popup(ListView2->viewport()->mapToGlobal(at)); });

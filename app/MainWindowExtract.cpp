@@ -9,6 +9,7 @@
 #include "core/NativePath.h"
 #include "core/SettingsStore.h"
 #include "extract/ResultColumns.h"
+#include "extract/ResultsTable.h"
 #include "inputs/InputList.h"
 
 #include <QCheckBox>
@@ -28,8 +29,10 @@ namespace
 {
 const QString kStartCaption = QStringLiteral("3. Start Extracting");
 const QString kStopCaption = QStringLiteral("Stop Extracting");
-// The longest the window spends adding rows before it answers the user again.
+// The longest the window spends adding rows before it answers the user again, and how long rows
+// wait to be added with the others that come meanwhile.
 constexpr qint64 kRowsSliceMs = 8;
+constexpr int kIntakeMs = 100;
 } // namespace
 
 // A second click during a run stops it.
@@ -82,7 +85,14 @@ void MainWindow::PushButton3_Click()
     m_resultsUnsaved = true;
     m_sink->begin(headers, int(paths.size()));
     showProgress(0, int(paths.size()));
-    connect(m_run.get(), &ExtractionThread::recordsReady, this, &MainWindow::takeRunRecords);
+    // Rows are taken a few times a second, not as each comes: every addition costs the view a
+    // new layout of all its rows. The first rows show at once.
+    connect(m_run.get(), &ExtractionThread::recordsReady, this, [this] {
+        if (m_resultsTable->rowCount() == 0)
+            takeRunRecords();
+        else
+            QTimer::singleShot(kIntakeMs, this, &MainWindow::takeRunRecords);
+    });
     connect(m_run.get(), &ExtractionThread::ended, this, &MainWindow::endRun);
     PushButton3->setText(kStopCaption);
     setRunning(true);

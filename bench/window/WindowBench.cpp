@@ -39,10 +39,52 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace
 {
+// Times every event it delivers, so the bench can say which kept the window busiest.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    struct Slow
+    {
+        double ms;
+        QByteArray what;
+    };
+    std::vector<Slow> slowest; // the longest few, longest first
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (++m_depth > 1) {
+            const bool done = QApplication::notify(receiver, event);
+            --m_depth;
+            return done;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const int type = event->type();
+        const QByteArray who = receiver->metaObject()->className();
+        const bool done = QApplication::notify(receiver, event);
+        --m_depth;
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (slowest.size() < 5 || ms > slowest.back().ms) {
+            slowest.push_back({ ms, "event " + QByteArray::number(type) + " to " + who });
+            std::sort(slowest.begin(), slowest.end(),
+                [](const Slow& a, const Slow& b) { return a.ms > b.ms; });
+            if (slowest.size() > 5)
+                slowest.pop_back();
+        }
+        return done;
+    }
+
+private:
+    int m_depth = 0;
+};
+
 // Says yes to every question (so "Clear Results" clears) and shows nothing.
 class YesPrompts : public Prompts
 {
@@ -110,6 +152,14 @@ long residentMb()
     return -1;
 }
 
+// CPU seconds the calling thread (the window's) has used.
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 double batchRun(const QString& list)
 {
     QProcess batch;
@@ -130,6 +180,7 @@ struct WindowRound
     double worstWait = 0;
     double worstAt = 0; // ms into the run
     double medianWait = 0;
+    double windowCpu = 0; // seconds the window's thread worked during the run
 };
 
 // One run from the window, with a 5 ms ticker on its event loop: a tick late by d ms means a click
@@ -155,11 +206,13 @@ WindowRound windowRun(MainWindow& window)
     });
     ticker.start(5);
     timer.start();
+    const double cpuBefore = threadCpuSeconds();
     window.PushButton3_Click();
     window.waitForRun(24 * 3600 * 1000);
     WindowRound round;
     round.ms = double(timer.nsecsElapsed()) / 1e6;
     round.worstAt = worstAt;
+    round.windowCpu = threadCpuSeconds() - cpuBefore;
     ticker.stop();
     std::sort(waits.begin(), waits.end());
     if (!waits.empty()) {
@@ -180,7 +233,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     QString list;
     int files = 1000;
     int rounds = 3;
@@ -271,8 +324,10 @@ int main(int argc, char** argv)
         medianWaits.push_back(w.medianWait);
         batchMs.push_back(batchRun(list) / n);
         std::printf("round %d: window %.3f ms per file (waits: worst %.1f ms at %.0f of %.0f ms, "
-                    "median %.2f ms), batch %.3f ms per file\n",
-            round + 1, windowMs.back(), w.worstWait, w.worstAt, w.ms, w.medianWait, batchMs.back());
+                    "median %.2f ms; the window's thread busy %.0f%% of it), batch %.3f ms per "
+                    "file\n",
+            round + 1, windowMs.back(), w.worstWait, w.worstAt, w.ms, w.medianWait,
+            100.0 * w.windowCpu * 1000.0 / w.ms, batchMs.back());
     }
     if (rounds > 0) {
         const double w = median(windowMs);
@@ -281,6 +336,9 @@ int main(int argc, char** argv)
             w, b, w / b);
         std::printf("window's event loop during the runs: worst wait %.1f ms, median %.2f ms\n",
             worstWait, median(medianWaits));
+        for (const TimedApplication::Slow& slow : app.slowest)
+            std::printf(
+                "  one of the longest events: %.1f ms, %s\n", slow.ms, slow.what.constData());
     }
 
     // A header click sorts every row; the click after the second goes back to the list's order.
