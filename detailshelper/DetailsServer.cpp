@@ -193,12 +193,12 @@ public:
 };
 #endif
 
-// A value is cut at its bound, and the answer names the fields cut. The dump has its own bound.
+// A value is cut at its bound, and the answer names the fields cut.
 void cutValues(QHash<QString, QString>& values)
 {
     QStringList cut;
     for (auto value = values.begin(); value != values.end(); ++value)
-        if (value.key() != DetailsProtocol::Dump && DetailsProtocol::cutValue(*value))
+        if (DetailsProtocol::cutValue(*value))
             cut.append(value.key());
     if (!cut.isEmpty()) {
         cut.sort();
@@ -206,10 +206,24 @@ void cutValues(QHash<QString, QString>& values)
     }
 }
 
-// What the dump program would write for the file: its dump, or its exit code and message. The
-// document stays open for the rest of the request, when it could be opened.
-std::optional<OpenDocument> readDump(
-    const QString& path, const QString& password, QHash<QString, QString>& values)
+// The header's version from the file's first bytes, or why they hold none.
+void putVersion(const DocumentFile& file, QHash<QString, QString>& values)
+{
+    using namespace DetailsProtocol;
+    const std::string_view head = file.bytes().substr(0, size_t(kPdfHeaderWindow));
+    try {
+        values.insert(Version, pdfVersionText(QByteArray(head.data(), qsizetype(head.size()))));
+    } catch (const Failure& e) {
+        values.insert(VersionFailure, QString::fromUtf8(e.what()));
+    }
+}
+
+// What our dump program would read of the file: the summary's values asked for, or its exit code
+// and message; and the header's version when asked, from the same bytes, whether the document
+// opens or not. `file` keeps the bytes, when they could be read; the document stays open for the
+// rest of the request, when it could be opened.
+std::optional<OpenDocument> readSummary(const QString& path, const QString& password,
+    const QStringList& fields, QHash<QString, QString>& values, std::shared_ptr<DocumentFile>& file)
 {
     using namespace DetailsProtocol;
     const std::string input = nativePath(path).toStdString();
@@ -217,16 +231,22 @@ std::optional<OpenDocument> readDump(
     std::string message;
     int code = DumpFailed;
     try {
+        file = std::make_shared<DocumentFile>(input);
+        if (fields.contains(Version))
+            putVersion(*file, values);
         document = openForSummary(input,
-            password.isEmpty() ? std::nullopt : std::optional(password.toUtf8().toStdString()));
-        const std::string dump
-            = formatDump(summarizeDocument(input, *document), size_t(kMaxDumpBytes));
-        if (dump.size() <= size_t(kMaxDumpBytes)) {
-            values.insert(Dump, QString::fromLatin1(dump.data(), qsizetype(dump.size())));
-            return document;
+            password.isEmpty() ? std::nullopt : std::optional(password.toUtf8().toStdString()),
+            file);
+        const DocumentSummary summary = summarizeDocument(input, *document);
+        values.insert(Summary, QString());
+        for (const auto& [key, value] : summary.info) {
+            const QString field = infoField(QString::fromUtf8(key.data(), qsizetype(key.size())));
+            if (fields.contains(field))
+                values.insert(field, QString::fromUtf8(value.data(), qsizetype(value.size())));
         }
-        message = "pdftk: " + input + ": the dump is over " + std::to_string(kMaxDumpBytes >> 20)
-            + " MiB";
+        if (summary.pageCount && fields.contains(PageCount))
+            values.insert(PageCount, QString::number(*summary.pageCount));
+        return document;
     } catch (const DumpError& error) {
         message = std::string("pdftk: ") + error.what();
         code = error.code();
@@ -238,7 +258,7 @@ std::optional<OpenDocument> readDump(
     values.insert(DumpExit, QString::number(code));
     message = withShownName(message, input);
     values.insert(DumpMessage, QString::fromUtf8(message.data(), qsizetype(message.size())));
-    return document;
+    return std::nullopt;
 }
 
 } // namespace
@@ -291,28 +311,22 @@ QHash<QString, QString> readDocumentFields(
 {
     using namespace DetailsProtocol;
     QHash<QString, QString> values;
-    // With the dump asked for too, the document is opened once for both.
+    // With the summary asked for too, the file is read once for all.
     std::optional<OpenDocument> document;
-    if (fields.contains(Dump))
-        document = readDump(path, password, values);
-    if (document && fields.contains(Version)) {
-        const std::string_view head = document->file->bytes().substr(0, size_t(kPdfHeaderWindow));
-        try {
-            values.insert(Version, pdfVersionText(QByteArray(head.data(), qsizetype(head.size()))));
-        } catch (const Failure& e) {
-            values.insert(VersionFailure, QString::fromUtf8(e.what()));
-        }
-    }
+    std::shared_ptr<DocumentFile> file;
+    if (fields.contains(Summary))
+        document = readSummary(path, password, fields, values, file);
     const QStringList asked = documentFields(fields);
     if (asked.isEmpty())
         return values;
     DocumentInfo details;
     if (document) {
         details = readDocumentInfo(*document, asked);
-    } else if (fields.contains(Dump)) {
-        // A document the dump could not open may still tell what its trailer holds.
+    } else if (fields.contains(Summary)) {
+        // A document the summary could not open may still tell what its trailer holds.
         try {
-            if (std::optional<OpenDocument> locked = openLocked(nativePath(path).toStdString()))
+            if (std::optional<OpenDocument> locked
+                = file ? openLocked(nativePath(path).toStdString(), file) : std::nullopt)
                 details = readDocumentInfo(*locked, asked);
         } catch (const std::bad_alloc&) {
             throw;

@@ -24,11 +24,11 @@ using FieldReader = std::function<QHash<QString, QString>(
 int serveDetails(std::FILE* in, std::FILE* out, const FieldReader& read);
 
 // The fields the helper knows, read in one request: the document fields (the headers of the
-// properties read from the document, see readDocumentInfo), and what our dump program would give
-// for the file: Dump, or DumpExit and DumpMessage (also for a dump longer than
-// DetailsProtocol::kMaxDumpBytes), and with the dump the header's version (Version or
-// VersionFailure) from the same bytes. A protected document is opened with the password for all of
-// them; one the dump could not open for want of a password still gives what its trailer tells
-// (its encryption).
+// properties read from the document, see readDocumentInfo), and what our dump program would read
+// of the file (see DetailsProtocol::Summary): its values asked for, typed, or DumpExit and
+// DumpMessage; with the summary, the header's version (Version or VersionFailure) from the same
+// bytes, whether the document opens or not. A protected document is opened with the password for
+// all of them; one the summary could not open for want of a password still gives what its
+// trailer tells (its encryption).
 QHash<QString, QString> readDocumentFields(
     const QString& path, const QStringList& fields, const QString& password = {});

@@ -24,10 +24,11 @@ bool isPasswordFailure(const QPDFExc& error)
 }
 
 // A wrong password does not stop a document that opens without one.
-OpenDocument openWithPassword(const std::string& path, const std::optional<std::string>& password)
+OpenDocument openWithPassword(const std::string& path, const std::optional<std::string>& password,
+    const std::shared_ptr<DocumentFile>& file)
 {
     try {
-        return openDocument(path, password ? password->c_str() : nullptr);
+        return openDocument(path, password ? password->c_str() : nullptr, file);
     } catch (const QPDFExc& error) {
         if (!isPasswordFailure(error))
             throw;
@@ -35,7 +36,7 @@ OpenDocument openWithPassword(const std::string& path, const std::optional<std::
             throw DumpError(DumpPasswordRequired, path + ": the document needs a password");
     }
     try {
-        return openDocument(path, nullptr);
+        return openDocument(path, nullptr, file);
     } catch (const QPDFExc& error) {
         if (!isPasswordFailure(error))
             throw;
@@ -148,35 +149,39 @@ namespace
 {
 // The document's bytes from its header on, and the bytes qpdf is to be given, before it reads any.
 // Throws DumpError for a file that is no regular file or not a PDF.
-std::pair<OpenDocument, std::string_view> documentToOpen(const std::string& path)
+std::pair<OpenDocument, std::string_view> documentToOpen(
+    const std::string& path, std::shared_ptr<DocumentFile> file)
 {
-    OpenDocument document { std::make_shared<DocumentFile>(path), std::make_unique<QPDF>(), {} };
-    const std::string_view file = document.file->bytes();
-    const size_t header = findPdfHeader(file);
+    if (!file)
+        file = std::make_shared<DocumentFile>(path);
+    OpenDocument document { std::move(file), std::make_unique<QPDF>(), {} };
+    const std::string_view bytes = document.file->bytes();
+    const size_t header = findPdfHeader(bytes);
     if (header == std::string_view::npos)
         throw DumpError(
-            DumpFailed, path + (file.empty() ? ": the file is empty" : ": not a PDF file"));
-    document.bytes = file.substr(header);
+            DumpFailed, path + (bytes.empty() ? ": the file is empty" : ": not a PDF file"));
+    document.bytes = bytes.substr(header);
     // qpdf looks for an upper-case header in the first 1,024 bytes and counts the file's offsets
     // from there. A header in lower case or further in starts the document just the same: qpdf
     // is given the bytes from there on.
-    const bool qpdfFindsHeader = header + 5 <= 1024 && file.compare(header, 5, "%PDF-") == 0;
-    const std::string_view given = qpdfFindsHeader ? file : document.bytes;
+    const bool qpdfFindsHeader = header + 5 <= 1024 && bytes.compare(header, 5, "%PDF-") == 0;
+    const std::string_view given = qpdfFindsHeader ? bytes : document.bytes;
     document.pdf->setSuppressWarnings(true);
     return { std::move(document), given };
 }
 } // namespace
 
-OpenDocument openDocument(const std::string& path, const char* password)
+OpenDocument openDocument(
+    const std::string& path, const char* password, std::shared_ptr<DocumentFile> file)
 {
-    auto [document, given] = documentToOpen(path);
+    auto [document, given] = documentToOpen(path, std::move(file));
     document.pdf->processMemoryFile(path.c_str(), given.data(), given.size(), password);
     return std::move(document);
 }
 
-std::optional<OpenDocument> openLocked(const std::string& path)
+std::optional<OpenDocument> openLocked(const std::string& path, std::shared_ptr<DocumentFile> file)
 {
-    auto [document, given] = documentToOpen(path);
+    auto [document, given] = documentToOpen(path, std::move(file));
     try {
         document.pdf->processMemoryFile(path.c_str(), given.data(), given.size(), nullptr);
         return std::nullopt;
@@ -193,9 +198,10 @@ std::optional<OpenDocument> openLocked(const std::string& path)
     return std::move(document);
 }
 
-OpenDocument openForSummary(const std::string& path, const std::optional<std::string>& password)
+OpenDocument openForSummary(const std::string& path, const std::optional<std::string>& password,
+    std::shared_ptr<DocumentFile> file)
 {
-    return inDumpTerms(path, [&] { return openWithPassword(path, password); });
+    return inDumpTerms(path, [&] { return openWithPassword(path, password, file); });
 }
 
 DocumentSummary summarizeDocument(const std::string& path, const OpenDocument& document)

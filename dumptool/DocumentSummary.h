@@ -36,17 +36,21 @@ struct OpenDocument
 };
 
 // Throws DumpError for a file that is no regular file or not a PDF, and qpdf's exceptions for a
-// document it cannot open (a password failure among them).
-OpenDocument openDocument(const std::string& path, const char* password);
+// document it cannot open (a password failure among them). Each of these opens reads the bytes of
+// `file` when given (the file at the path, read already), else reads the file itself.
+OpenDocument openDocument(
+    const std::string& path, const char* password, std::shared_ptr<DocumentFile> file = {});
 
 // The document as far as it opens without its password: for a document that needs one, or that is
 // encrypted by a method qpdf cannot open, the document with its trailer read and `locked` set;
 // nullopt for any other document that does not open, and for one that opens.
-std::optional<OpenDocument> openLocked(const std::string& path);
+std::optional<OpenDocument> openLocked(
+    const std::string& path, std::shared_ptr<DocumentFile> file = {});
 
 // Opens the document as readDocumentSummary does, with the password when one is given. Throws
 // DumpError for the failures it names, std::bad_alloc when memory runs out.
-OpenDocument openForSummary(const std::string& path, const std::optional<std::string>& password);
+OpenDocument openForSummary(const std::string& path, const std::optional<std::string>& password,
+    std::shared_ptr<DocumentFile> file = {});
 
 // The summary of a document opened by openForSummary. A value read from objects damaged beyond
 // what qpdf repairs is left out (the page count then 0), the others are read; running out of

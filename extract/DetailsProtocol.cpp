@@ -52,6 +52,45 @@ std::optional<quint64> idOf(QByteArrayView field)
 }
 } // namespace
 
+QString infoField(const QString& key)
+{
+    return QStringLiteral("Info/") + key;
+}
+
+std::optional<SummaryValues> summaryOf(const QHash<QString, QString>& values)
+{
+    if (!values.contains(Summary))
+        return std::nullopt;
+    static const QString prefix = infoField(QString());
+    SummaryValues summary;
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        if (value.key().startsWith(prefix))
+            summary.info.insert(value.key().mid(prefix.size()), value.value());
+    bool ok = false;
+    const qint64 pages = values.value(PageCount).toLongLong(&ok);
+    if (ok && pages >= 0)
+        summary.pages = pages;
+    for (const QString& field : values.value(Cut).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (field.startsWith(prefix))
+            summary.cut.append(field.mid(prefix.size()));
+    return summary;
+}
+
+QHash<QString, QString> detailsOf(QHash<QString, QString> values)
+{
+    static const QString prefix = infoField(QString());
+    const auto ofTheSummary = [](const QString& field) {
+        return field == Summary || field == PageCount || field == Version || field == VersionFailure
+            || field == DumpExit || field == DumpMessage || field.startsWith(prefix);
+    };
+    values.removeIf([&](const auto& value) { return ofTheSummary(value.key()); });
+    QStringList cut = values.take(Cut).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    cut.removeIf(ofTheSummary);
+    if (!cut.isEmpty())
+        values.insert(Cut, cut.join(QLatin1Char(',')));
+    return values;
+}
+
 QString valueCutMessage()
 {
     return QStringLiteral("value cut at %1 MiB").arg(kMaxValueChars >> 20);

@@ -19,11 +19,11 @@
 //
 // ID is a decimal number that the answer repeats. LIMIT is the request's time limit in
 // milliseconds, 0 for none: the helper holds the request to it itself. PASSWORD, when given, opens
-// a protected document for every field of the request (its dump and its details alike); it travels
-// only on this pipe. A request names the fields it wants; the helper answers those it has a value
-// for and leaves out the rest (a field it does not know, a document without that entry), so one
-// reading of a file can serve whatever a caller asks: the file details today, the dump's values
-// (producer, creator, page count) as further fields when the batch mode reads them here too.
+// a protected document for every field of the request (its summary and its details alike); it
+// travels only on this pipe. A request names the fields it wants; the helper answers those it has
+// a value for and leaves out the rest (a field it does not know, a document without that entry),
+// so one reading of a file serves whatever a caller asks: the file details, and the values our
+// dump program would dump (producer, creator, title, author, page count) as typed fields.
 namespace DetailsProtocol
 {
 // The document fields are named by the headers of the properties they are for (see
@@ -34,21 +34,28 @@ inline const QString Author = QStringLiteral("Author");
 inline const QString Subject = QStringLiteral("Subject");
 inline const QString Keywords = QStringLiteral("Keywords");
 
-// The dump of our own dump program (formatDump's text, carried byte for byte as Latin-1), or,
-// when the document could not be dumped, the program's exit code and its line on standard error.
-inline const QString Dump = QStringLiteral("Dump");
+// Asked for in place of a dump: the document read as our own dump program reads it. The answer
+// then holds Summary (empty text) and the dump's values asked for (infoField, PageCount), each
+// typed, or, when the document could not be read so, the program's exit code and its line on
+// standard error (DumpExit, DumpMessage).
+inline const QString Summary = QStringLiteral("Summary");
 inline const QString DumpExit = QStringLiteral("DumpExit");
 inline const QString DumpMessage = QStringLiteral("DumpMessage");
+// The page count, in decimal digits; absent when the document has neither a page tree nor pages.
+inline const QString PageCount = QStringLiteral("Pages");
+// The information dictionary's entry for the key (the key exactly, letter case counting) where it
+// is non-empty text: the text exactly as the document holds it, control characters included.
+QString infoField(const QString& key);
 
-// Asked with the dump: the header's version text (see pdfVersionText), read from the bytes the
-// dump was read from, or why the header holds none. Neither when the document could not be
-// opened for the dump: the program then reads the header itself.
+// Asked with the summary: the header's version text (see pdfVersionText), read from the bytes the
+// document was read from, or why the header holds none. Neither when the file could not be read
+// at all: the program then reads the header itself.
 inline const QString Version = QStringLiteral("PDF Version");
 inline const QString VersionFailure = QStringLiteral("PDF Version Failure");
 
-// What one file may bring: a value is cut at kMaxValueChars characters, a dump longer than
-// kMaxDumpBytes is not given, and an answer line longer than kMaxAnswerBytes (room for a whole
-// dump and cut values, however they are encoded) is not taken.
+// What one file may bring: a value is cut at kMaxValueChars characters, a dump program's dump
+// longer than kMaxDumpBytes is not read, and an answer line longer than kMaxAnswerBytes (room for
+// every value cut, however they are encoded) is not taken.
 inline constexpr qsizetype kMaxValueChars = qsizetype(1) << 20;
 inline constexpr qsizetype kMaxDumpBytes = qsizetype(16) << 20;
 inline constexpr qsizetype kMaxAnswerBytes = qsizetype(128) << 20;
@@ -89,6 +96,21 @@ struct Answer
 
 QByteArray requestLine(const Request& request);
 std::optional<Request> parseRequest(const QByteArray& line);
+
+// The dump's values in a summary answer (see Summary), typed; nothing when the answer holds no
+// summary.
+struct SummaryValues
+{
+    // By information dictionary key, as the document holds them.
+    QHash<QString, QString> info;
+    std::optional<qint64> pages;
+    // The keys whose values were cut at kMaxValueChars.
+    QStringList cut;
+};
+std::optional<SummaryValues> summaryOf(const QHash<QString, QString>& values);
+// The values of the answer that are no part of its summary or version: the document fields, with
+// Cut naming only those among them.
+QHash<QString, QString> detailsOf(QHash<QString, QString> values);
 
 QByteArray answerLine(const Answer& answer);
 std::optional<Answer> parseAnswer(const QByteArray& line);

@@ -34,6 +34,7 @@ QStringList dumpLines(const QByteArray& dump)
 
 std::vector<DumpValue> parseDump(const QStringList& lines)
 {
+    static const QString kInfoKey = QStringLiteral("InfoKey: ");
     static const QString kInfoValue = QStringLiteral("InfoValue:");
     std::vector<DumpValue> values;
     for (qsizetype j = 0; j < lines.size(); ++j) {
@@ -44,7 +45,8 @@ std::vector<DumpValue> parseDump(const QStringList& lines)
             case DumpLine::None:
                 break;
             case DumpLine::KeyThenValue:
-                if (line == key) {
+                if (line.size() == kInfoKey.size() + key.size() && line.startsWith(kInfoKey)
+                    && QStringView(line).sliced(kInfoKey.size()) == key) {
                     std::optional<QString> value;
                     if (j + 1 < lines.size())
                         value = valueAfter(lines.at(j + 1), kInfoValue);

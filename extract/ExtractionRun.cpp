@@ -291,9 +291,11 @@ ToolResult ExtractionRun::runTool(FileRecord& record, Steps& steps)
             : ownWords(toolFailureReason(result), path);
         record.unreadOfTheRun = result.ofTheRun;
         record.needsPassword = needsPassword(result);
-    } else if (!result.dump)
+    } else if (!result.dump && !result.summary)
         record.unread = QStringLiteral("the metadata program wrote no dump");
-    if (result.dump)
+    if (result.summary)
+        copySummaryValues(record, steps, *result.summary);
+    else if (result.dump)
         copyDumpValues(record, steps, *result.dump);
     return result;
 }
@@ -330,6 +332,33 @@ void ExtractionRun::copyDumpValues(FileRecord& record, Steps& steps, const QByte
                 sayValueCut(steps, value.step);
             setCell(record, value.header, text, resolveReferences(text));
         });
+    }
+}
+
+// The values as the helper read them, each written as the dump's line for it would be written, at
+// the same step; a value cut fails the source at the step of the first one cut.
+void ExtractionRun::copySummaryValues(
+    FileRecord& record, Steps& steps, const DetailsProtocol::SummaryValues& summary)
+{
+    std::vector<const Property*> fromDump;
+    for (const Property& property : kPropertyCatalogue)
+        if (property.dumpLine != DumpLine::None && m_headers.indexOf(property.headerText()) > 0)
+            fromDump.push_back(&property);
+    std::sort(fromDump.begin(), fromDump.end(),
+        [](const Property* a, const Property* b) { return a->dumpStep < b->dumpStep; });
+    for (const Property* property : fromDump) {
+        const QString key = QLatin1String(property->dumpKey);
+        if (property->dumpLine == DumpLine::KeyAndValue) {
+            if (summary.pages)
+                setCell(record, property->headerText(), QString::number(*summary.pages));
+            continue;
+        }
+        const auto value = summary.info.constFind(key);
+        if (value == summary.info.cend())
+            continue;
+        if (summary.cut.contains(key))
+            sayValueCut(steps, property->dumpStep);
+        setCell(record, property->headerText(), *value);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/EventPump.h"
+#include "extract/DetailsProtocol.h"
 #include "extract/FileRecord.h"
 
 #include <QHash>
@@ -48,7 +49,8 @@ struct ExtractionSetup
 // file (its folder, its dump, its header), that source fails once and its remaining steps for that
 // file are skipped. A file the dump program could not read keeps its record, with the reason. A
 // value cut at DetailsProtocol::kMaxValueChars (by the file details helper, or here from the dump)
-// fails its source once with DetailsProtocol::valueCutMessage(), and the file keeps the rest. A
+// fails its source once with DetailsProtocol::valueCutMessage(), at the step that writes the value,
+// and the file keeps the rest. A
 // chosen property left empty because what it is read from could not be read fails its source
 // with the property and the reason, so no blank cell of a chosen property goes unexplained.
 class ExtractionRun
@@ -80,6 +82,8 @@ private:
     // The dump program's result, for the header's version when it read that too.
     ToolResult runTool(FileRecord& record, Steps& steps);
     void copyDumpValues(FileRecord& record, Steps& steps, const QByteArray& dump);
+    void copySummaryValues(
+        FileRecord& record, Steps& steps, const DetailsProtocol::SummaryValues& summary);
     // From the result when it gives the version, else from the file's header.
     void readVersion(FileRecord& record, Steps& steps, const ToolResult& read);
     // Writes a text into the record's cell of the column with that header, and its value (the

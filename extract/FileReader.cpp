@@ -78,8 +78,8 @@ void AheadFileDetails::documentRead(const HelperToolRunner::Reading& reading)
 void AheadFileDetails::chooseColumns(const QStringList& headers)
 {
     m_fields = documentFields(headers);
-    if (m_fieldsChosen)
-        m_fieldsChosen(m_fields);
+    if (m_columnsChosen)
+        m_columnsChosen(headers);
 }
 
 QHash<QString, QString> AheadFileDetails::readWithPassword(const ToolRequest& request)
@@ -107,7 +107,7 @@ FileReader::FileReader(
         [this](const HelperToolRunner::Reading& reading) { m_details.documentRead(reading); },
         limits);
     m_details.beforeLookUp([runner = helpers.get()](const QString& path) { runner->settle(path); });
-    m_details.onFieldsChosen(
-        [runner = helpers.get()](const QStringList& fields) { runner->askFor(fields); });
+    m_details.onColumnsChosen(
+        [runner = helpers.get()](const QStringList& headers) { runner->chooseColumns(headers); });
     m_tool = std::move(helpers);
 }

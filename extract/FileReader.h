@@ -38,8 +38,8 @@ public:
     // The file's dates, and its document details asked of this class's own helper.
     void takeAhead(const QString& path) { take(path, true); }
 
-    // The file's dates only, before the helper that reads its dump reads it: its document
-    // details come with the dump (documentRead).
+    // The file's dates only, before the helper that reads its values reads it: its document
+    // details come with its values (documentRead).
     void takeDatesAhead(const QString& path) { take(path, false); }
 
     void documentRead(const HelperToolRunner::Reading& reading);
@@ -49,10 +49,10 @@ public:
     QHash<QString, QString> readWithPassword(const ToolRequest& request);
     // Asks only for the document details the run's columns show.
     void chooseColumns(const QStringList& headers) override;
-    // Told the document fields the run wants, when it says.
-    void onFieldsChosen(std::function<void(const QStringList& fields)> chosen)
+    // Told the run's column headers, when it says.
+    void onColumnsChosen(std::function<void(const QStringList& headers)> chosen)
     {
-        m_fieldsChosen = std::move(chosen);
+        m_columnsChosen = std::move(chosen);
     }
 
 private:
@@ -62,7 +62,7 @@ private:
         QStringList texts;
         QString failure;
         // The document details were asked of this class's own helper; otherwise they come with
-        // the file's dump (documentRead).
+        // the file's values (documentRead).
         bool documentAsked = false;
     };
     void take(const QString& path, bool askDocument);
@@ -75,15 +75,15 @@ private:
     LocalFileDetails m_datesOnly;
     std::map<QString, Taken> m_taken;
     std::function<void(const QString&)> m_settle;
-    std::function<void(const QStringList&)> m_fieldsChosen;
+    std::function<void(const QStringList&)> m_columnsChosen;
     // The document fields asked for: all of them until the run chooses its columns.
     QStringList m_fields = documentFields();
 };
 
 // What a run reads its files with, the same for the window and the batch mode: the file details
 // taken ahead and the dump. Our own dump program's reading is done in `jobs` file details helpers,
-// a few files ahead, one request per file giving its dump and its details, so each file is opened
-// once; another dump program runs once per file, `jobs` at once.
+// a few files ahead, one request per file giving its dump's values and its details, so each file
+// is opened once; another dump program runs once per file, `jobs` at once.
 class FileReader
 {
 public:

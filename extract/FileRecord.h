@@ -18,8 +18,8 @@ struct FileRecord
     QStringList cells;
     // The same cells as the values read, for outputs that keep them exact: the path as the file
     // system holds it (see core/NativePath.h); null where no source gave a value; otherwise the
-    // text as read (the dump program's references to control characters, such as "&#9;",
-    // resolved), and for a file date the QDateTime itself.
+    // text as read (from another dump program's dump, its references to control characters, such
+    // as "&#9;", resolved), and for a file date the QDateTime itself.
     QVariantList values;
     // The file's failed steps, in the order they failed; each names the file and what was being
     // done.

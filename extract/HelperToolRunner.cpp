@@ -14,11 +14,29 @@ namespace
 // finds the next ones waiting while the run takes its answers in list order.
 constexpr size_t kAheadPerHelper = 4;
 
-// What each request asks for besides the document fields: the dump, and the header's version
-// from the same bytes, so that the run need not open the file again for it.
-QStringList dumpFields()
+// What each request asks for besides the document fields: the summary, with the values the
+// headers' columns take from the dump, and the header's version from the same bytes, so that the
+// run need not open the file again for it.
+QStringList summaryFields(const QStringList& headers)
 {
-    return { DetailsProtocol::Dump, DetailsProtocol::Version };
+    QStringList fields { DetailsProtocol::Summary, DetailsProtocol::Version };
+    for (const Property& property : kPropertyCatalogue) {
+        if (!headers.contains(property.headerText()))
+            continue;
+        if (property.dumpLine == DumpLine::KeyThenValue)
+            fields.append(DetailsProtocol::infoField(QLatin1String(property.dumpKey)));
+        else if (property.dumpLine == DumpLine::KeyAndValue)
+            fields.append(DetailsProtocol::PageCount);
+    }
+    return fields;
+}
+
+QStringList allHeaders()
+{
+    QStringList headers;
+    for (const Property& property : kPropertyCatalogue)
+        headers.append(property.headerText());
+    return headers;
 }
 
 } // namespace
@@ -33,6 +51,7 @@ HelperToolRunner::HelperToolRunner(QString helperProgram, QString toolProgram, Q
     , m_beforeRead(std::move(beforeRead))
     , m_afterRead(std::move(afterRead))
 {
+    chooseColumns(allHeaders());
     for (int i = 0; i < std::max(1, jobs); ++i)
         m_helpers.push_back(std::make_unique<DetailsHelper>(m_helperProgram, limits));
 }
@@ -54,7 +73,7 @@ ToolResult HelperToolRunner::run(const ToolRequest& request)
     // Not the file foreseen: drop what was under way and read this one as asked.
     cancelAhead();
     Job job { position, request.path, 0, false, {}, {}, 0, false };
-    m_helpers.front()->send(request.path, dumpFields());
+    m_helpers.front()->send(request.path, m_fields);
     takeAnswer(job);
     m_cursor.next = position + 1;
     startAhead();
@@ -67,8 +86,7 @@ ToolResult HelperToolRunner::readAgain(const ToolRequest& request)
         m_againHelper = std::make_unique<DetailsHelper>(m_helperProgram, m_limits);
     Job job { -1, request.path, 0, true, {}, {}, 0, false };
     try {
-        job.values
-            = m_againHelper->read(request.path, dumpFields() + m_documentFields, request.password);
+        job.values = m_againHelper->read(request.path, m_fields, request.password);
     } catch (const HelperOutOfMemory& e) {
         job.failure = describeFailure(e);
         job.outOfMemory = true;
@@ -77,6 +95,11 @@ ToolResult HelperToolRunner::readAgain(const ToolRequest& request)
     }
     job.spentMs = m_againHelper->lastRequestMs();
     return finish(job, request, true);
+}
+
+void HelperToolRunner::chooseColumns(const QStringList& headers)
+{
+    m_fields = summaryFields(headers) + documentFields(headers);
 }
 
 void HelperToolRunner::settle(const QString& path)
@@ -106,7 +129,7 @@ void HelperToolRunner::startAhead()
         }
         if (m_beforeRead)
             m_beforeRead(path);
-        m_helpers.at(helper)->send(path, dumpFields() + m_documentFields);
+        m_helpers.at(helper)->send(path, m_fields);
         m_jobs.push_back(Job { m_cursor.next, path, helper, false, {}, {}, 0, false });
         ++m_cursor.next;
     }
@@ -139,7 +162,7 @@ void HelperToolRunner::receive(Job& job)
     takeAnswer(job);
     job.received = true;
     if (m_afterRead)
-        m_afterRead(Reading { job.path, job.values, job.failure });
+        m_afterRead(Reading { job.path, DetailsProtocol::detailsOf(job.values), job.failure });
 }
 
 ToolResult HelperToolRunner::finish(const Job& job, const ToolRequest& request, bool withPassword)
@@ -151,21 +174,16 @@ ToolResult HelperToolRunner::finish(const Job& job, const ToolRequest& request, 
     // The file's failure reads as the program's own.
     if (!job.failure.isEmpty())
         return m_toolProgram.run(request, withPassword, job.spentMs);
-    if (job.values.contains(Dump)) {
-        ToolResult read;
-        read.dump = job.values.value(Dump).toLatin1();
-        if (job.values.contains(Version))
-            read.version = job.values.value(Version);
-        read.versionFailure = job.values.value(VersionFailure);
-        if (withPassword) {
-            read.details = job.values;
-            for (const QString& field : { Dump, Version, VersionFailure })
-                read.details.remove(field);
-        }
-        return read;
+    ToolResult result;
+    if (job.values.contains(Version))
+        result.version = job.values.value(Version);
+    result.versionFailure = job.values.value(VersionFailure);
+    if ((result.summary = summaryOf(job.values))) {
+        if (withPassword)
+            result.details = detailsOf(job.values);
+        return result;
     }
     bool known = false;
-    ToolResult result;
     result.exitCode = job.values.value(DumpExit).toInt(&known);
     if (!known)
         return m_toolProgram.run(request, withPassword, job.spentMs);

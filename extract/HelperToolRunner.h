@@ -15,19 +15,19 @@
 
 // Runs our own dump program's reading in file details helpers instead of a program per file, for
 // a run whose files are known in advance: `jobs` helpers, each with a few files under way, read
-// the next files while the run waits for one. One request to a helper gives a file's dump and its
-// document details (see DetailsProtocol), so each file is read by one process, and no process is
-// started for it.
+// the next files while the run waits for one. One request to a helper gives the values the file's
+// dump would give (typed, see DetailsProtocol::Summary), its header's version and its document
+// details, so each file is read by one process, and no process is started for it.
 //
-// The run still asks for the files one by one, in list order, and is handed each file's dump in
-// the result, byte for byte as the dump program writes it; a document the
-// program could not dump gives the exit code and message the program would give. A request that is
+// The run still asks for the files one by one, in list order, and is handed each file's values in
+// the result as the dump program reads them (ToolResult::summary); a document the program could
+// not dump gives the exit code and message the program would give. A request that is
 // not the file foreseen drops what was under way (its details are still handed on) and is read as
 // asked.
 //
 // A document that asks for a password is read again with it (readAgain) by a helper of its own,
 // which is given the password with the request, so the files under way in the others are not
-// held up; that reading gives the dump and the details alike. The dump program itself runs for a
+// held up; that reading gives the values and the details alike. The dump program itself runs for a
 // file only where a helper cannot serve: a file whose helper failed (stopped at the time limit,
 // crashed), so that the file's failure reads as the program's own. The program then has what the
 // helper left of the file's time limit: none for a file whose helper was stopped at the limit.
@@ -57,9 +57,9 @@ public:
     // details are handed on before its turn comes.
     void settle(const QString& path);
 
-    // The document fields to ask for with each dump, from the next request on: every one until
-    // told otherwise.
-    void askFor(QStringList documentFields) { m_documentFields = std::move(documentFields); }
+    // Asks, from the next request on, for the values and document fields these run's columns
+    // show: every one until told.
+    void chooseColumns(const QStringList& headers);
 
 private:
     struct Job
@@ -93,7 +93,7 @@ private:
     std::function<void(const Reading&)> m_afterRead;
     AheadCursor m_cursor;
     std::deque<Job> m_jobs;
-    QStringList m_documentFields = documentFields();
+    QStringList m_fields;
 };
 
 // True when the dump program is Folioscope's own (it names itself so on `--version`), so that

@@ -15,7 +15,8 @@ enum Source : unsigned
     FromFileSystem = 1u << 0,
     // The document details: the information dictionary, else XMP. Only a non-empty value is taken.
     FromDetails = 1u << 1,
-    // A line of the metadata dump (see dumpKey).
+    // A line of the metadata dump (see dumpKey), or the same value in the file details helper's
+    // summary of the document.
     FromDump = 1u << 2,
     // The file's header: the text of its "%PDF-" line.
     FromHeader = 1u << 3,
@@ -42,9 +43,10 @@ enum class ValueKind
 enum class DumpLine
 {
     None,
-    // The line is exactly the key; the value is the next line without its "InfoValue:".
+    // An entry of the information dictionary, its key the dumpKey: the line is exactly "InfoKey: "
+    // and the key; the value is the next line without its "InfoValue:".
     KeyThenValue,
-    // The line starts with the key; the value is the rest of it.
+    // The line starts with the dumpKey; the value is the rest of it.
     KeyAndValue,
 };
 
@@ -84,13 +86,13 @@ inline constexpr std::array<Property, 28> kPropertyCatalogue { {
     { 1, "Column1", "PDF Version", "PDF Version", "pdf_version", ValueKind::Version, nullptr,
         FromHeader },
     { 2, "Column2", "Producer", "Producer", "producer", ValueKind::Text, nullptr, FromDump,
-        DumpLine::KeyThenValue, "InfoKey: Producer", 286 },
+        DumpLine::KeyThenValue, "Producer", 286 },
     { 3, "Column3", "Creator", "Creator", "creator", ValueKind::Text, nullptr, FromDump,
-        DumpLine::KeyThenValue, "InfoKey: Creator", 278 },
+        DumpLine::KeyThenValue, "Creator", 278 },
     { 4, "Column4", "Title", "Title", "title", ValueKind::Text, nullptr, FromDetails | FromDump,
-        DumpLine::KeyThenValue, "InfoKey: Title", 294 },
+        DumpLine::KeyThenValue, "Title", 294 },
     { 5, "Column5", "Author", "Author", "author", ValueKind::Text, nullptr, FromDetails | FromDump,
-        DumpLine::KeyThenValue, "InfoKey: Author", 302 },
+        DumpLine::KeyThenValue, "Author", 302 },
     { 6, "Column6", "Subject", "Subject", "subject", ValueKind::Text, nullptr, FromDetails },
     { 7, "Column7", "Keywords", "Keywords", "keywords", ValueKind::Text, nullptr, FromDetails },
     { 8, "Column8", "Number Of Pages", "Number of Pages", "pages", ValueKind::Count, nullptr,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "extract/DetailsProtocol.h"
 #include "extract/ToolProcess.h"
 
 #include <QByteArray>
@@ -44,13 +45,15 @@ struct ToolResult
     QString limit {};
     // The dump, when the program gave one.
     std::optional<QByteArray> dump {};
+    // In place of a dump: the dump's values as a file details helper read them, typed.
+    std::optional<DetailsProtocol::SummaryValues> summary {};
     // The document details (by DetailsProtocol field: title, author, subject, keywords) read
     // with the password of a file read again with it (ToolRunner::readAgain); the details taken
     // before the file's turn had none of a protected document.
     QHash<QString, QString> details {};
-    // The header's version text, read by a file details helper from the bytes it read the dump
-    // from, or why the header holds none (versionFailure); neither when the result does not say,
-    // and the run reads the header itself.
+    // The header's version text, read by a file details helper from the bytes it read the
+    // document from, or why the header holds none (versionFailure); neither when the result does
+    // not say, and the run reads the header itself.
     std::optional<QString> version {};
     QString versionFailure {};
     // For Failed: the reason is the run's, not the file's (the dump program has no folder to

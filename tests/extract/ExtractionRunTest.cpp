@@ -55,10 +55,12 @@ public:
     }
 };
 
-// Gives the dump prepared for the file (an empty one when none is), or fails as told.
+// Gives the summary or else the dump prepared for the file (an empty dump when none is), or fails
+// as told.
 class FakeTool : public ToolRunner
 {
 public:
+    QMap<QString, DetailsProtocol::SummaryValues> summaries; // input path -> summary
     QMap<QString, QByteArray> dumps; // input path -> dump
     QMap<QString, ToolResult> failing; // input path -> how its run ends, without a dump
     std::vector<ToolRequest> calls;
@@ -69,7 +71,10 @@ public:
         if (failing.contains(request.path))
             return failing.value(request.path);
         ToolResult result;
-        result.dump = dumps.value(request.path);
+        if (summaries.contains(request.path))
+            result.summary = summaries.value(request.path);
+        else
+            result.dump = dumps.value(request.path);
         return result;
     }
     ToolResult readAgain(const ToolRequest& request) override { return run(request); }
@@ -497,4 +502,50 @@ TEST_F(HeadlessRun, AValueCutAtItsBoundFailsItsSourceAndTheRowKeepsTheRest)
             cases[i].producer);
     }
     EXPECT_EQ(cell(2, "Creator"), QString(bound, 'c'));
+}
+
+// The helper's typed values fill the cells the dump's lines would, as the document holds them,
+// and a value cut fails the dump at the step that writes it.
+TEST_F(HeadlessRun, TypedValuesAreWrittenAsTheDocumentHoldsThem)
+{
+    showOnly({ "Producer", "Creator", "Title", "Number Of Pages" });
+    const struct
+    {
+        const char* file;
+        QHash<QString, QString> info;
+        std::optional<qint64> pages;
+        QStringList cut;
+        QStringList cells; // Producer, Creator, Title, Number Of Pages
+        std::vector<int> failedSteps;
+    } cases[] = {
+        { "plain.pdf", { { "Producer", "P" }, { "Title", "T" } }, 3, {}, { "P", "", "T", "3" },
+            {} },
+        { "raw.pdf", { { "Title", " a\tb &#9; " } }, std::nullopt, {},
+            { "", "", " a\tb &#9; ", "" }, {} },
+        { "cut.pdf", { { "Creator", "C" }, { "Title", "T" } }, 1, { "Title", "Creator" },
+            { "", "C", "T", "1" }, { 278 } },
+        { "title.pdf", { { "Title", "T" } }, 0, { "Title" }, { "", "", "T", "0" }, { 294 } },
+    };
+    QStringList paths;
+    for (const auto& c : cases) {
+        details.itemsOf["/d/"].append(c.file);
+        paths.append(QStringLiteral("/d/") + c.file);
+        tool.summaries[paths.last()] = { c.info, c.pages, c.cut };
+    }
+    run(paths);
+
+    ASSERT_EQ(sink.records.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        const FileRecord& record = sink.records.at(i);
+        EXPECT_EQ(record.cells.mid(1), cases[i].cells);
+        EXPECT_EQ(record.values.at(3).toString(), cases[i].cells.at(2));
+        std::vector<int> steps;
+        for (const FailedStep& failure : record.failures) {
+            steps.push_back(failure.step);
+            EXPECT_EQ(failure.source + ": " + failure.message, "metadata dump: value cut at 1 MiB");
+        }
+        EXPECT_EQ(steps, cases[i].failedSteps);
+        EXPECT_TRUE(record.unread.isEmpty());
+    }
 }

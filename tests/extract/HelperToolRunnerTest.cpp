@@ -1,6 +1,7 @@
 // The batch mode's reading in the file details helpers, against our dump program run per file.
 #include "extract/HelperToolRunner.h"
 #include "core/Failure.h"
+#include "extract/DumpParser.h"
 #include "extract/PdfVersion.h"
 
 #include "tests/support/TestPdf.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -33,6 +35,25 @@ QString versionOrFailure(const QString& path)
     }
 }
 
+// The values a result gives the run's columns: from its dump as parsed, or from its summary.
+QHash<QString, QString> columnValues(const ToolResult& result)
+{
+    QHash<QString, QString> values;
+    if (result.dump)
+        for (const DumpValue& value : parseDump(dumpLines(*result.dump)))
+            values.insert(value.header, value.value.value_or("<none>"));
+    if (result.summary) {
+        for (const Property& property : kPropertyCatalogue) {
+            const QString key = QLatin1String(property.dumpKey);
+            if (property.dumpLine == DumpLine::KeyThenValue && result.summary->info.contains(key))
+                values.insert(property.headerText(), result.summary->info.value(key));
+        }
+        if (result.summary->pages)
+            values.insert("Number Of Pages", QString::number(*result.summary->pages));
+    }
+    return values;
+}
+
 } // namespace
 
 class HelperRunner : public ::testing::Test
@@ -49,7 +70,9 @@ protected:
             paths.append(dir.filePath(name));
             return paths.last();
         };
-        writeTestPdf(add("a.pdf"), { { "/Title", "Alpha" }, { "/Author", "Ann" } });
+        writeTestPdf(add("a.pdf"),
+            { { "/Title", "Alpha" }, { "/Author", "Ann" }, { "/Producer", "Maker 1.0" },
+                { "/Creator", "Writer" }, { "/Titles", "no title" } });
         writeTestPdf(add("u.pdf"), { { "/Title", "Ünïcode" }, { "/Keywords", "one, two" } });
         writeTestPdf(add("locked.pdf"), { { "/Title", "Secret title" } }, "secret");
         writeBytes(add("broken.pdf"), "this is not a document");
@@ -72,8 +95,9 @@ protected:
             });
     }
 
-    // Each request's result and dump through the runner equal our dump program's run per file;
-    // `helped`: the helper read each dumped file's version too, as the run would read it.
+    // Each request's result and values through the runner equal our dump program's run per file;
+    // `helped`: the helper read them, typed, and each file's version too, as the run would read
+    // it, whether the document opened or not.
     void expectAsThePerFileProgram(
         ToolRunner& tool, const QStringList& order, const QString& password, bool helped = true)
     {
@@ -84,9 +108,11 @@ protected:
             EXPECT_EQ(int(result.ending), int(expected.ending)) << path.toStdString();
             EXPECT_EQ(result.exitCode, expected.exitCode) << path.toStdString();
             EXPECT_EQ(result.message, expected.message) << path.toStdString();
-            EXPECT_EQ(result.dump, expected.dump) << path.toStdString();
+            EXPECT_EQ(columnValues(result), columnValues(expected)) << path.toStdString();
+            EXPECT_EQ(result.summary.has_value(), helped && expected.succeeded())
+                << path.toStdString();
             const bool versionRead = result.version || !result.versionFailure.isEmpty();
-            EXPECT_EQ(versionRead, helped && result.dump) << path.toStdString();
+            EXPECT_EQ(versionRead, helped && QFileInfo(path).isFile()) << path.toStdString();
             if (versionRead) {
                 EXPECT_EQ(result.version.value_or(result.versionFailure), versionOrFailure(path))
                     << path.toStdString();
@@ -120,6 +146,19 @@ TEST_F(HelperRunner, GivesTheDumpProgramsResultsAndDumpsAtAnyNumberOfJobs)
             }
         }
     }
+}
+
+TEST_F(HelperRunner, ValuesAreTheTextTheDocumentHolds)
+{
+    // Where the dump writes references and trims, the summary keeps the text as it is.
+    const QString path = dir.filePath("raw.pdf");
+    writeTestPdf(path, { { "/Title", "\tTab and &#9; " }, { "/Author", "  " } });
+    HelperToolRunner tool(kHelper, kDumpProgram, { path }, 1, {}, {});
+    const ToolResult result = tool.run({ path, QString() });
+    ASSERT_TRUE(result.summary);
+    EXPECT_EQ(result.summary->info.value("Title"), "\tTab and &#9; ");
+    EXPECT_EQ(result.summary->info.value("Author"), "  ");
+    EXPECT_EQ(result.summary->pages, 0);
 }
 
 TEST_F(HelperRunner, FilesAskedForOutOfTheirOrderAreReadAsAsked)
