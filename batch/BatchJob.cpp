@@ -101,6 +101,9 @@ void BatchJob::run()
     case CommandLine::Action::Version:
         std::fputs(versionText().toUtf8().constData(), m_out);
         break;
+    case CommandLine::Action::ListProperties:
+        std::fputs(propertiesText().toUtf8().constData(), m_out);
+        break;
     case CommandLine::Action::UsageError:
         printUsageError(m_err, m_line.error);
         m_exitCode = 2;
@@ -148,7 +151,7 @@ void BatchJob::runBatch()
         m_err, int(paths->size()), ProgressLine::styleFor(m_err, options.progress, options.quiet));
     BatchSink sink(failureLines, progress, streamed, rowFormatOf(options.format),
         options.xlsxFile.isEmpty() ? BatchSink::Keep::Texts : BatchSink::Keep::Values,
-        options.utc ? TimeStyle::Utc : TimeStyle::Local);
+        options.utc ? TimeStyle::Utc : TimeStyle::Local, options.csvFormulaGuard);
     ExtractionRun run({ *paths, columns,
         [&](const FailedStep& failure) {
             progress.clear();
@@ -227,6 +230,10 @@ std::optional<QStringList> BatchJob::gatherInputs()
         m_exitCode = 2;
         return std::nullopt;
     }
+    if (options.shardCount > 0)
+        paths.removeIf([&](const QString& path) {
+            return shardOf(path, options.shardCount) != options.shard;
+        });
     if (paths.isEmpty() && !options.quiet)
         printLine(m_err,
             QStringLiteral("folioscope: no file to read (folders are searched for *.%1)")

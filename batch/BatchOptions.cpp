@@ -3,6 +3,7 @@
 #include "core/NativePath.h"
 #include "extract/PropertyCatalogue.h"
 #include "extract/ToolProcess.h"
+#include "output/RowFormats.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,24 +45,104 @@ QStringList defaultProperties()
     return headers;
 }
 
-// The headers named in a comma-separated list, put in catalogue order; nullopt and the unknown
-// name when one is not a column header.
-std::optional<QStringList> propertiesFromList(const QString& list, QString& unknown)
+// A property's name as it is compared: letter case, spaces and underscores left out, so
+// "number of pages", "NumberOfPages" and "Number_Of_Pages" are one name.
+QString comparable(const QString& name)
 {
+    QString text;
+    for (const QChar c : name)
+        if (!c.isSpace() && c != QLatin1Char('_'))
+            text += c.toCaseFolded();
+    return text;
+}
+
+// The edits (a character put in, left out or changed) that make one name the other.
+int editDistance(const QString& a, const QString& b)
+{
+    std::vector<int> row(size_t(b.size()) + 1);
+    for (size_t j = 0; j < row.size(); ++j)
+        row[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int above = row[size_t(j)];
+            row[size_t(j)] = std::min({ above + 1, row[size_t(j - 1)] + 1,
+                diagonal + (a.at(i - 1) == b.at(j - 1) ? 0 : 1) });
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+// The property a name means: its header or its jsonl key, compared as comparable() says.
+const Property* propertyNamed(const QString& name)
+{
+    const QString wanted = comparable(name);
+    for (const Property& property : kPropertyCatalogue)
+        if (comparable(QString::fromLatin1(property.header)) == wanted
+            || comparable(QString::fromLatin1(property.jsonKey)) == wanted)
+            return &property;
+    return nullptr;
+}
+
+// The usage error for a name that is no property: the headers nearest to it, if any are near.
+QString unknownProperty(const QString& name)
+{
+    const QString wanted = comparable(name);
+    std::vector<std::pair<int, QString>> near;
+    for (const Property& property : kPropertyCatalogue) {
+        const int distance
+            = std::min(editDistance(wanted, comparable(QString::fromLatin1(property.header))),
+                editDistance(wanted, comparable(QString::fromLatin1(property.jsonKey))));
+        if (distance <= std::max(2, int(wanted.size()) / 3))
+            near.emplace_back(distance, QString::fromLatin1(property.header));
+    }
+    std::stable_sort(
+        near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList names;
+    for (size_t i = 0; i < near.size() && i < 3; ++i)
+        names.append(QStringLiteral("\"%1\"").arg(near[i].second));
+    const QString message = QStringLiteral("unknown property \"%1\"").arg(name);
+    if (names.isEmpty())
+        return message + QStringLiteral(" (--list-properties lists them)");
+    return message + QStringLiteral("; did you mean %1?").arg(names.join(QStringLiteral(" or ")));
+}
+
+// The headers named in a comma-separated list ("all": every one), put in catalogue order; nullopt
+// and the usage error when one is not a property or none is named.
+std::optional<QStringList> propertiesFromList(const QString& list, QString& error)
+{
+    if (list.trimmed().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
+        return allProperties();
     QStringList wanted;
     for (const QString& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString name = part.trimmed();
-        if (!allProperties().contains(name)) {
-            unknown = name;
+        if (name.isEmpty())
+            continue;
+        const Property* property = propertyNamed(name);
+        if (!property) {
+            error = unknownProperty(name);
             return std::nullopt;
         }
-        wanted.append(name);
+        wanted.append(property->headerText());
+    }
+    if (wanted.isEmpty()) {
+        error = QStringLiteral("--properties needs at least one property, or all");
+        return std::nullopt;
     }
     QStringList ordered;
     for (const QString& header : allProperties())
         if (wanted.contains(header))
             ordered.append(header);
     return ordered;
+}
+
+// True when an argument that begins with "-" looks like the name of a file rather than options.
+bool looksLikeFile(const QString& argument)
+{
+    return argument.contains(QLatin1Char('.')) || argument.contains(QLatin1Char('/'))
+        || argument.contains(QLatin1Char(' ')) || kindOfPath(argument) != PathKind::Missing;
 }
 
 // What tells one file from another: device and inode (the canonical path where there are none);
@@ -149,14 +230,15 @@ const std::vector<OptionSpec>& optionTable()
                 return QString();
             } },
         { QStringLiteral("properties"), {}, QStringLiteral("LIST"),
-            QStringLiteral("comma-separated column headers, for example\n"
-                           "\"Title,Author,Number Of Pages\" (default: the first\neleven, as the "
-                           "window chooses them at first)"),
+            QStringLiteral("comma-separated properties, for example \"Title,Author,\n"
+                           "Number Of Pages\" (letter case and spaces aside; jsonl keys\n"
+                           "such as pages too), or all; default: the first eleven, as\n"
+                           "the window chooses them at first"),
             [](BatchOptions& options, const QString& value) {
-                QString unknown;
-                const std::optional<QStringList> properties = propertiesFromList(value, unknown);
+                QString error;
+                const std::optional<QStringList> properties = propertiesFromList(value, error);
                 if (!properties)
-                    return QStringLiteral("unknown property \"%1\"").arg(unknown);
+                    return error;
                 options.properties = *properties;
                 return QString();
             } },
@@ -254,6 +336,37 @@ const std::vector<OptionSpec>& optionTable()
                 options.quiet = true;
                 return QString();
             } },
+        { QStringLiteral("shard"), {}, QStringLiteral("K/N"),
+            QStringLiteral("read only shard K of N (from 1): the files whose path's\n"
+                           "hash falls in it, so a list may change between shards"),
+            [](BatchOptions& options, const QString& value) {
+                const QStringList parts = value.split(QLatin1Char('/'));
+                bool okShard = false;
+                bool okCount = false;
+                const int shard = parts.size() == 2 ? parts.at(0).toInt(&okShard) : 0;
+                const int count = parts.size() == 2 ? parts.at(1).toInt(&okCount) : 0;
+                if (!okShard || !okCount || count < 1 || shard < 1 || shard > count)
+                    return QStringLiteral("--shard needs K/N, 1 <= K <= N");
+                options.shard = shard;
+                options.shardCount = count;
+                return QString();
+            } },
+        { QStringLiteral("summary"), {}, QStringLiteral("FILE"),
+            QStringLiteral("write the run's figures to FILE as one JSON object"),
+            [](BatchOptions& options, const QString& value) {
+                return keep(
+                    options.summaryFile, value, QStringLiteral("--summary needs a file name"));
+            } },
+        { QStringLiteral("csv-formula-guard"), {}, {},
+            QStringLiteral("with --format csv: put ' before a field that begins with\n"
+                           "=, +, -, @, Tab or CR, so a spreadsheet takes no formula"),
+            [](BatchOptions& options, const QString&) {
+                options.csvFormulaGuard = true;
+                return QString();
+            } },
+        { QStringLiteral("list-properties"), {}, {},
+            QStringLiteral("list the properties: name, jsonl key and kind"), {},
+            CommandLine::Action::ListProperties },
         { QStringLiteral("help"), QLatin1Char('h'), {}, QStringLiteral("show this help"), {},
             CommandLine::Action::Help },
         { QStringLiteral("version"), {}, {}, QStringLiteral("show the version"), {},
@@ -327,6 +440,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
             const qsizetype equals = argument.indexOf(QLatin1Char('='));
             const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);
             const OptionSpec* option = longOption(name);
+            if (!option && looksLikeFile(argument))
+                return usageError(QStringLiteral("unknown option --%1 (for a file named \"%2\", "
+                                                 "put -- before it: -- \"%2\")")
+                                      .arg(name, shownPath(argument)));
             if (!option)
                 return usageError(QStringLiteral("unknown option --%1").arg(name));
             QString value;
@@ -344,6 +461,11 @@ CommandLine parseCommandLine(const QStringList& arguments)
         } else {
             for (qsizetype j = 1; j < argument.size(); ++j) {
                 const OptionSpec* option = shortOption(argument.at(j));
+                if (!option && looksLikeFile(argument))
+                    return usageError(QStringLiteral("unknown option -%1 (for a file named \"%2\", "
+                                                     "put -- before it: -- \"%2\")")
+                                          .arg(argument.at(j))
+                                          .arg(shownPath(argument)));
                 if (!option)
                     return usageError(QStringLiteral("unknown option -%1").arg(argument.at(j)));
                 if (option->valueName.isEmpty()) {
@@ -395,6 +517,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         return usageError(QStringLiteral("-o and --xlsx cannot be used together"));
     if (!options.skipDone.isEmpty() && options.format != BatchFormat::Jsonl)
         return usageError(QStringLiteral("--skip-done needs --format jsonl"));
+    if (options.csvFormulaGuard && options.format != BatchFormat::Csv)
+        return usageError(QStringLiteral("--csv-formula-guard needs --format csv"));
     if (options.progress && options.quiet)
         return usageError(QStringLiteral("--progress and --quiet cannot be used together"));
     const qsizetype readers = options.filesFrom.count(QStringLiteral("-"))
@@ -475,6 +599,26 @@ QString usageText()
         "  4  the results could not all be written (a full disk, a closed output), or the\n"
         "     run was stopped (SIGINT, SIGTERM, SIGHUP; the finished rows are written)\n");
     return text;
+}
+
+QString propertiesText()
+{
+    QString text;
+    for (const Property& property : kPropertyCatalogue)
+        text += QStringLiteral("%1\t%2\t%3\n")
+                    .arg(property.headerText(), QString::fromLatin1(property.jsonKey),
+                        valueKindName(property));
+    return text;
+}
+
+int shardOf(const QString& path, int count)
+{
+    quint64 hash = 14695981039346656037ull;
+    for (const char byte : nativePath(path)) {
+        hash ^= quint8(byte);
+        hash *= 1099511628211ull;
+    }
+    return int(hash % quint64(count)) + 1;
 }
 
 QString versionText()

@@ -213,18 +213,19 @@ void ProgressLine::fileDone()
 }
 
 BatchSink::BatchSink(FailureLines& failures, ProgressLine& progress, RowStream* rows,
-    RowFormat format, Keep keep, TimeStyle times)
+    RowFormat format, Keep keep, TimeStyle times, bool formulaGuard)
     : m_failures(failures)
     , m_progress(progress)
     , m_rows(rows)
     , m_format(format)
     , m_keep(rows ? Keep::Nothing : keep)
     , m_times(times)
+    , m_formulaGuard(formulaGuard)
 { }
 
 void BatchSink::begin(const QStringList& headers, int files)
 {
-    m_machine.emplace(headers, m_times);
+    m_machine.emplace(headers, m_times, m_formulaGuard);
     m_kept.headers = m_keep == Keep::Values ? m_machine->headers() : headers;
     if (m_keep != Keep::Nothing)
         m_kept.rows.reserve(size_t(files));

@@ -127,7 +127,7 @@ public:
     // With `rows`, the rows are streamed in `format`, the header line first; otherwise kept as
     // `keep` says (collected()).
     BatchSink(FailureLines& failures, ProgressLine& progress, RowStream* rows, RowFormat format,
-        Keep keep, TimeStyle times);
+        Keep keep, TimeStyle times, bool formulaGuard = false);
 
     void begin(const QStringList& headers, int files) override;
     // False when the row could not be written: rows that can go nowhere (a full disk, a closed
@@ -149,6 +149,7 @@ private:
     RowFormat m_format;
     Keep m_keep;
     TimeStyle m_times;
+    bool m_formulaGuard;
     std::optional<MachineRows> m_machine;
     ResultsData m_kept;
     RunEnd m_end;
