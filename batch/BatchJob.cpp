@@ -13,6 +13,7 @@
 #include "core/Secrets.h"
 #include "extract/ExtractionRun.h"
 #include "extract/FileReader.h"
+#include "extract/PropertyCatalogue.h"
 #include "extract/ResultColumns.h"
 #include "extract/ToolProcess.h"
 #include "output/ResultsText.h"
@@ -22,6 +23,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QThread>
 
 #include <algorithm>
@@ -54,8 +58,8 @@ RowFormat rowFormatOf(BatchFormat format)
 
 // The line that ends a run: "12 files, 1 could not be read, 0.8 s", with the files an earlier
 // run had done ("…, 30 already done, …") when it was asked for them, and what a stop left.
-QString summaryLine(
-    const RunEnd& end, int failed, std::optional<int> alreadyDone, qint64 milliseconds)
+QString summaryLine(const RunEnd& end, int failed, std::optional<int> alreadyDone, int doneFailed,
+    qint64 milliseconds)
 {
     QString line = QStringLiteral("%1 %2, %3 could not be read")
                        .arg(end.done)
@@ -63,6 +67,8 @@ QString summaryLine(
                        .arg(failed);
     if (alreadyDone)
         line += QStringLiteral(", %1 already done").arg(*alreadyDone);
+    if (alreadyDone && doneFailed > 0)
+        line += QStringLiteral(" (%1 of them not read)").arg(doneFailed);
     if (end.stopped)
         line += QStringLiteral(", stopped with %1 left").arg(end.files - end.done);
     return line + QStringLiteral(", %1 s").arg(milliseconds / 1000.0, 0, 'f', 1);
@@ -70,6 +76,17 @@ QString summaryLine(
 
 // A password: a line of at most 64 KiB, a file of at most 16 MiB.
 const RecordBounds kPasswordBounds { qint64(64) << 10, qint64(16) << 20 };
+
+// The jsonl keys of the properties, sorted.
+QStringList propertyKeys(const QStringList& headers)
+{
+    QStringList keys;
+    for (const QString& header : headers)
+        if (const Property* property = propertyWithHeader(header))
+            keys.append(QString::fromLatin1(property->jsonKey));
+    keys.sort();
+    return keys;
+}
 
 int jobCount(const BatchOptions& options)
 {
@@ -163,9 +180,10 @@ void BatchJob::runBatch()
     run.run();
     stop.whenAsked({});
     progress.clear();
-    if (failureLines.any())
+    // The files an earlier run did count as this run's own.
+    if (failureLines.any() || m_doneFailed > 0)
         m_exitCode = 1;
-    if (sink.needingPassword() > 0)
+    if (sink.needingPassword() > 0 || m_doneNeedingPassword > 0)
         m_exitCode = 3;
     if (sink.runEnd().stopped)
         m_exitCode = 4;
@@ -174,12 +192,14 @@ void BatchJob::runBatch()
     if (stop.asked())
         m_exitCode = RunStop::kExitStatus;
     m_lock.reset();
+    if (!options.summaryFile.isEmpty())
+        writeSummary(sink, clock.elapsed());
     // A run that found nothing to read has said so already.
     if (!options.quiet && listedAny && !m_readerGone)
         printLine(m_err,
             summaryLine(sink.runEnd(), sink.failed(),
                 options.skipDone.isEmpty() ? std::nullopt : std::optional<int>(m_alreadyDone),
-                clock.elapsed()));
+                m_doneFailed, clock.elapsed()));
 }
 
 std::optional<PasswordList> BatchJob::readPasswords()
@@ -265,6 +285,17 @@ bool BatchJob::leaveOutDone(QStringList& paths)
         m_exitCode = 2;
         return false;
     }
+    // Rows of other properties in one file would not agree.
+    const QStringList keys = propertyKeys(options.properties);
+    if (!done->propertyKeys().isEmpty() && done->propertyKeys() != keys) {
+        printLine(m_err,
+            QStringLiteral("folioscope: --skip-done %1: its rows hold other properties (%2) than "
+                           "this run's (%3); give the same --properties")
+                .arg(options.skipDone, done->propertyKeys().join(QStringLiteral(", ")),
+                    keys.join(QStringLiteral(", "))));
+        m_exitCode = 2;
+        return false;
+    }
     const QString& output = options.outputFile;
     m_appending
         = !output.isEmpty() && output != QLatin1String("-") && sameFile(output, options.skipDone);
@@ -276,7 +307,22 @@ bool BatchJob::leaveOutDone(QStringList& paths)
         return false;
     }
     const qsizetype listed = paths.size();
-    paths.removeIf([&](const QString& path) { return done->holds(path); });
+    paths.removeIf([&](const QString& path) {
+        if (!done->holds(path))
+            return false;
+        switch (done->stateOf(path)) {
+        case DoneRows::State::Read:
+            break;
+        case DoneRows::State::Failed:
+            ++m_doneFailed;
+            break;
+        case DoneRows::State::NeedsPassword:
+            ++m_doneFailed;
+            ++m_doneNeedingPassword;
+            break;
+        }
+        return true;
+    });
     m_alreadyDone = int(listed - paths.size());
     return true;
 }
@@ -298,6 +344,30 @@ bool BatchJob::lockOutput()
         return false;
     }
     return true;
+}
+
+void BatchJob::writeSummary(const BatchSink& sink, qint64 milliseconds)
+{
+    const RunEnd& end = sink.runEnd();
+    const int failed = sink.failed() + m_doneFailed;
+    const int done = end.done + m_alreadyDone;
+    const QJsonObject summary {
+        { QStringLiteral("files"), end.files + m_alreadyDone },
+        { QStringLiteral("read"), done - failed },
+        { QStringLiteral("failed"), failed },
+        { QStringLiteral("needing_password"), sink.needingPassword() + m_doneNeedingPassword },
+        { QStringLiteral("already_done"), m_alreadyDone },
+        { QStringLiteral("stopped"), end.stopped },
+        { QStringLiteral("not_reached"), end.files - end.done },
+        { QStringLiteral("seconds"), qRound64(milliseconds / 100.0) / 10.0 },
+        { QStringLiteral("exit_status"), m_exitCode },
+    };
+    QSaveFile file(m_line.batch.summaryFile);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(QJsonDocument(summary).toJson(QJsonDocument::Compact) + '\n') < 0
+        || !file.commit())
+        failWriting(m_line.batch.summaryFile, Failure(file.errorString()));
 }
 
 void BatchJob::failWriting(const QString& target, const std::exception& failure)

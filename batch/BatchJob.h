@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class BatchSink;
 class ChosenColumns;
 class OutputLock;
 class PasswordList;
@@ -69,6 +70,8 @@ private:
     // Says on the error stream that the results could not all be written to `target`
     // (standard output when empty) and why; the exit code says so.
     void failWriting(const QString& target, const std::exception& failure);
+    // Writes the run's figures into the --summary file as one JSON object.
+    void writeSummary(const BatchSink& sink, qint64 milliseconds);
     // Ends the row stream, or writes the text layout or the workbook.
     void writeResults(const ResultsData& data, RowStream* rows);
 
@@ -79,6 +82,8 @@ private:
     std::unique_ptr<OutputLock> m_lock;
     bool m_appending = false; // the rows are added to the output file
     int m_alreadyDone = 0; // files left out by --skip-done
+    int m_doneFailed = 0; // of those, the files whose rows say they could not be read
+    int m_doneNeedingPassword = 0; // and those that needed a password
     int m_exitCode = 0;
     bool m_readerGone = false; // what read standard output closed it
 };

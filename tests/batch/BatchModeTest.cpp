@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace
@@ -433,6 +434,7 @@ TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
 
 // A run that is stopped goes on where it stopped: the rows it finished, those of files that could
 // not be read too, are kept and their files left out, and the row it was cut off in is read again.
+// Its exit status and summary speak for the whole job, the rows already done included.
 TEST_F(BatchMode, ARunGoesOnWhereAnEarlierOneStopped)
 {
     const QString output = temp.filePath(QStringLiteral("run.jsonl"));
@@ -446,14 +448,71 @@ TEST_F(BatchMode, ARunGoesOnWhereAnEarlierOneStopped)
     // Stopped in the fifth row, after those of three files that could not be read.
     writeBytes(output, rows.mid(0, 4).join('\n') + '\n' + rows.at(4).left(20));
     const BatchResult resumed = runFolioscope(resume);
-    EXPECT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
+    EXPECT_EQ(resumed.exitCode, 3) << resumed.err.toStdString();
     EXPECT_FALSE(beforeSummary(resumed.err, 2, 0).contains(QStringLiteral(": metadata dump: ")));
-    EXPECT_TRUE(resumed.err.contains(QStringLiteral(", 4 already done, ")));
+    EXPECT_TRUE(resumed.err.contains(QStringLiteral(", 4 already done (3 of them not read), ")))
+        << resumed.err.toStdString();
     EXPECT_EQ(lines(readAll(output)), rows);
     const BatchResult done = runFolioscope(resume);
-    EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
+    EXPECT_EQ(done.exitCode, 3) << done.err.toStdString();
     EXPECT_FALSE(beforeSummary(done.err, 0, 0).contains(QStringLiteral(": metadata dump: ")));
     EXPECT_EQ(lines(readAll(output)), rows);
+
+    // Rows of other properties would not agree with these: refused before any file is read.
+    const BatchResult other
+        = runFolioscope(QStringList(resume).replaceInStrings("Title", "Author"));
+    EXPECT_EQ(other.exitCode, 2);
+    EXPECT_TRUE(other.err.contains("its rows hold other properties (title) than this run's "
+                                   "(author); give the same --properties"))
+        << other.err.toStdString();
+    EXPECT_EQ(lines(readAll(output)), rows);
+}
+
+// Rows that say the file's size and modification time are the file's only while it has them: a
+// file replaced since is read again, and its new row is the last.
+TEST_F(BatchMode, AResumeReadsAReplacedFileAgain)
+{
+    const QString output = temp.filePath(QStringLiteral("run.jsonl"));
+    const QString summary = temp.filePath(QStringLiteral("summary.json"));
+    const QStringList resume { "--batch", "--format", "jsonl", "--properties",
+        "Title,File Size,Date Modified", "-o", output, "--skip-done", output, "--summary", summary,
+        tree + "/a.pdf", tree + "/sub/b.PDF" };
+    ASSERT_EQ(runFolioscope(resume).exitCode, 0);
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        qsizetype rows;
+        int alreadyDone;
+    } cases[] = {
+        { "unchanged", [] {}, 2, 2 },
+        { "other content",
+            [&] {
+                writeTestPdf(tree + "/a.pdf", { { "/Title", "Changed title" } });
+            },
+            3, 1 },
+        { "only touched",
+            [&] {
+                QFile file(tree + "/sub/b.PDF");
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                file.setFileTime(
+                    QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime);
+            },
+            4, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const BatchResult again = runFolioscope(resume);
+        EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+        EXPECT_EQ(lines(readAll(output)).size(), c.rows);
+        const QJsonObject figures = QJsonDocument::fromJson(readAll(summary)).object();
+        EXPECT_EQ(figures.value("files").toInt(), 2);
+        EXPECT_EQ(figures.value("already_done").toInt(), c.alreadyDone);
+        EXPECT_EQ(figures.value("read").toInt(), 2);
+        EXPECT_EQ(figures.value("exit_status").toInt(), 0);
+    }
+    EXPECT_EQ(jsonObjects(readAll(output)).at(2).value("title").toString(), "Changed title");
 }
 
 // What the run cannot start on ends it with status 2 before it writes anything, the cause named.
