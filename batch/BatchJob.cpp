@@ -10,6 +10,7 @@
 #include "core/ErrorReport.h"
 #include "core/EventPump.h"
 #include "core/Failure.h"
+#include "core/NativePath.h"
 #include "core/Secrets.h"
 #include "extract/ExtractionRun.h"
 #include "extract/FileReader.h"
@@ -187,8 +188,8 @@ void BatchJob::runBatch()
         m_exitCode = 3;
     if (sink.runEnd().stopped)
         m_exitCode = 4;
-    // A stopped run writes the rows it finished as well.
-    writeResults(sink.collected(), streamed);
+    // A stopped run writes the rows it finished as well, beside a file it would replace.
+    writeResults(sink.collected(), streamed, sink.runEnd().stopped || stop.asked());
     if (stop.asked())
         m_exitCode = RunStop::kExitStatus;
     m_lock.reset();
@@ -389,19 +390,25 @@ bool BatchJob::openRowStream(std::optional<RowStream>& rows)
     return true;
 }
 
-void BatchJob::writeResults(const ResultsData& data, RowStream* rows)
+void BatchJob::writeResults(const ResultsData& data, RowStream* rows, bool stopped)
 {
     const BatchOptions& options = m_line.batch;
     const bool toStandardOutput = options.xlsxFile.isEmpty()
         && (options.outputFile.isEmpty() || options.outputFile == QLatin1String("-"));
-    const QString target = !options.xlsxFile.isEmpty() ? options.xlsxFile : options.outputFile;
+    QString target = !options.xlsxFile.isEmpty() ? options.xlsxFile : options.outputFile;
+    // A stopped run's text layout or workbook never replaces a file that was there before it.
+    if (!rows && stopped && m_lock && m_lock->replaces()) {
+        target += QStringLiteral(".partial");
+        printLine(m_err,
+            QStringLiteral("folioscope: stopped: the rows it finished go to %1; %2 stays as it was")
+                .arg(shownPath(target), shownPath(target.chopped(8))));
+    }
     try {
         if (rows) {
             rows->close();
         } else if (!options.xlsxFile.isEmpty()) {
-            const int cut = writeWorkbook(data,
-                options.xlsxFile == QLatin1String("-") ? QStringLiteral("/dev/stdout")
-                                                       : options.xlsxFile);
+            const int cut = writeWorkbook(
+                data, target == QLatin1String("-") ? QStringLiteral("/dev/stdout") : target);
             if (cut > 0)
                 printLine(m_err,
                     failureLine(target, QStringLiteral("workbook"),
@@ -410,7 +417,7 @@ void BatchJob::writeResults(const ResultsData& data, RowStream* rows)
                             .arg(cut)
                             .arg(XlsxSpreadsheet::kCellLimit)));
         } else if (!toStandardOutput) {
-            WriteResultsFile(data, options.outputFile, EventPump::never());
+            WriteResultsFile(data, target, EventPump::never());
         } else {
             try {
                 writeTextLayout(data, m_out);

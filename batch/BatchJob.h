@@ -72,8 +72,9 @@ private:
     void failWriting(const QString& target, const std::exception& failure);
     // Writes the run's figures into the --summary file as one JSON object.
     void writeSummary(const BatchSink& sink, qint64 milliseconds);
-    // Ends the row stream, or writes the text layout or the workbook.
-    void writeResults(const ResultsData& data, RowStream* rows);
+    // Ends the row stream, or writes the text layout or the workbook (after a stop, beside a file
+    // that was there before the run, as FILE.partial).
+    void writeResults(const ResultsData& data, RowStream* rows, bool stopped);
 
     std::FILE* m_out;
     std::FILE* m_err;

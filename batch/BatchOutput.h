@@ -69,6 +69,9 @@ public:
     OutputLock(const OutputLock&) = delete;
     OutputLock& operator=(const OutputLock&) = delete;
 
+    // True when the locked file was there before the run: a file it would replace.
+    bool replaces() const { return m_descriptor >= 0 && !m_made; }
+
 private:
     QByteArray m_path;
     int m_descriptor = -1;

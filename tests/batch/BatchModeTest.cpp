@@ -956,10 +956,15 @@ TEST_F(BatchFailureLines, AStoppedRunKeepsTheLinesOfTheFilesItFinished)
     writeBytes(files.at(3) + QStringLiteral(".sleep"), "");
     const QString expected = files.at(0) + QStringLiteral(": file details: no title here\n")
         + files.at(1) + QStringLiteral(": metadata dump: b is damaged\n");
+    // A file the text layout would replace stays as it was; the rows go beside it.
+    const QString earlier = temp.filePath(QStringLiteral("earlier.txt"));
+    writeBytes(earlier, "a complete earlier run\n");
     const QStringList formats[] = { {}, { QStringLiteral("--format"), QStringLiteral("jsonl") },
-        { QStringLiteral("--xlsx"), temp.filePath(QStringLiteral("out.xlsx")) } };
+        { QStringLiteral("--xlsx"), temp.filePath(QStringLiteral("out.xlsx")) },
+        { QStringLiteral("-o"), earlier } };
     for (const QStringList& format : formats) {
         const std::string what = format.join(' ').toStdString();
+        const bool besideEarlier = format.contains(earlier);
         QProcess process;
         process.setReadChannel(QProcess::StandardError);
         start(process,
@@ -979,8 +984,18 @@ TEST_F(BatchFailureLines, AStoppedRunKeepsTheLinesOfTheFilesItFinished)
         ASSERT_TRUE(process.waitForFinished(20000));
         EXPECT_EQ(process.exitCode(), 4) << what;
         err += process.readAllStandardError();
-        EXPECT_EQ(beforeSummary(QString::fromUtf8(err)), expected) << what;
+        EXPECT_EQ(beforeSummary(QString::fromUtf8(err)),
+            expected
+                + (besideEarlier ? QStringLiteral("folioscope: stopped: the rows it finished go to "
+                                                  "%1.partial; %1 stays as it was\n")
+                                       .arg(earlier)
+                                 : QString()))
+            << what;
         EXPECT_EQ(leftRunningAfterAWhile(), QStringList()) << what;
+        if (besideEarlier) {
+            EXPECT_EQ(readAll(earlier), "a complete earlier run\n");
+            EXPECT_EQ(lines(readAll(earlier + QStringLiteral(".partial"))).size(), 4); // a, b and c
+        }
         // The text layout too has the rows of the files it finished, and no other.
         if (format.isEmpty()) {
             const QList<QByteArray> rows = lines(process.readAllStandardOutput());
