@@ -201,13 +201,17 @@ void ProgressLine::fileDone()
             && !(terminal && m_done >= m_total)))
         return;
     m_lastShown = m_clock.elapsed();
-    const double seconds = std::max(0.001, m_clock.elapsed() / 1000.0);
-    const double rate = m_done / seconds;
-    const int left = rate > 0 ? int((m_total - m_done) / rate + 0.5) : 0;
-    const char* const format = m_style == Style::Lines
-        ? "%d/%d files, %.0f files/s, %d:%02d left\n"
-        : "\r\033[K%d/%d files, %.0f files/s, %d:%02d left";
-    std::fprintf(m_stream, format, m_done, m_total, rate, left / 60, left % 60);
+    const char* const start = m_style == Style::Lines ? "" : "\r\033[K";
+    const char* const end = m_style == Style::Lines ? "\n" : "";
+    // A rate from less than a second of work says little of the rest: until then, only the count.
+    if (m_clock.elapsed() < 1000) {
+        std::fprintf(m_stream, "%s%d/%d files%s", start, m_done, m_total, end);
+    } else {
+        const double rate = m_done / (m_clock.elapsed() / 1000.0);
+        const int left = int((m_total - m_done) / rate + 0.5);
+        std::fprintf(m_stream, "%s%d/%d files, %.0f files/s, %d:%02d left%s", start, m_done,
+            m_total, rate, left / 60, left % 60, end);
+    }
     std::fflush(m_stream);
     m_shown = m_style == Style::Terminal;
 }

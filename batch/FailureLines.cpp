@@ -18,10 +18,14 @@ QString failureLine(const QString& path, const QString& source, const QString& m
     return escapeControlCharacters(QStringLiteral("%1: %2: %3").arg(where, source, message));
 }
 
-QString fileErrors(const FileRecord& record)
+namespace
+{
+// What failed for a file, each as "what failed: why"; why the dump program could not read it
+// first, unless it is the run's own reason.
+QStringList errorParts(const FileRecord& record, bool withTheRuns)
 {
     QStringList parts;
-    if (!record.unread.isEmpty())
+    if (!record.unread.isEmpty() && (withTheRuns || !record.unreadOfTheRun))
         parts.append(QStringLiteral("metadata dump: %1").arg(record.unread));
     for (const FailedStep& failure : record.failures) {
         const QString part = QStringLiteral("%1: %2").arg(failure.source, failure.message);
@@ -29,7 +33,13 @@ QString fileErrors(const FileRecord& record)
         if (!parts.contains(part))
             parts.append(part);
     }
-    return parts.join(QStringLiteral("; "));
+    return parts;
+}
+} // namespace
+
+QString fileErrors(const FileRecord& record)
+{
+    return errorParts(record, true).join(QStringLiteral("; "));
 }
 
 FailureLines::FailureLines(std::FILE* stream, const QStringList& paths)
@@ -48,13 +58,14 @@ FailureLines::FailureLines(std::FILE* stream, const QStringList& paths)
 
 void FailureLines::print(const FileRecord& record)
 {
-    for (const FailedStep& failure : record.failures)
-        say(record.path(), failureLine(record.path(), failure.source, failure.message));
     if (!record.unread.isEmpty() && record.unreadOfTheRun)
         sayOnce(failureLine(QString(), QStringLiteral("metadata dump"), record.unread));
-    else if (!record.unread.isEmpty())
+    // One line for the file, its path once.
+    const QStringList parts = errorParts(record, false);
+    if (!parts.isEmpty())
         say(record.path(),
-            failureLine(record.path(), QStringLiteral("metadata dump"), record.unread));
+            escapeControlCharacters(shownPath(record.path()) + QStringLiteral(": ")
+                + parts.join(QStringLiteral("; "))));
     std::fflush(m_stream);
 }
 

@@ -190,7 +190,7 @@ TEST_F(BatchMode, OurHelpersAndAnotherDumpProgramReportTheSameFailuresAtAnyNumbe
         // Files that need a password outweigh those that cannot be read at all.
         EXPECT_EQ(ours.exitCode, lockedFailure ? 3 : 1);
         EXPECT_TRUE(ours.err.contains(
-            tree + QStringLiteral("/broken.pdf: metadata dump: not a PDF file\n")))
+            tree + QStringLiteral("/broken.pdf: metadata dump: not a PDF file; ")))
             << ours.err.toStdString();
         EXPECT_TRUE(ours.err.contains(tree + QStringLiteral("/gone.pdf: ")))
             << ours.err.toStdString();
@@ -419,8 +419,11 @@ TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
             const auto changed = c.values.find(key);
             const char* expected = changed == c.values.end() ? plainValue : changed->second;
             const QJsonValue value = row.value(key);
+            // yes/no are booleans.
+            const QString text
+                = value.isBool() ? QString(value.toBool() ? "yes" : "no") : value.toString();
             if (expected)
-                EXPECT_EQ(value.toString(), QString::fromUtf8(expected)) << key.toStdString();
+                EXPECT_EQ(text, QString::fromUtf8(expected)) << key.toStdString();
             else
                 EXPECT_TRUE(value.isNull())
                     << key.toStdString() << " " << value.toString().toStdString();
@@ -563,7 +566,8 @@ TEST_F(BatchMode, ExitStatusAndErrorStreamSayAsMuchAsAsked)
         { { sub }, 0, summary(2, 0) },
         // Not a terminal: the first line once the first file is done, then every few seconds.
         { { "--progress", sub }, 0,
-            "1/2 files, \\d+ files/s, \\d+:\\d\\d left\n(2/2 files[^\n]*\n)?" + summary(2, 0) },
+            // No rate from less than a second of work.
+            "1/2 files\n(2/2 files\n)?" + summary(2, 0) },
         { { "-q", sub }, 0, "" },
         // Files that need a password outweigh those that cannot be read at all.
         { { "--properties", "Title", tree }, 3,
@@ -910,8 +914,7 @@ TEST_F(BatchFailureLines, ComeFileByFileInListOrderInEveryFormat)
     const QStringList files { a, b, c, d, b, e };
     const QString expected = b + QStringLiteral(": file details: no title here\n") + c
         + QStringLiteral(": metadata dump: c is damaged\n") + d
-        + QStringLiteral(": file details: nothing to read\n") + d
-        + QStringLiteral(": metadata dump: d is damaged\n");
+        + QStringLiteral(": metadata dump: d is damaged; file details: nothing to read\n");
     const QStringList base { QStringLiteral("--properties"),
         QStringLiteral("Title,Number Of Pages") };
     const QString workbook = temp.filePath(QStringLiteral("out.xlsx"));
