@@ -189,7 +189,7 @@ void BatchJob::runBatch()
     if (sink.runEnd().stopped)
         m_exitCode = 4;
     // A stopped run writes the rows it finished as well, beside a file it would replace.
-    writeResults(sink.collected(), streamed, sink.runEnd().stopped || stop.asked());
+    writeResults(sink, streamed, sink.runEnd().stopped || stop.asked());
     if (stop.asked())
         m_exitCode = RunStop::kExitStatus;
     m_lock.reset();
@@ -390,8 +390,11 @@ bool BatchJob::openRowStream(std::optional<RowStream>& rows)
     return true;
 }
 
-void BatchJob::writeResults(const ResultsData& data, RowStream* rows, bool stopped)
+void BatchJob::writeResults(const BatchSink& sink, RowStream* rows, bool stopped)
 {
+    const ResultsData& data = sink.collected();
+    const QStringList& headers = data.headers;
+    const std::vector<std::vector<Field>>& fields = sink.fields();
     const BatchOptions& options = m_line.batch;
     const bool toStandardOutput = options.xlsxFile.isEmpty()
         && (options.outputFile.isEmpty() || options.outputFile == QLatin1String("-"));
@@ -407,15 +410,21 @@ void BatchJob::writeResults(const ResultsData& data, RowStream* rows, bool stopp
         if (rows) {
             rows->close();
         } else if (!options.xlsxFile.isEmpty()) {
-            const int cut = writeWorkbook(
-                data, target == QLatin1String("-") ? QStringLiteral("/dev/stdout") : target);
-            if (cut > 0)
+            const WorkbookLosses losses = writeWorkbook(headers, fields,
+                target == QLatin1String("-") ? QStringLiteral("/dev/stdout") : target);
+            if (losses.cut > 0)
                 printLine(m_err,
                     failureLine(target, QStringLiteral("workbook"),
                         QStringLiteral("%1 values longer than a cell holds (%2 characters) were "
                                        "cut")
-                            .arg(cut)
+                            .arg(losses.cut)
                             .arg(XlsxSpreadsheet::kCellLimit)));
+            if (losses.withNul > 0)
+                printLine(m_err,
+                    failureLine(target, QStringLiteral("workbook"),
+                        QStringLiteral("%1 values held a NUL, which a workbook cannot store; it "
+                                       "was left out of them")
+                            .arg(losses.withNul)));
         } else if (!toStandardOutput) {
             WriteResultsFile(data, target, EventPump::never());
         } else {

@@ -74,7 +74,7 @@ private:
     void writeSummary(const BatchSink& sink, qint64 milliseconds);
     // Ends the row stream, or writes the text layout or the workbook (after a stop, beside a file
     // that was there before the run, as FILE.partial).
-    void writeResults(const ResultsData& data, RowStream* rows, bool stopped);
+    void writeResults(const BatchSink& sink, RowStream* rows, bool stopped);
 
     std::FILE* m_out;
     std::FILE* m_err;

@@ -10,6 +10,7 @@
 #include "output/ResultsText.h"
 #include "output/XlsxSpreadsheet.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -231,7 +232,7 @@ void BatchSink::begin(const QStringList& headers, int files)
 {
     m_machine.emplace(headers, m_times, m_formulaGuard);
     m_kept.headers = m_keep == Keep::Values ? m_machine->headers() : headers;
-    if (m_keep != Keep::Nothing)
+    if (m_keep == Keep::Texts)
         m_kept.rows.reserve(size_t(files));
     if (m_rows)
         m_rows->write(m_machine->headerLine(m_format));
@@ -253,13 +254,9 @@ bool BatchSink::take(FileRecord record)
     case Keep::Texts:
         m_kept.rows.push_back({ std::move(record.cells), true });
         break;
-    case Keep::Values: {
-        QStringList texts;
-        for (const Field& field : m_machine->fields(record, fileErrors(record)))
-            texts.append(field.text);
-        m_kept.rows.push_back({ std::move(texts), true });
+    case Keep::Values:
+        m_fields.push_back(m_machine->fields(record, fileErrors(record)));
         break;
-    }
     }
     return true;
 }
@@ -293,7 +290,37 @@ void copyInPlace(const QString& workbook, const QString& target)
 }
 } // namespace
 
-int writeWorkbook(const ResultsData& data, const QString& path)
+namespace
+{
+// Writes one typed field into its cell; false when a text was cut to what a cell holds.
+bool writeField(XlsxSpreadsheet& sheet, int row, int column, const Field& field)
+{
+    switch (field.kind) {
+    case Field::Kind::None:
+        return true;
+    case Field::Kind::Number:
+        sheet.setCellNumber(row, column, field.text.toDouble());
+        return true;
+    case Field::Kind::YesNo:
+        sheet.setCellBoolean(row, column, field.text == QLatin1String("yes"));
+        return true;
+    case Field::Kind::Time: {
+        const QDateTime time = QDateTime::fromString(field.text, Qt::ISODate);
+        if (time.isValid()) {
+            sheet.setCellTime(row, column, time);
+            return true;
+        }
+        break;
+    }
+    case Field::Kind::Text:
+        break;
+    }
+    return sheet.setCellText(row, column, field.text);
+}
+} // namespace
+
+WorkbookLosses writeWorkbook(
+    const QStringList& headers, const std::vector<std::vector<Field>>& rows, const QString& path)
 {
     // The workbook is made beside the file it replaces, so that it is renamed within one file
     // system; one copied into a device is made in the private temporary folder.
@@ -303,19 +330,24 @@ int writeWorkbook(const ResultsData& data, const QString& path)
     NoDesktop desktop;
     XlsxSpreadsheet sheet(desktop, folder);
     // Every value as it was read: unlike the window's export, nothing is taken out of it.
-    int cut = 0;
+    WorkbookLosses losses;
     sheet.addWorkbook();
-    for (int column = 0; column < data.columnCount(); ++column)
-        sheet.setCellText(1, column + 1, data.headers.at(column));
-    for (int row = 0; row < data.rowCount(); ++row)
-        for (int column = 0; column < data.columnCount(); ++column)
-            if (!sheet.setCellText(row + 2, column + 1, data.cell(row, column)))
-                ++cut;
+    for (qsizetype column = 0; column < headers.size(); ++column)
+        sheet.setCellText(1, int(column) + 1, headers.at(column));
+    for (size_t row = 0; row < rows.size(); ++row) {
+        for (size_t column = 0; column < rows[row].size(); ++column) {
+            const Field& field = rows[row][column];
+            if (field.text.contains(QChar(0)))
+                ++losses.withNul;
+            if (!writeField(sheet, int(row) + 2, int(column) + 1, field))
+                ++losses.cut;
+        }
+    }
     sheet.fitColumns();
     sheet.makeVisible();
     if (target.inPlace) {
         copyInPlace(sheet.path(), target.path);
-        return cut;
+        return losses;
     }
     // A workbook that replaces a file keeps that file's permissions.
     const QFileInfo replaced(target.path);
@@ -328,5 +360,5 @@ int writeWorkbook(const ResultsData& data, const QString& path)
         QFile::remove(sheet.path());
         throw Failure(QString::fromStdString(error.message()));
     }
-    return cut;
+    return losses;
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <vector>
 
 // What a batch run writes besides its failure lines: the streamed tsv, csv and jsonl rows, the
 // progress line on a terminal, and at the end the aligned text layout or the workbook.
@@ -124,7 +125,7 @@ public:
     {
         Nothing, // the rows are streamed
         Texts, // the cells as the window shows them, for the text layout
-        Values, // the machine formats' fields as text, "Error" last, for the workbook
+        Values, // the machine formats' typed fields, "Error" last, for the workbook
     };
 
     // With `rows`, the rows are streamed in `format`, the header line first; otherwise kept as
@@ -138,8 +139,11 @@ public:
     bool take(FileRecord record) override;
     void end(const RunEnd& end) override { m_end = end; }
 
-    // The kept rows, every one ticked.
+    // The kept rows as the window shows them (Keep::Texts), every one ticked; with Keep::Values
+    // only the headers, "Error" last.
     const ResultsData& collected() const { return m_kept; }
+    // The kept rows' typed fields (Keep::Values).
+    const std::vector<std::vector<Field>>& fields() const { return m_fields; }
     const RunEnd& runEnd() const { return m_end; }
     // The files that could not be read (wholly or in part), and those that need a password.
     int failed() const { return m_failed; }
@@ -155,6 +159,7 @@ private:
     bool m_formulaGuard;
     std::optional<MachineRows> m_machine;
     ResultsData m_kept;
+    std::vector<std::vector<Field>> m_fields;
     RunEnd m_end;
     int m_failed = 0;
     int m_needingPassword = 0;
@@ -163,7 +168,15 @@ private:
 // Writes the aligned layout to a stream as it is rendered. Throws Failure.
 void writeTextLayout(const ResultsData& data, std::FILE* stream);
 
-// Writes the rows, exactly as kept, into a workbook beside its final name and moves it there: every
-// cell text, the header row first. Returns the number of values cut to what a cell holds. Throws
-// Failure.
-int writeWorkbook(const ResultsData& data, const QString& path);
+// What a workbook could not hold as it was read.
+struct WorkbookLosses
+{
+    int cut = 0; // values cut to what a cell holds
+    int withNul = 0; // values that held a NUL, which a workbook cannot store: left out of them
+};
+
+// Writes the rows into a workbook beside its final name and moves it there, the header row first:
+// numbers as number cells, times as date cells (the time as its text gives it), yes/no as
+// booleans, the rest as text. Throws Failure.
+WorkbookLosses writeWorkbook(
+    const QStringList& headers, const std::vector<std::vector<Field>>& rows, const QString& path);

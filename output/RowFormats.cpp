@@ -164,11 +164,11 @@ Field valueField(ValueKind kind, bool yesNo, const QVariant& value, TimeStyle ti
         return countField(value.toString());
     case ValueKind::Time:
         if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
-            return { Field::Kind::Text, machineTime(value.toDateTime(), times) };
+            return { Field::Kind::Time, machineTime(value.toDateTime(), times) };
         return {};
     case ValueKind::DocumentTime:
         if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
-            return { Field::Kind::Text, documentTime(value.toDateTime(), times) };
+            return { Field::Kind::Time, documentTime(value.toDateTime(), times) };
         return {};
     }
     return {};
@@ -376,6 +376,7 @@ QByteArray MachineRows::rowLine(
             line += values[c].text.toLatin1();
             break;
         case Field::Kind::Text:
+        case Field::Kind::Time:
             appendJsonString(line, values[c].text);
             break;
         case Field::Kind::YesNo:

@@ -69,6 +69,7 @@ struct Field
         None,
         Number, // `text` holds its decimal digits
         Text,
+        Time, // `text` holds the time in ISO 8601: a date in the workbook
         YesNo, // `text` is "yes" or "no": a boolean where a format has them
     };
     Kind kind = Kind::None;

@@ -2,6 +2,7 @@
 // generated folders, compared with what the window saves for the same files.
 #include "tests/batch/BatchProcess.h"
 #include "tests/dumptool/TestDocument.h"
+#include "tests/output/SheetReader.h"
 #include "tests/support/TestPdf.h"
 #include "tests/support/WindowFixture.h"
 
@@ -1055,6 +1056,26 @@ TEST_F(BatchMode, MachineFormatsCarryTheValuesAsReadWhateverTheLocaleAndZone)
         EXPECT_TRUE(unread.value("pdf_version").isNull());
         EXPECT_TRUE(unread.value("error").toString().startsWith("metadata dump: "));
     }
+
+    // The workbook is typed: a number cell for the pages, a date cell, a boolean, text as read,
+    // and it says what a cell cannot store.
+    const QString padded = tree + QStringLiteral("/padded.pdf");
+    writeTestPdf(padded, { { "/Title", std::string("  pad\0ded  ", 11) } });
+    const QString workbook = temp.filePath(QStringLiteral("typed.xlsx"));
+    const BatchResult typed = runFolioscope({ "--batch", "--utc", "--xlsx", workbook,
+        "--properties", "Title,Number Of Pages,Date Modified,Tagged", b, padded });
+    EXPECT_EQ(typed.exitCode, 0) << typed.err.toStdString();
+    EXPECT_TRUE(typed.err.contains(workbook
+        + ": workbook: 1 values held a NUL, which a workbook cannot store; it was left out of "
+          "them\n"))
+        << typed.err.toStdString();
+    const SheetContents sheet = readSheet(workbook);
+    EXPECT_EQ(sheet.cells.at({ 3, 2 }).trimmed(), "padded");
+    EXPECT_EQ(sheet.cells.at({ 2, 3 }), "0"); // a number cell: the test document has no pages
+    EXPECT_EQ(sheet.cells.at({ 2, 4 }).toDouble(),
+        QDate(1899, 12, 30).daysTo(QDate(2026, 12, 8)) + (7 * 3600 + 17 * 60 + 24) / 86400.0);
+    EXPECT_EQ(sheet.cells.at({ 2, 5 }), "0"); // FALSE
+    EXPECT_EQ(sheet.cellTypes.count("b"), 2);
 }
 
 TEST_F(BatchMode, PathsFromAListFileOrStandardInput)
