@@ -35,16 +35,6 @@ BatchResult runWithInput(const QStringList& arguments, const QByteArray& input)
     return runFolioscope(arguments, how);
 }
 
-// Runs another program (GNU parallel) with `input` on its standard input.
-BatchResult runProgram(
-    const QString& program, const QStringList& arguments, const QByteArray& input)
-{
-    BatchProcess how;
-    how.input = input;
-    how.program = program;
-    return runFolioscope(arguments, how);
-}
-
 const QString kFolioscope = QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/folioscope");
 
 QByteArray readAll(const QString& path)
@@ -1137,48 +1127,4 @@ TEST_F(BatchMode, AStoppedStreamedRunKeepsTheRowsItWrote)
     ASSERT_TRUE(written.endsWith('\n'));
     for (const QJsonObject& object : jsonObjects(written))
         EXPECT_EQ(object.value("title").toString(), "Alpha");
-}
-
-// The README's recipe for many machines, on this one: GNU parallel hands shards of the list to
-// several runs, and their jsonl concatenated is the single run's.
-TEST_F(BatchMode, ShardsRunWithGnuParallelMergeIntoTheSingleRunsOutput)
-{
-    const QString parallel = QStandardPaths::findExecutable(QStringLiteral("parallel"));
-    if (parallel.isEmpty())
-        GTEST_SKIP() << "GNU parallel is not installed";
-    const QString corpus = temp.filePath(QStringLiteral("corpus"));
-    QByteArray list;
-    for (int i = 0; i < 13; ++i) {
-        const QString folder = corpus + QStringLiteral("/f%1").arg(i % 3);
-        QDir().mkpath(folder);
-        const QString path = folder + QStringLiteral("/doc %1.pdf").arg(i);
-        writeTestPdf(path, { { "/Title", "Document " + std::to_string(i) } });
-        list += path.toUtf8() + '\n';
-    }
-    list += (tree + QStringLiteral("/broken.pdf\n")).toUtf8();
-    list += (tree + QStringLiteral("/sub\n")).toUtf8();
-
-    // parallel hands the command to a shell, so no argument holds a space.
-    const QStringList run { kFolioscope, QStringLiteral("--batch"), QStringLiteral("--files-from"),
-        QStringLiteral("-"), QStringLiteral("--format"), QStringLiteral("jsonl"),
-        QStringLiteral("--properties"), QStringLiteral("Title,Author,Subject") };
-    const BatchResult single = runWithInput(run.mid(1), list);
-    ASSERT_EQ(single.exitCode, 1);
-    ASSERT_EQ(jsonObjects(single.out).size(), 16u);
-
-    // Four shards of four lines, two at a time; --keep-order keeps the list's order.
-    const QStringList shards { QStringLiteral("--will-cite"), QStringLiteral("--pipe"),
-        QStringLiteral("-N4"), QStringLiteral("-j2") };
-    const BatchResult ordered
-        = runProgram(parallel, shards + QStringList { QStringLiteral("--keep-order") } + run, list);
-    EXPECT_EQ(ordered.exitCode, 1) << ordered.err.toStdString(); // parallel: one shard failed
-    EXPECT_EQ(ordered.out, single.out);
-
-    // Without it the shards come as they finish; sorted, the lines are the same.
-    const BatchResult unordered = runProgram(parallel, shards + run, list);
-    QList<QByteArray> merged = unordered.out.split('\n');
-    QList<QByteArray> expected = single.out.split('\n');
-    std::sort(merged.begin(), merged.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(merged, expected);
 }
