@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace
@@ -161,6 +162,34 @@ TEST(CommandLineParsing, HelpAndVersion)
         EXPECT_TRUE(help.contains(QStringLiteral("  %1: ").arg(format.name))) << format.name;
     EXPECT_TRUE(help.contains(QStringLiteral("-j, --jobs N")));
     EXPECT_TRUE(help.contains(QStringLiteral("(default %1;").arg(kDefaultTimeoutSeconds)));
+}
+
+// The manual page lists the options --help lists, no more and no fewer.
+TEST(CommandLineParsing, TheManualAndTheHelpListTheSameOptions)
+{
+    QFile manual(QStringLiteral(FOLIOSCOPE_MANUAL));
+    ASSERT_TRUE(manual.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(manual.readAll());
+    const qsizetype start = page.indexOf(".SS Options\n");
+    const qsizetype end = page.indexOf("\n.SS ", start + 1);
+    ASSERT_GT(start, 0);
+    // The option a .TP paragraph of the section names first.
+    QStringList inManual { "batch" }; // the synopsis's
+    const QStringList paragraphs = page.mid(start, end - start).split(".TP\n");
+    static const QRegularExpression manualName(QStringLiteral("\\\\-\\\\-((?:\\\\-|[a-z0-9])+)"));
+    for (const QString& paragraph : paragraphs.mid(1)) {
+        const QRegularExpressionMatch match = manualName.match(paragraph.section('\n', 0, 0));
+        if (match.hasMatch())
+            inManual.append(match.captured(1).remove(QStringLiteral("\\")));
+    }
+    QStringList inHelp;
+    static const QRegularExpression helpName(QStringLiteral("^  (?:-., )?--([a-z0-9-]+)"));
+    for (const QString& line : usageText().split('\n'))
+        if (const QRegularExpressionMatch match = helpName.match(line); match.hasMatch())
+            inHelp.append(match.captured(1));
+    inManual.sort();
+    inHelp.sort();
+    EXPECT_EQ(inManual, inHelp);
 }
 
 TEST(PasswordFile, AFilesOwnPasswordsComeFirstThenEveryLineInTurnEachOnce)
