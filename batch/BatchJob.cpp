@@ -76,6 +76,37 @@ QString summaryLine(const RunEnd& end, int failed, std::optional<int> alreadyDon
 }
 
 // A password: a line of at most 64 KiB, a file of at most 16 MiB.
+// Hands the records of several extraction runs, one per piece of a streamed list, to one sink as if
+// they were one run's: begun once, their ends added up.
+class ChunkSink : public RecordSink
+{
+public:
+    explicit ChunkSink(RecordSink& sink)
+        : m_sink(sink)
+    { }
+
+    void begin(const QStringList& headers, int files) override
+    {
+        if (!m_begun)
+            m_sink.begin(headers, files);
+        m_begun = true;
+    }
+    bool take(FileRecord record) override { return m_sink.take(std::move(record)); }
+    void end(const RunEnd& end) override
+    {
+        m_end.files += end.files;
+        m_end.done += end.done;
+        m_end.stopped = m_end.stopped || end.stopped;
+        m_sink.end(m_end);
+    }
+    const RunEnd& runEnd() const { return m_end; }
+
+private:
+    RecordSink& m_sink;
+    bool m_begun = false;
+    RunEnd m_end;
+};
+
 const RecordBounds kPasswordBounds { qint64(64) << 10, qint64(16) << 20 };
 
 // The jsonl keys of the properties, sorted.
@@ -146,59 +177,80 @@ void BatchJob::runBatch()
     const std::optional<PasswordList> passwords = readPasswords();
     if (!passwords)
         return;
-    std::optional<QStringList> paths = gatherInputs();
-    if (!paths)
-        return;
-    const bool listedAny = !paths->isEmpty();
+    const BatchOptions& options = m_line.batch;
+    // A list that streams is read while the files it named first are: its paths come later.
+    std::optional<QStringList> paths;
+    if (!listsStream(options)) {
+        paths = gatherInputs();
+        if (!paths)
+            return;
+    }
+    bool listedAny = paths && !paths->isEmpty();
     // From here on a signal stops the run, which keeps what it finished.
     RunStop stop;
-    if (!lockOutput() || !leaveOutDone(*paths))
+    if (!lockOutput() || !readDone())
         return;
-    const BatchOptions& options = m_line.batch;
+    if (paths)
+        leaveOutDone(*paths);
     const ChosenColumns columns(options.properties);
-    FileReader reader(programFolder(), *paths, jobCount(options),
-        ProcessLimits::withTimeoutSeconds(options.timeoutSeconds));
     // tsv, csv and jsonl: each row is written when its file is done and kept no longer, so
     // memory does not grow with the rows.
     std::optional<RowStream> rows;
     if (options.format != BatchFormat::Text && !openRowStream(rows))
         return;
     RowStream* const streamed = rows ? &*rows : nullptr;
-    FailureLines failureLines(m_err, *paths);
-    ProgressLine progress(
-        m_err, int(paths->size()), ProgressLine::styleFor(m_err, options.progress, options.quiet));
+    FailureLines failureLines(m_err, paths ? *paths : QStringList());
+    ProgressLine progress(m_err, paths ? int(paths->size()) : 0,
+        ProgressLine::styleFor(m_err, options.progress, options.quiet));
     BatchSink sink(failureLines, progress, streamed, rowFormatOf(options.format),
         options.xlsxFile.isEmpty() ? BatchSink::Keep::Texts : BatchSink::Keep::Values,
         options.utc ? TimeStyle::Utc : TimeStyle::Local, options.csvFormulaGuard);
-    ExtractionRun run({ *paths, columns,
-        [&](const FailedStep& failure) {
-            progress.clear();
-            failureLines.print(failure);
-        },
-        [&passwords](const QString& path, int refused) { return passwords->next(path, refused); },
-        reader.details(), reader.tool(), sink });
-    stop.whenAsked([&run] { run.stop(); });
-    run.run();
-    stop.whenAsked({});
+    ChunkSink chunks(sink);
+    // Reads the files of one piece of the list into the sink; false once the run is stopped.
+    const auto runChunk = [&](const QStringList& chunk) {
+        FileReader reader(programFolder(), chunk, jobCount(options),
+            ProcessLimits::withTimeoutSeconds(options.timeoutSeconds));
+        ExtractionRun run({ chunk, columns,
+            [&](const FailedStep& failure) {
+                progress.clear();
+                failureLines.print(failure);
+            },
+            [&passwords](
+                const QString& path, int refused) { return passwords->next(path, refused); },
+            reader.details(), reader.tool(), chunks });
+        stop.whenAsked([&run] { run.stop(); });
+        run.run();
+        stop.whenAsked({});
+        return !chunks.runEnd().stopped && !stop.asked();
+    };
+    if (paths) {
+        runChunk(*paths);
+    } else {
+        // A list that could not be read before any file was leaves nothing written.
+        const std::optional<bool> listed = runStreamed(runChunk, progress);
+        if (!listed)
+            return;
+        listedAny = *listed;
+    }
     progress.clear();
     // The files an earlier run did count as this run's own.
     if (failureLines.any() || m_doneFailed > 0)
-        m_exitCode = 1;
+        m_exitCode = std::max(m_exitCode, 1);
     if (sink.needingPassword() > 0 || m_doneNeedingPassword > 0)
-        m_exitCode = 3;
-    if (sink.runEnd().stopped)
+        m_exitCode = std::max(m_exitCode, 3);
+    if (chunks.runEnd().stopped)
         m_exitCode = 4;
     // A stopped run writes the rows it finished as well, beside a file it would replace.
-    writeResults(sink, streamed, sink.runEnd().stopped || stop.asked());
+    writeResults(sink, streamed, chunks.runEnd().stopped || stop.asked());
     if (stop.asked())
         m_exitCode = RunStop::kExitStatus;
     m_lock.reset();
     if (!options.summaryFile.isEmpty())
-        writeSummary(sink, clock.elapsed());
+        writeSummary(sink, chunks.runEnd(), clock.elapsed());
     // A run that found nothing to read has said so already.
     if (!options.quiet && listedAny && !m_readerGone)
         printLine(m_err,
-            summaryLine(sink.runEnd(), sink.failed(),
+            summaryLine(chunks.runEnd(), sink.failed(),
                 options.skipDone.isEmpty() ? std::nullopt : std::optional<int>(m_alreadyDone),
                 m_doneFailed, clock.elapsed()));
 }
@@ -251,29 +303,116 @@ std::optional<QStringList> BatchJob::gatherInputs()
         m_exitCode = 2;
         return std::nullopt;
     }
+    leaveOutOtherShards(paths);
+    if (paths.isEmpty())
+        sayNothingToRead();
+    if (!checkClash(paths))
+        return std::nullopt;
+    return paths;
+}
+
+void BatchJob::leaveOutOtherShards(QStringList& paths) const
+{
+    const BatchOptions& options = m_line.batch;
     if (options.shardCount > 0)
         paths.removeIf([&](const QString& path) {
             return shardOf(path, options.shardCount) != options.shard;
         });
-    if (paths.isEmpty() && !options.quiet)
+}
+
+void BatchJob::sayNothingToRead() const
+{
+    const BatchOptions& options = m_line.batch;
+    if (!options.quiet)
         printLine(m_err,
             QStringLiteral("folioscope: no file to read (folders are searched for *.%1)")
                 .arg(options.extensions.join(QStringLiteral(", *."))));
-    const QString clash = outputClash(options, paths);
-    if (!clash.isEmpty()) {
-        printUsageError(m_err, clash);
-        m_exitCode = 2;
-        return std::nullopt;
-    }
-    return paths;
 }
 
-bool BatchJob::leaveOutDone(QStringList& paths)
+bool BatchJob::checkClash(const QStringList& paths)
+{
+    const QString clash = outputClash(m_line.batch, paths);
+    if (clash.isEmpty())
+        return true;
+    printUsageError(m_err, clash);
+    m_exitCode = 2;
+    return false;
+}
+
+namespace
+{
+// Thrown to end the reading of a streamed list.
+struct ListingEnded
+{
+};
+} // namespace
+
+std::optional<bool> BatchJob::runStreamed(
+    const std::function<bool(const QStringList& chunk)>& runChunk, ProgressLine& progress)
+{
+    const BatchOptions& options = m_line.batch;
+    QStringList pending;
+    bool listedAny = false;
+    bool ranAny = false;
+    // The files listed so far are read before the list goes on.
+    const auto readPending = [&] {
+        leaveOutOtherShards(pending);
+        listedAny = listedAny || !pending.isEmpty();
+        if (!checkClash(pending))
+            throw ListingEnded();
+        leaveOutDone(pending);
+        progress.addFiles(int(pending.size()));
+        ranAny = true;
+        const bool goOn = runChunk(pending);
+        pending.clear();
+        if (!goOn)
+            throw ListingEnded();
+    };
+    try {
+        collectInputs(
+            options,
+            [&](const SkippedPath& skipped) {
+                if (!skipped.leftOut)
+                    m_exitCode = std::max(m_exitCode, 1);
+                else if (options.quiet)
+                    return;
+                printLine(m_err,
+                    failureLine(skipped.path, QStringLiteral("folder walk"), skipped.reason));
+            },
+            [&](const QString& path) { pending.append(path); },
+            [&] {
+                if (!pending.isEmpty())
+                    readPending();
+            },
+            RunStop::wakeDescriptor());
+        // The rest, and for a list without any file the header the formats begin with.
+        if (!pending.isEmpty() || !ranAny)
+            readPending();
+    } catch (const ListingEnded&) {
+        if (!ranAny)
+            return std::nullopt;
+    } catch (const ReadingStopped&) {
+        m_exitCode = RunStop::kExitStatus;
+        if (!ranAny)
+            return std::nullopt;
+    } catch (const ListFileFailure& e) {
+        printLine(
+            m_err, failureLine(e.list(), QStringLiteral("list of files"), describeFailure(e)));
+        m_exitCode = 2;
+        if (!ranAny)
+            return std::nullopt;
+    }
+    if (!listedAny && m_exitCode == 0)
+        sayNothingToRead();
+    return listedAny;
+}
+
+bool BatchJob::readDone()
 {
     const BatchOptions& options = m_line.batch;
     if (options.skipDone.isEmpty())
         return true;
-    std::optional<DoneRows> done;
+    std::optional<DoneRows>& done = m_done;
     try {
         done.emplace(options.skipDone, RunStop::wakeDescriptor());
     } catch (const ReadingStopped&) {
@@ -307,6 +446,14 @@ bool BatchJob::leaveOutDone(QStringList& paths)
         failWriting(output, Failure(file.errorString()));
         return false;
     }
+    return true;
+}
+
+void BatchJob::leaveOutDone(QStringList& paths)
+{
+    const std::optional<DoneRows>& done = m_done;
+    if (!done)
+        return;
     const qsizetype listed = paths.size();
     paths.removeIf([&](const QString& path) {
         if (!done->holds(path))
@@ -324,8 +471,7 @@ bool BatchJob::leaveOutDone(QStringList& paths)
         }
         return true;
     });
-    m_alreadyDone = int(listed - paths.size());
-    return true;
+    m_alreadyDone += int(listed - paths.size());
 }
 
 bool BatchJob::lockOutput()
@@ -347,9 +493,8 @@ bool BatchJob::lockOutput()
     return true;
 }
 
-void BatchJob::writeSummary(const BatchSink& sink, qint64 milliseconds)
+void BatchJob::writeSummary(const BatchSink& sink, const RunEnd& end, qint64 milliseconds)
 {
-    const RunEnd& end = sink.runEnd();
     const int failed = sink.failed() + m_doneFailed;
     const int done = end.done + m_alreadyDone;
     const QJsonObject summary {

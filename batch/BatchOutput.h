@@ -101,6 +101,8 @@ public:
     ProgressLine(std::FILE* stream, int total, Style style);
     ~ProgressLine();
 
+    // More files to read, from a list that streams.
+    void addFiles(int files) { m_total += files; }
     // Takes the line away, so that other lines can be printed; the next file done shows it again.
     void clear();
     void fileDone();

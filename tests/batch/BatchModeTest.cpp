@@ -1105,6 +1105,38 @@ TEST_F(BatchMode, PathsFromAListFileOrStandardInput)
     EXPECT_TRUE(nulLines.at(2).contains("\tBroken name\t"));
 }
 
+// A list on standard input is read as it comes: the files it names first are read while the rest
+// is still on its way, and the rows keep the list's order.
+TEST_F(BatchMode, AStreamedListIsReadAsItsNamesArrive)
+{
+    const QStringList names { tree + "/a.pdf", tree + "/sub/b.PDF", tree + "/a.pdf" };
+    for (const char* separator : { "\n", "\0" }) {
+        SCOPED_TRACE(*separator ? "lines" : "NUL-separated");
+        QProcess process;
+        process.start(kFolioscope,
+            QStringList {
+                "--batch", "--format", "jsonl", "--properties", "Title", "--files-from", "-" }
+                + (*separator ? QStringList() : QStringList { "-0" }));
+        ASSERT_TRUE(process.waitForStarted());
+        QByteArray written;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            process.write(names.at(i).toUtf8() + QByteArray(separator, 1));
+            // Its row comes while the list is still open.
+            while (written.count('\n') < i + 1 && process.waitForReadyRead(30000))
+                written += process.readAllStandardOutput();
+            EXPECT_EQ(written.count('\n'), i + 1);
+        }
+        process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForFinished(30000));
+        written += process.readAllStandardOutput();
+        EXPECT_EQ(process.exitCode(), 0);
+        const std::vector<QJsonObject> rows = jsonObjects(written);
+        ASSERT_EQ(rows.size(), 3u);
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i].value("path").toString(), names.at(qsizetype(i)));
+    }
+}
+
 TEST_F(BatchMode, AStoppedStreamedRunKeepsTheRowsItWrote)
 {
     QStringList paths;
