@@ -6,6 +6,7 @@
 #include "batch/FailureLines.h"
 #include "batch/InputLines.h"
 #include "batch/PasswordList.h"
+#include "batch/PropertyNames.h"
 #include "batch/RunStop.h"
 #include "core/ErrorReport.h"
 #include "core/EventPump.h"

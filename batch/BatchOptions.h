@@ -101,6 +101,4 @@ bool sameFile(const QString& a, const QString& b);
 
 // The --help text, from the table of options.
 QString usageText();
-// The --list-properties text: each property's name, its jsonl key and its kind, a line each.
-QString propertiesText();
 QString versionText();

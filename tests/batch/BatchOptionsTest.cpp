@@ -1,6 +1,7 @@
 #include "batch/BatchOptions.h"
 #include "batch/DoneRows.h"
 #include "batch/PasswordList.h"
+#include "batch/PropertyNames.h"
 #include "core/NativePath.h"
 #include "extract/PropertyCatalogue.h"
 
