@@ -22,7 +22,9 @@ packages=(
   libgnutls28-dev libgmp-dev libunistring-dev
   libgtest-dev libgmock-dev
   fonts-liberation2 unzip
-  parallel
+  parallel jq
+  # The cluster recipes' test starts a single-node Slurm of its own.
+  slurmctld slurmd slurm-client munge
 )
 
 # Only the package and its checks need these.

@@ -14,6 +14,10 @@
 #include <functional>
 #include <vector>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #ifdef PATH_MAX
 const RecordBounds kListBounds { PATH_MAX, qint64(1) << 30, true };
 #else
@@ -25,8 +29,8 @@ namespace
 // Hands each path of a list file ("-": standard input) to `take` as soon as it has arrived: one a
 // line (a CR before the line end dropped) or NUL-separated; empty entries are skipped. Throws
 // Failure.
-void readPathList(
-    const QString& listPath, bool nulSeparated, const std::function<void(const QString&)>& take)
+void readPathList(const QString& listPath, bool nulSeparated,
+    const std::function<void(const QString&)>& take, int stop, const std::function<void()>& idle)
 {
     const InputFile file(listPath);
     const auto takeEntry = [&](QByteArray entry, qint64) {
@@ -35,14 +39,37 @@ void readPathList(
         if (!entry.isEmpty())
             take(pathFromNative(entry));
     };
-    takeEntry(
-        readRecords(file.descriptor(), nulSeparated ? '\0' : '\n', kListBounds, takeEntry), 0);
+    takeEntry(readRecords(file.descriptor(), nulSeparated ? '\0' : '\n', kListBounds, takeEntry,
+                  stop, idle),
+        0);
 }
 } // namespace
 
-// The files to read: the paths of the command line, then those of the list file; folders are
-// walked. Throws Failure when the list file cannot be read.
 QStringList collectInputs(const BatchOptions& options, const SkipReport& skipped)
+{
+    QStringList paths;
+    collectInputs(
+        options, skipped, [&](const QString& path) { paths.append(path); }, {}, -1);
+    return paths;
+}
+
+bool listsStream(const BatchOptions& options)
+{
+    return std::any_of(options.filesFrom.begin(), options.filesFrom.end(), [](const QString& list) {
+        if (list == QLatin1String("-"))
+            return true;
+#ifdef Q_OS_UNIX
+        struct stat status;
+        return ::stat(nativePath(list).constData(), &status) == 0 && !S_ISREG(status.st_mode);
+#else
+        return false;
+#endif
+    });
+}
+
+void collectInputs(const BatchOptions& options, const SkipReport& skipped,
+    const std::function<void(const QString& path)>& found, const std::function<void()>& listIdle,
+    int stop)
 {
     // One walk of each folder for every extension: the folder's files matching any of them, in
     // the walk's order.
@@ -53,7 +80,6 @@ QStringList collectInputs(const BatchOptions& options, const SkipReport& skipped
     const QString pattern = everyFile || patterns.size() != 1
         ? QStringLiteral("*.*")
         : QStringLiteral("*.") + options.extensions.constFirst();
-    QStringList paths;
     EventPump pump = EventPump::never();
     const auto wanted = [&](const QString& file) {
         if (everyFile || patterns.size() == 1)
@@ -73,20 +99,19 @@ QStringList collectInputs(const BatchOptions& options, const SkipReport& skipped
                 path, pattern,
                 [&](const QString& file) {
                     if (wanted(file))
-                        paths.append(file);
+                        found(file);
                 },
                 pump, said);
         else
-            paths.append(path);
+            found(path);
     };
     for (const QString& path : options.paths)
         take(path);
     for (const QString& list : options.filesFrom) {
         try {
-            readPathList(list, options.nulSeparated, take);
+            readPathList(list, options.nulSeparated, take, stop, listIdle);
         } catch (const Failure& e) {
             throw ListFileFailure(list, describeFailure(e));
         }
     }
-    return paths;
 }

@@ -34,3 +34,14 @@ extern const RecordBounds kListBounds;
 // are walked for the files of any of the extensions. Throws Failure when a list file cannot be
 // read, naming it.
 QStringList collectInputs(const BatchOptions& options, const SkipReport& skipped);
+
+// The same, each file handed to `found` as soon as it is known; `listIdle` is called whenever a
+// list file has handed over paths and waits for more (see readRecords). Throws ReadingStopped when
+// `stop` becomes readable while a list is read.
+void collectInputs(const BatchOptions& options, const SkipReport& skipped,
+    const std::function<void(const QString& path)>& found, const std::function<void()>& listIdle,
+    int stop);
+
+// True when a list file of --files-from streams (standard input, a pipe): its paths are read while
+// the files named first are.
+bool listsStream(const BatchOptions& options);

@@ -6,13 +6,16 @@
 #include "batch/FailureLines.h"
 #include "batch/InputLines.h"
 #include "batch/PasswordList.h"
+#include "batch/PropertyNames.h"
 #include "batch/RunStop.h"
 #include "core/ErrorReport.h"
 #include "core/EventPump.h"
 #include "core/Failure.h"
+#include "core/NativePath.h"
 #include "core/Secrets.h"
 #include "extract/ExtractionRun.h"
 #include "extract/FileReader.h"
+#include "extract/PropertyCatalogue.h"
 #include "extract/ResultColumns.h"
 #include "extract/ToolProcess.h"
 #include "output/ResultsText.h"
@@ -22,6 +25,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QThread>
 
 #include <algorithm>
@@ -54,8 +60,8 @@ RowFormat rowFormatOf(BatchFormat format)
 
 // The line that ends a run: "12 files, 1 could not be read, 0.8 s", with the files an earlier
 // run had done ("…, 30 already done, …") when it was asked for them, and what a stop left.
-QString summaryLine(
-    const RunEnd& end, int failed, std::optional<int> alreadyDone, qint64 milliseconds)
+QString summaryLine(const RunEnd& end, int failed, std::optional<int> alreadyDone, int doneFailed,
+    qint64 milliseconds)
 {
     QString line = QStringLiteral("%1 %2, %3 could not be read")
                        .arg(end.done)
@@ -63,13 +69,57 @@ QString summaryLine(
                        .arg(failed);
     if (alreadyDone)
         line += QStringLiteral(", %1 already done").arg(*alreadyDone);
+    if (alreadyDone && doneFailed > 0)
+        line += QStringLiteral(" (%1 of them not read)").arg(doneFailed);
     if (end.stopped)
         line += QStringLiteral(", stopped with %1 left").arg(end.files - end.done);
     return line + QStringLiteral(", %1 s").arg(milliseconds / 1000.0, 0, 'f', 1);
 }
 
 // A password: a line of at most 64 KiB, a file of at most 16 MiB.
+// Hands the records of several extraction runs, one per piece of a streamed list, to one sink as if
+// they were one run's: begun once, their ends added up.
+class ChunkSink : public RecordSink
+{
+public:
+    explicit ChunkSink(RecordSink& sink)
+        : m_sink(sink)
+    { }
+
+    void begin(const QStringList& headers, int files) override
+    {
+        if (!m_begun)
+            m_sink.begin(headers, files);
+        m_begun = true;
+    }
+    bool take(FileRecord record) override { return m_sink.take(std::move(record)); }
+    void end(const RunEnd& end) override
+    {
+        m_end.files += end.files;
+        m_end.done += end.done;
+        m_end.stopped = m_end.stopped || end.stopped;
+        m_sink.end(m_end);
+    }
+    const RunEnd& runEnd() const { return m_end; }
+
+private:
+    RecordSink& m_sink;
+    bool m_begun = false;
+    RunEnd m_end;
+};
+
 const RecordBounds kPasswordBounds { qint64(64) << 10, qint64(16) << 20 };
+
+// The jsonl keys of the properties, sorted.
+QStringList propertyKeys(const QStringList& headers)
+{
+    QStringList keys;
+    for (const QString& header : headers)
+        if (const Property* property = propertyWithHeader(header))
+            keys.append(QString::fromLatin1(property->jsonKey));
+    keys.sort();
+    return keys;
+}
 
 int jobCount(const BatchOptions& options)
 {
@@ -101,6 +151,9 @@ void BatchJob::run()
     case CommandLine::Action::Version:
         std::fputs(versionText().toUtf8().constData(), m_out);
         break;
+    case CommandLine::Action::ListProperties:
+        std::fputs(propertiesText().toUtf8().constData(), m_out);
+        break;
     case CommandLine::Action::UsageError:
         printUsageError(m_err, m_line.error);
         m_exitCode = 2;
@@ -125,58 +178,82 @@ void BatchJob::runBatch()
     const std::optional<PasswordList> passwords = readPasswords();
     if (!passwords)
         return;
-    std::optional<QStringList> paths = gatherInputs();
-    if (!paths)
-        return;
-    const bool listedAny = !paths->isEmpty();
+    const BatchOptions& options = m_line.batch;
+    // A list that streams is read while the files it named first are: its paths come later.
+    std::optional<QStringList> paths;
+    if (!listsStream(options)) {
+        paths = gatherInputs();
+        if (!paths)
+            return;
+    }
+    bool listedAny = paths && !paths->isEmpty();
     // From here on a signal stops the run, which keeps what it finished.
     RunStop stop;
-    if (!lockOutput() || !leaveOutDone(*paths))
+    if (!lockOutput() || !readDone())
         return;
-    const BatchOptions& options = m_line.batch;
+    if (paths)
+        leaveOutDone(*paths);
     const ChosenColumns columns(options.properties);
-    FileReader reader(programFolder(), *paths, jobCount(options),
-        ProcessLimits::withTimeoutSeconds(options.timeoutSeconds));
     // tsv, csv and jsonl: each row is written when its file is done and kept no longer, so
     // memory does not grow with the rows.
     std::optional<RowStream> rows;
     if (options.format != BatchFormat::Text && !openRowStream(rows))
         return;
     RowStream* const streamed = rows ? &*rows : nullptr;
-    FailureLines failureLines(m_err, *paths);
-    ProgressLine progress(
-        m_err, int(paths->size()), ProgressLine::styleFor(m_err, options.progress, options.quiet));
+    FailureLines failureLines(m_err, paths ? *paths : QStringList());
+    ProgressLine progress(m_err, paths ? int(paths->size()) : 0,
+        ProgressLine::styleFor(m_err, options.progress, options.quiet));
     BatchSink sink(failureLines, progress, streamed, rowFormatOf(options.format),
         options.xlsxFile.isEmpty() ? BatchSink::Keep::Texts : BatchSink::Keep::Values,
-        options.utc ? TimeStyle::Utc : TimeStyle::Local);
-    ExtractionRun run({ *paths, columns,
-        [&](const FailedStep& failure) {
-            progress.clear();
-            failureLines.print(failure);
-        },
-        [&passwords](const QString& path, int refused) { return passwords->next(path, refused); },
-        reader.details(), reader.tool(), sink });
-    stop.whenAsked([&run] { run.stop(); });
-    run.run();
-    stop.whenAsked({});
+        options.utc ? TimeStyle::Utc : TimeStyle::Local, options.csvFormulaGuard);
+    ChunkSink chunks(sink);
+    // Reads the files of one piece of the list into the sink; false once the run is stopped.
+    const auto runChunk = [&](const QStringList& chunk) {
+        FileReader reader(programFolder(), chunk, jobCount(options),
+            ProcessLimits::withTimeoutSeconds(options.timeoutSeconds));
+        ExtractionRun run({ chunk, columns,
+            [&](const FailedStep& failure) {
+                progress.clear();
+                failureLines.print(failure);
+            },
+            [&passwords](
+                const QString& path, int refused) { return passwords->next(path, refused); },
+            reader.details(), reader.tool(), chunks });
+        stop.whenAsked([&run] { run.stop(); });
+        run.run();
+        stop.whenAsked({});
+        return !chunks.runEnd().stopped && !stop.asked();
+    };
+    if (paths) {
+        runChunk(*paths);
+    } else {
+        // A list that could not be read before any file was leaves nothing written.
+        const std::optional<bool> listed = runStreamed(runChunk, progress);
+        if (!listed)
+            return;
+        listedAny = *listed;
+    }
     progress.clear();
-    if (failureLines.any())
-        m_exitCode = 1;
-    if (sink.needingPassword() > 0)
-        m_exitCode = 3;
-    if (sink.runEnd().stopped)
+    // The files an earlier run did count as this run's own.
+    if (failureLines.any() || m_doneFailed > 0)
+        m_exitCode = std::max(m_exitCode, 1);
+    if (sink.needingPassword() > 0 || m_doneNeedingPassword > 0)
+        m_exitCode = std::max(m_exitCode, 3);
+    if (chunks.runEnd().stopped)
         m_exitCode = 4;
-    // A stopped run writes the rows it finished as well.
-    writeResults(sink.collected(), streamed);
+    // A stopped run writes the rows it finished as well, beside a file it would replace.
+    writeResults(sink, streamed, chunks.runEnd().stopped || stop.asked());
     if (stop.asked())
         m_exitCode = RunStop::kExitStatus;
     m_lock.reset();
+    if (!options.summaryFile.isEmpty())
+        writeSummary(sink, chunks.runEnd(), clock.elapsed());
     // A run that found nothing to read has said so already.
     if (!options.quiet && listedAny && !m_readerGone)
         printLine(m_err,
-            summaryLine(sink.runEnd(), sink.failed(),
+            summaryLine(chunks.runEnd(), sink.failed(),
                 options.skipDone.isEmpty() ? std::nullopt : std::optional<int>(m_alreadyDone),
-                clock.elapsed()));
+                m_doneFailed, clock.elapsed()));
 }
 
 std::optional<PasswordList> BatchJob::readPasswords()
@@ -227,25 +304,116 @@ std::optional<QStringList> BatchJob::gatherInputs()
         m_exitCode = 2;
         return std::nullopt;
     }
-    if (paths.isEmpty() && !options.quiet)
-        printLine(m_err,
-            QStringLiteral("folioscope: no file to read (folders are searched for *.%1)")
-                .arg(options.extensions.join(QStringLiteral(", *."))));
-    const QString clash = outputClash(options, paths);
-    if (!clash.isEmpty()) {
-        printUsageError(m_err, clash);
-        m_exitCode = 2;
+    leaveOutOtherShards(paths);
+    if (paths.isEmpty())
+        sayNothingToRead();
+    if (!checkClash(paths))
         return std::nullopt;
-    }
     return paths;
 }
 
-bool BatchJob::leaveOutDone(QStringList& paths)
+void BatchJob::leaveOutOtherShards(QStringList& paths) const
+{
+    const BatchOptions& options = m_line.batch;
+    if (options.shardCount > 0)
+        paths.removeIf([&](const QString& path) {
+            return shardOf(path, options.shardCount) != options.shard;
+        });
+}
+
+void BatchJob::sayNothingToRead() const
+{
+    const BatchOptions& options = m_line.batch;
+    if (!options.quiet)
+        printLine(m_err,
+            QStringLiteral("folioscope: no file to read (folders are searched for *.%1)")
+                .arg(options.extensions.join(QStringLiteral(", *."))));
+}
+
+bool BatchJob::checkClash(const QStringList& paths)
+{
+    const QString clash = outputClash(m_line.batch, paths);
+    if (clash.isEmpty())
+        return true;
+    printUsageError(m_err, clash);
+    m_exitCode = 2;
+    return false;
+}
+
+namespace
+{
+// Thrown to end the reading of a streamed list.
+struct ListingEnded
+{
+};
+} // namespace
+
+std::optional<bool> BatchJob::runStreamed(
+    const std::function<bool(const QStringList& chunk)>& runChunk, ProgressLine& progress)
+{
+    const BatchOptions& options = m_line.batch;
+    QStringList pending;
+    bool listedAny = false;
+    bool ranAny = false;
+    // The files listed so far are read before the list goes on.
+    const auto readPending = [&] {
+        leaveOutOtherShards(pending);
+        listedAny = listedAny || !pending.isEmpty();
+        if (!checkClash(pending))
+            throw ListingEnded();
+        leaveOutDone(pending);
+        progress.addFiles(int(pending.size()));
+        ranAny = true;
+        const bool goOn = runChunk(pending);
+        pending.clear();
+        if (!goOn)
+            throw ListingEnded();
+    };
+    try {
+        collectInputs(
+            options,
+            [&](const SkippedPath& skipped) {
+                if (!skipped.leftOut)
+                    m_exitCode = std::max(m_exitCode, 1);
+                else if (options.quiet)
+                    return;
+                printLine(m_err,
+                    failureLine(skipped.path, QStringLiteral("folder walk"), skipped.reason));
+            },
+            [&](const QString& path) { pending.append(path); },
+            [&] {
+                if (!pending.isEmpty())
+                    readPending();
+            },
+            RunStop::wakeDescriptor());
+        // The rest, and for a list without any file the header the formats begin with.
+        if (!pending.isEmpty() || !ranAny)
+            readPending();
+    } catch (const ListingEnded&) {
+        if (!ranAny)
+            return std::nullopt;
+    } catch (const ReadingStopped&) {
+        m_exitCode = RunStop::kExitStatus;
+        if (!ranAny)
+            return std::nullopt;
+    } catch (const ListFileFailure& e) {
+        printLine(
+            m_err, failureLine(e.list(), QStringLiteral("list of files"), describeFailure(e)));
+        m_exitCode = 2;
+        if (!ranAny)
+            return std::nullopt;
+    }
+    if (!listedAny && m_exitCode == 0)
+        sayNothingToRead();
+    return listedAny;
+}
+
+bool BatchJob::readDone()
 {
     const BatchOptions& options = m_line.batch;
     if (options.skipDone.isEmpty())
         return true;
-    std::optional<DoneRows> done;
+    std::optional<DoneRows>& done = m_done;
     try {
         done.emplace(options.skipDone, RunStop::wakeDescriptor());
     } catch (const ReadingStopped&) {
@@ -255,6 +423,17 @@ bool BatchJob::leaveOutDone(QStringList& paths)
         printLine(m_err,
             QStringLiteral("folioscope: --skip-done %1: %2")
                 .arg(options.skipDone, describeFailure(e)));
+        m_exitCode = 2;
+        return false;
+    }
+    // Rows of other properties in one file would not agree.
+    const QStringList keys = propertyKeys(options.properties);
+    if (!done->propertyKeys().isEmpty() && done->propertyKeys() != keys) {
+        printLine(m_err,
+            QStringLiteral("folioscope: --skip-done %1: its rows hold other properties (%2) than "
+                           "this run's (%3); give the same --properties")
+                .arg(options.skipDone, done->propertyKeys().join(QStringLiteral(", ")),
+                    keys.join(QStringLiteral(", "))));
         m_exitCode = 2;
         return false;
     }
@@ -268,10 +447,32 @@ bool BatchJob::leaveOutDone(QStringList& paths)
         failWriting(output, Failure(file.errorString()));
         return false;
     }
-    const qsizetype listed = paths.size();
-    paths.removeIf([&](const QString& path) { return done->holds(path); });
-    m_alreadyDone = int(listed - paths.size());
     return true;
+}
+
+void BatchJob::leaveOutDone(QStringList& paths)
+{
+    const std::optional<DoneRows>& done = m_done;
+    if (!done)
+        return;
+    const qsizetype listed = paths.size();
+    paths.removeIf([&](const QString& path) {
+        if (!done->holds(path))
+            return false;
+        switch (done->stateOf(path)) {
+        case DoneRows::State::Read:
+            break;
+        case DoneRows::State::Failed:
+            ++m_doneFailed;
+            break;
+        case DoneRows::State::NeedsPassword:
+            ++m_doneFailed;
+            ++m_doneNeedingPassword;
+            break;
+        }
+        return true;
+    });
+    m_alreadyDone += int(listed - paths.size());
 }
 
 bool BatchJob::lockOutput()
@@ -293,6 +494,29 @@ bool BatchJob::lockOutput()
     return true;
 }
 
+void BatchJob::writeSummary(const BatchSink& sink, const RunEnd& end, qint64 milliseconds)
+{
+    const int failed = sink.failed() + m_doneFailed;
+    const int done = end.done + m_alreadyDone;
+    const QJsonObject summary {
+        { QStringLiteral("files"), end.files + m_alreadyDone },
+        { QStringLiteral("read"), done - failed },
+        { QStringLiteral("failed"), failed },
+        { QStringLiteral("needing_password"), sink.needingPassword() + m_doneNeedingPassword },
+        { QStringLiteral("already_done"), m_alreadyDone },
+        { QStringLiteral("stopped"), end.stopped },
+        { QStringLiteral("not_reached"), end.files - end.done },
+        { QStringLiteral("seconds"), qRound64(milliseconds / 100.0) / 10.0 },
+        { QStringLiteral("exit_status"), m_exitCode },
+    };
+    QSaveFile file(m_line.batch.summaryFile);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(QJsonDocument(summary).toJson(QJsonDocument::Compact) + '\n') < 0
+        || !file.commit())
+        failWriting(m_line.batch.summaryFile, Failure(file.errorString()));
+}
+
 void BatchJob::failWriting(const QString& target, const std::exception& failure)
 {
     printLine(m_err,
@@ -312,29 +536,43 @@ bool BatchJob::openRowStream(std::optional<RowStream>& rows)
     return true;
 }
 
-void BatchJob::writeResults(const ResultsData& data, RowStream* rows)
+void BatchJob::writeResults(const BatchSink& sink, RowStream* rows, bool stopped)
 {
+    const ResultsData& data = sink.collected();
+    const QStringList& headers = data.headers;
+    const std::vector<std::vector<Field>>& fields = sink.fields();
     const BatchOptions& options = m_line.batch;
     const bool toStandardOutput = options.xlsxFile.isEmpty()
         && (options.outputFile.isEmpty() || options.outputFile == QLatin1String("-"));
-    const QString target = !options.xlsxFile.isEmpty() ? options.xlsxFile : options.outputFile;
+    QString target = !options.xlsxFile.isEmpty() ? options.xlsxFile : options.outputFile;
+    // A stopped run's text layout or workbook never replaces a file that was there before it.
+    if (!rows && stopped && m_lock && m_lock->replaces()) {
+        target += QStringLiteral(".partial");
+        printLine(m_err,
+            QStringLiteral("folioscope: stopped: the rows it finished go to %1; %2 stays as it was")
+                .arg(shownPath(target), shownPath(target.chopped(8))));
+    }
     try {
         if (rows) {
             rows->close();
         } else if (!options.xlsxFile.isEmpty()) {
-            const int cut = writeWorkbook(data,
-                options.xlsxFile == QLatin1String("-") ? QStringLiteral("/dev/stdout")
-                                                       : options.xlsxFile,
-                options.utc ? TimeStyle::Utc : TimeStyle::Local);
-            if (cut > 0)
+            const WorkbookLosses losses = writeWorkbook(headers, fields,
+                target == QLatin1String("-") ? QStringLiteral("/dev/stdout") : target);
+            if (losses.cut > 0)
                 printLine(m_err,
                     failureLine(target, QStringLiteral("workbook"),
                         QStringLiteral("%1 values longer than a cell holds (%2 characters) were "
                                        "cut")
-                            .arg(cut)
+                            .arg(losses.cut)
                             .arg(XlsxSpreadsheet::kCellLimit)));
+            if (losses.withNul > 0)
+                printLine(m_err,
+                    failureLine(target, QStringLiteral("workbook"),
+                        QStringLiteral("%1 values held a NUL, which a workbook cannot store; it "
+                                       "was left out of them")
+                            .arg(losses.withNul)));
         } else if (!toStandardOutput) {
-            WriteResultsFile(data, options.outputFile, EventPump::never());
+            WriteResultsFile(data, target, EventPump::never());
         } else {
             try {
                 writeTextLayout(data, m_out);

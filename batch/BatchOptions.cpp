@@ -1,5 +1,6 @@
 #include "batch/BatchOptions.h"
 
+#include "batch/PropertyNames.h"
 #include "core/NativePath.h"
 #include "extract/PropertyCatalogue.h"
 #include "extract/ToolProcess.h"
@@ -44,24 +45,11 @@ QStringList defaultProperties()
     return headers;
 }
 
-// The headers named in a comma-separated list, put in catalogue order; nullopt and the unknown
-// name when one is not a column header.
-std::optional<QStringList> propertiesFromList(const QString& list, QString& unknown)
+// True when an argument that begins with "-" looks like the name of a file rather than options.
+bool looksLikeFile(const QString& argument)
 {
-    QStringList wanted;
-    for (const QString& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString name = part.trimmed();
-        if (!allProperties().contains(name)) {
-            unknown = name;
-            return std::nullopt;
-        }
-        wanted.append(name);
-    }
-    QStringList ordered;
-    for (const QString& header : allProperties())
-        if (wanted.contains(header))
-            ordered.append(header);
-    return ordered;
+    return argument.contains(QLatin1Char('.')) || argument.contains(QLatin1Char('/'))
+        || argument.contains(QLatin1Char(' ')) || kindOfPath(argument) != PathKind::Missing;
 }
 
 // What tells one file from another: device and inode (the canonical path where there are none);
@@ -149,14 +137,15 @@ const std::vector<OptionSpec>& optionTable()
                 return QString();
             } },
         { QStringLiteral("properties"), {}, QStringLiteral("LIST"),
-            QStringLiteral("comma-separated column headers, for example\n"
-                           "\"Title,Author,Number Of Pages\" (default: the first\neleven, as the "
-                           "window chooses them at first)"),
+            QStringLiteral("comma-separated properties, for example \"Title,Author,\n"
+                           "Number Of Pages\" (letter case and spaces aside; jsonl keys\n"
+                           "such as pages too), or all; default: the first eleven, as\n"
+                           "the window chooses them at first"),
             [](BatchOptions& options, const QString& value) {
-                QString unknown;
-                const std::optional<QStringList> properties = propertiesFromList(value, unknown);
+                QString error;
+                const std::optional<QStringList> properties = propertiesFromList(value, error);
                 if (!properties)
-                    return QStringLiteral("unknown property \"%1\"").arg(unknown);
+                    return error;
                 options.properties = *properties;
                 return QString();
             } },
@@ -254,6 +243,37 @@ const std::vector<OptionSpec>& optionTable()
                 options.quiet = true;
                 return QString();
             } },
+        { QStringLiteral("shard"), {}, QStringLiteral("K/N"),
+            QStringLiteral("read only shard K of N (from 1): the files whose path's\n"
+                           "hash falls in it, so a list may change between shards"),
+            [](BatchOptions& options, const QString& value) {
+                const QStringList parts = value.split(QLatin1Char('/'));
+                bool okShard = false;
+                bool okCount = false;
+                const int shard = parts.size() == 2 ? parts.at(0).toInt(&okShard) : 0;
+                const int count = parts.size() == 2 ? parts.at(1).toInt(&okCount) : 0;
+                if (!okShard || !okCount || count < 1 || shard < 1 || shard > count)
+                    return QStringLiteral("--shard needs K/N, 1 <= K <= N");
+                options.shard = shard;
+                options.shardCount = count;
+                return QString();
+            } },
+        { QStringLiteral("summary"), {}, QStringLiteral("FILE"),
+            QStringLiteral("write the run's figures to FILE as one JSON object"),
+            [](BatchOptions& options, const QString& value) {
+                return keep(
+                    options.summaryFile, value, QStringLiteral("--summary needs a file name"));
+            } },
+        { QStringLiteral("csv-formula-guard"), {}, {},
+            QStringLiteral("with --format csv: put ' before a field that begins with\n"
+                           "=, +, -, @, Tab or CR, so a spreadsheet takes no formula"),
+            [](BatchOptions& options, const QString&) {
+                options.csvFormulaGuard = true;
+                return QString();
+            } },
+        { QStringLiteral("list-properties"), {}, {},
+            QStringLiteral("list the properties: name, jsonl key and kind"), {},
+            CommandLine::Action::ListProperties },
         { QStringLiteral("help"), QLatin1Char('h'), {}, QStringLiteral("show this help"), {},
             CommandLine::Action::Help },
         { QStringLiteral("version"), {}, {}, QStringLiteral("show the version"), {},
@@ -327,6 +347,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
             const qsizetype equals = argument.indexOf(QLatin1Char('='));
             const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);
             const OptionSpec* option = longOption(name);
+            if (!option && looksLikeFile(argument))
+                return usageError(QStringLiteral("unknown option --%1 (for a file named \"%2\", "
+                                                 "put -- before it: -- \"%2\")")
+                                      .arg(name, shownPath(argument)));
             if (!option)
                 return usageError(QStringLiteral("unknown option --%1").arg(name));
             QString value;
@@ -344,6 +368,11 @@ CommandLine parseCommandLine(const QStringList& arguments)
         } else {
             for (qsizetype j = 1; j < argument.size(); ++j) {
                 const OptionSpec* option = shortOption(argument.at(j));
+                if (!option && looksLikeFile(argument))
+                    return usageError(QStringLiteral("unknown option -%1 (for a file named \"%2\", "
+                                                     "put -- before it: -- \"%2\")")
+                                          .arg(argument.at(j))
+                                          .arg(shownPath(argument)));
                 if (!option)
                     return usageError(QStringLiteral("unknown option -%1").arg(argument.at(j)));
                 if (option->valueName.isEmpty()) {
@@ -395,6 +424,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         return usageError(QStringLiteral("-o and --xlsx cannot be used together"));
     if (!options.skipDone.isEmpty() && options.format != BatchFormat::Jsonl)
         return usageError(QStringLiteral("--skip-done needs --format jsonl"));
+    if (options.csvFormulaGuard && options.format != BatchFormat::Csv)
+        return usageError(QStringLiteral("--csv-formula-guard needs --format csv"));
     if (options.progress && options.quiet)
         return usageError(QStringLiteral("--progress and --quiet cannot be used together"));
     const qsizetype readers = options.filesFrom.count(QStringLiteral("-"))
@@ -475,6 +506,16 @@ QString usageText()
         "  4  the results could not all be written (a full disk, a closed output), or the\n"
         "     run was stopped (SIGINT, SIGTERM, SIGHUP; the finished rows are written)\n");
     return text;
+}
+
+int shardOf(const QString& path, int count)
+{
+    quint64 hash = 14695981039346656037ull;
+    for (const char byte : nativePath(path)) {
+        hash ^= quint8(byte);
+        hash *= 1099511628211ull;
+    }
+    return int(hash % quint64(count)) + 1;
 }
 
 QString versionText()

@@ -55,7 +55,19 @@ struct BatchOptions
     bool progress = false;
     // Only failures on the error stream: no progress, no notices, no summary line.
     bool quiet = false;
+    // Set (from 1): only the files whose path falls in this shard of `shardCount` are read; see
+    // shardOf().
+    int shard = 0;
+    int shardCount = 0;
+    // Set: the run's figures are written there as one JSON object when it ends.
+    QString summaryFile;
+    // A csv field that a spreadsheet would take for a formula gets a leading "'".
+    bool csvFormulaGuard = false;
 };
+
+// The shard (from 1) of `count` that a path falls in: by a hash of the path's bytes (64-bit
+// FNV-1a), so that a file keeps its shard whatever else the list holds.
+int shardOf(const QString& path, int count);
 
 struct CommandLine
 {
@@ -65,6 +77,7 @@ struct CommandLine
         Batch,
         Help,
         Version,
+        ListProperties,
         UsageError,
     };
     Action action = Action::Window;

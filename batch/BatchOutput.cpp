@@ -11,6 +11,7 @@
 #include "output/ResultsText.h"
 #include "output/XlsxSpreadsheet.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -202,32 +203,37 @@ void ProgressLine::fileDone()
             && !(terminal && m_done >= m_total)))
         return;
     m_lastShown = m_clock.elapsed();
-    const double seconds = std::max(0.001, m_clock.elapsed() / 1000.0);
-    const double rate = m_done / seconds;
-    const int left = rate > 0 ? int((m_total - m_done) / rate + 0.5) : 0;
-    const char* const format = m_style == Style::Lines
-        ? "%d/%d files, %.0f files/s, %d:%02d left\n"
-        : "\r\033[K%d/%d files, %.0f files/s, %d:%02d left";
-    std::fprintf(m_stream, format, m_done, m_total, rate, left / 60, left % 60);
+    const char* const start = m_style == Style::Lines ? "" : "\r\033[K";
+    const char* const end = m_style == Style::Lines ? "\n" : "";
+    // A rate from less than a second of work says little of the rest: until then, only the count.
+    if (m_clock.elapsed() < 1000) {
+        std::fprintf(m_stream, "%s%d/%d files%s", start, m_done, m_total, end);
+    } else {
+        const double rate = m_done / (m_clock.elapsed() / 1000.0);
+        const int left = int((m_total - m_done) / rate + 0.5);
+        std::fprintf(m_stream, "%s%d/%d files, %.0f files/s, %d:%02d left%s", start, m_done,
+            m_total, rate, left / 60, left % 60, end);
+    }
     std::fflush(m_stream);
     m_shown = m_style == Style::Terminal;
 }
 
 BatchSink::BatchSink(FailureLines& failures, ProgressLine& progress, RowStream* rows,
-    RowFormat format, Keep keep, TimeStyle times)
+    RowFormat format, Keep keep, TimeStyle times, bool formulaGuard)
     : m_failures(failures)
     , m_progress(progress)
     , m_rows(rows)
     , m_format(format)
     , m_keep(rows ? Keep::Nothing : keep)
     , m_times(times)
+    , m_formulaGuard(formulaGuard)
 { }
 
 void BatchSink::begin(const QStringList& headers, int files)
 {
-    m_machine.emplace(headers, m_times);
-    m_kept.headers = headers;
-    if (m_keep != Keep::Nothing)
+    m_machine.emplace(headers, m_times, m_formulaGuard);
+    m_kept.headers = m_keep == Keep::Values ? m_machine->headers() : headers;
+    if (m_keep == Keep::Texts)
         m_kept.rows.reserve(size_t(files));
     if (m_rows)
         m_rows->write(m_machine->headerLine(m_format));
@@ -250,7 +256,7 @@ bool BatchSink::take(FileRecord record)
         m_kept.rows.push_back({ std::move(record.cells), true });
         break;
     case Keep::Values:
-        m_kept.rows.push_back({ {}, true, std::move(record.values), fileErrors(record) });
+        m_fields.push_back(m_machine->fields(record, fileErrors(record)));
         break;
     }
     return true;
@@ -285,7 +291,37 @@ void copyInPlace(const QString& workbook, const QString& target)
 }
 } // namespace
 
-int writeWorkbook(const ResultsData& data, const QString& path, TimeStyle times)
+namespace
+{
+// Writes one typed field into its cell; false when a text was cut to what a cell holds.
+bool writeField(XlsxSpreadsheet& sheet, int row, int column, const Field& field)
+{
+    switch (field.kind) {
+    case Field::Kind::None:
+        return true;
+    case Field::Kind::Number:
+        sheet.setCellNumber(row, column, field.text.toDouble());
+        return true;
+    case Field::Kind::YesNo:
+        sheet.setCellBoolean(row, column, field.text == QLatin1String("yes"));
+        return true;
+    case Field::Kind::Time: {
+        const QDateTime time = QDateTime::fromString(field.text, Qt::ISODate);
+        if (time.isValid()) {
+            sheet.setCellTime(row, column, time);
+            return true;
+        }
+        break;
+    }
+    case Field::Kind::Text:
+        break;
+    }
+    return sheet.setCellText(row, column, field.text);
+}
+} // namespace
+
+WorkbookLosses writeWorkbook(
+    const QStringList& headers, const std::vector<std::vector<Field>>& rows, const QString& path)
 {
     // The workbook is made beside the file it replaces, so that it is renamed within one file
     // system; one copied into a device is made in the private temporary folder.
@@ -295,14 +331,24 @@ int writeWorkbook(const ResultsData& data, const QString& path, TimeStyle times)
     NoDesktop desktop;
     XlsxSpreadsheet sheet(desktop, folder);
     // Every value as it was read: unlike the window's export, nothing is taken out of it.
-    Steps steps;
-    const std::optional<int> cut
-        = exportResults(data, sheet, steps, EventPump::never(), { false, times });
-    if (!cut)
-        throw Failure(steps.failed().front().message);
+    WorkbookLosses losses;
+    sheet.addWorkbook();
+    for (qsizetype column = 0; column < headers.size(); ++column)
+        sheet.setCellText(1, int(column) + 1, headers.at(column));
+    for (size_t row = 0; row < rows.size(); ++row) {
+        for (size_t column = 0; column < rows[row].size(); ++column) {
+            const Field& field = rows[row][column];
+            if (field.text.contains(QChar(0)))
+                ++losses.withNul;
+            if (!writeField(sheet, int(row) + 2, int(column) + 1, field))
+                ++losses.cut;
+        }
+    }
+    sheet.fitColumns();
+    sheet.makeVisible();
     if (target.inPlace) {
         copyInPlace(sheet.path(), target.path);
-        return *cut;
+        return losses;
     }
     // A workbook that replaces a file keeps that file's permissions.
     const QFileInfo replaced(target.path);
@@ -315,5 +361,5 @@ int writeWorkbook(const ResultsData& data, const QString& path, TimeStyle times)
         QFile::remove(sheet.path());
         throw Failure(QString::fromStdString(error.message()));
     }
-    return *cut;
+    return losses;
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <vector>
 
 // What a batch run writes besides its failure lines: the streamed tsv, csv and jsonl rows, the
 // progress line on a terminal, and at the end the aligned text layout or the workbook.
@@ -69,6 +70,9 @@ public:
     OutputLock(const OutputLock&) = delete;
     OutputLock& operator=(const OutputLock&) = delete;
 
+    // True when the locked file was there before the run: a file it would replace.
+    bool replaces() const { return m_descriptor >= 0 && !m_made; }
+
 private:
     QByteArray m_path;
     int m_descriptor = -1;
@@ -97,6 +101,8 @@ public:
     ProgressLine(std::FILE* stream, int total, Style style);
     ~ProgressLine();
 
+    // More files to read, from a list that streams.
+    void addFiles(int files) { m_total += files; }
     // Takes the line away, so that other lines can be printed; the next file done shows it again.
     void clear();
     void fileDone();
@@ -121,13 +127,13 @@ public:
     {
         Nothing, // the rows are streamed
         Texts, // the cells as the window shows them, for the text layout
-        Values, // the values read and the error, for the workbook
+        Values, // the machine formats' typed fields, "Error" last, for the workbook
     };
 
     // With `rows`, the rows are streamed in `format`, the header line first; otherwise kept as
     // `keep` says (collected()).
     BatchSink(FailureLines& failures, ProgressLine& progress, RowStream* rows, RowFormat format,
-        Keep keep, TimeStyle times);
+        Keep keep, TimeStyle times, bool formulaGuard = false);
 
     void begin(const QStringList& headers, int files) override;
     // False when the row could not be written: rows that can go nowhere (a full disk, a closed
@@ -135,8 +141,11 @@ public:
     bool take(FileRecord record) override;
     void end(const RunEnd& end) override { m_end = end; }
 
-    // The kept rows, every one ticked.
+    // The kept rows as the window shows them (Keep::Texts), every one ticked; with Keep::Values
+    // only the headers, "Error" last.
     const ResultsData& collected() const { return m_kept; }
+    // The kept rows' typed fields (Keep::Values).
+    const std::vector<std::vector<Field>>& fields() const { return m_fields; }
     const RunEnd& runEnd() const { return m_end; }
     // The files that could not be read (wholly or in part), and those that need a password.
     int failed() const { return m_failed; }
@@ -149,8 +158,10 @@ private:
     RowFormat m_format;
     Keep m_keep;
     TimeStyle m_times;
+    bool m_formulaGuard;
     std::optional<MachineRows> m_machine;
     ResultsData m_kept;
+    std::vector<std::vector<Field>> m_fields;
     RunEnd m_end;
     int m_failed = 0;
     int m_needingPassword = 0;
@@ -159,7 +170,15 @@ private:
 // Writes the aligned layout to a stream as it is rendered. Throws Failure.
 void writeTextLayout(const ResultsData& data, std::FILE* stream);
 
-// Writes the rows kept as values into a workbook beside its final name and moves it there: every
-// value as text, as csv has it, and "Error" last (see exportResults). Returns the number of values
-// cut to what a cell holds. Throws Failure.
-int writeWorkbook(const ResultsData& data, const QString& path, TimeStyle times);
+// What a workbook could not hold as it was read.
+struct WorkbookLosses
+{
+    int cut = 0; // values cut to what a cell holds
+    int withNul = 0; // values that held a NUL, which a workbook cannot store: left out of them
+};
+
+// Writes the rows into a workbook beside its final name and moves it there, the header row first:
+// numbers as number cells, times as date cells (the time as its text gives it), yes/no as
+// booleans, the rest as text. Throws Failure.
+WorkbookLosses writeWorkbook(
+    const QStringList& headers, const std::vector<std::vector<Field>>& rows, const QString& path);

@@ -3,14 +3,29 @@
 #include "core/Failure.h"
 #include "core/NativePath.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <sys/stat.h>
 
 namespace
 {
 const QString kPathKey = QStringLiteral("path");
 const QString kPathBytesKey = QStringLiteral("path_bytes");
+const QString kErrorKey = QStringLiteral("error");
+const QString kSizeKey = QStringLiteral("file_size");
+const QString kModifiedKey = QStringLiteral("file_modified");
+
+// The keys a row holds besides its properties'.
+bool isPropertyKey(const QString& key)
+{
+    static const QStringList others { kPathKey, kPathBytesKey, kErrorKey,
+        QStringLiteral("page_width_mm"), QStringLiteral("page_height_mm"),
+        QStringLiteral("page_size_name") };
+    return !others.contains(key);
+}
 } // namespace
 
 const RecordBounds DoneRows::kBounds { qint64(16) << 20, 0 };
@@ -37,13 +52,46 @@ void DoneRows::take(const QByteArray& line)
     const QJsonValue path = row.value(kPathKey);
     if (!path.isString())
         return;
+    if (m_rows.isEmpty()) {
+        for (const QString& key : row.keys())
+            if (isPropertyKey(key))
+                m_propertyKeys.append(key);
+        m_propertyKeys.sort();
+    }
+    Row done;
+    const QJsonValue error = row.value(kErrorKey);
+    if (error.isString())
+        done.state = error.toString().contains(QLatin1String("needs a password"))
+                || error.toString().contains(QLatin1String("the password is wrong"))
+            ? State::NeedsPassword
+            : State::Failed;
+    if (row.value(kSizeKey).isDouble())
+        done.size = qint64(row.value(kSizeKey).toDouble());
+    done.modified = row.value(kModifiedKey).toString();
     // A row without "path_bytes" names its file by the very text of its path.
     const QJsonValue name = row.value(kPathBytesKey);
-    m_names.insert(name.isString() ? QByteArray::fromBase64(name.toString().toLatin1())
-                                   : path.toString().toUtf8());
+    m_rows.insert(name.isString() ? QByteArray::fromBase64(name.toString().toLatin1())
+                                  : path.toString().toUtf8(),
+        done);
 }
 
 bool DoneRows::holds(const QString& path) const
 {
-    return m_names.contains(nativePath(path));
+    const auto row = m_rows.constFind(nativePath(path));
+    if (row == m_rows.constEnd())
+        return false;
+    if (row->size < 0 && row->modified.isEmpty())
+        return true;
+    struct stat status;
+    if (::stat(nativePath(path).constData(), &status) != 0)
+        return true; // gone: reading it again would only say so
+    if (row->size >= 0 && row->size != qint64(status.st_size))
+        return false;
+    const QDateTime modified = QDateTime::fromString(row->modified, Qt::ISODate);
+    return !modified.isValid() || modified.toSecsSinceEpoch() == qint64(status.st_mtime);
+}
+
+DoneRows::State DoneRows::stateOf(const QString& path) const
+{
+    return m_rows.value(nativePath(path)).state;
 }

@@ -1,5 +1,7 @@
 #include "batch/FailureLines.h"
 
+#include "output/RowFormats.h"
+
 #include "core/NativePath.h"
 #include "output/ResultsText.h"
 
@@ -34,13 +36,14 @@ FailureLines::FailureLines(std::FILE* stream, const QStringList& paths)
 
 void FailureLines::print(const FileRecord& record)
 {
-    for (const FailedStep& failure : record.failures)
-        say(record.path(), failureLine(record.path(), failure.source, failure.message));
     if (!record.unread.isEmpty() && record.unreadOfTheRun)
         sayOnce(failureLine(QString(), QStringLiteral("metadata dump"), record.unread));
-    else if (!record.unread.isEmpty())
+    // One line for the file, its path once.
+    const QStringList parts = fileErrorParts(record, false);
+    if (!parts.isEmpty())
         say(record.path(),
-            failureLine(record.path(), QStringLiteral("metadata dump"), record.unread));
+            escapeControlCharacters(shownPath(record.path()) + QStringLiteral(": ")
+                + parts.join(QStringLiteral("; "))));
     std::fflush(m_stream);
 }
 

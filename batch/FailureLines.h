@@ -22,11 +22,11 @@ void printLine(std::FILE* stream, const QString& text);
 // characters made visible, so one failure stays on one line.
 QString failureLine(const QString& path, const QString& source, const QString& message);
 
-// One line per failure of a run on the error stream, printed (and flushed) as the files are done,
-// so a run that is stopped keeps the lines of every file it finished. The lines go file by file in
-// list order, each file's failed steps before why the dump program could not read it; the lines of
-// no listed file (the run's own steps) go where they are seen. A line is not said twice in a row,
-// so a file whose failed step also left it unread is said once; nor twice for a file listed twice.
+// One line per failed file on the error stream, printed (and flushed) as the files are done, so a
+// run that is stopped keeps the lines of every file it finished: the path once, then what failed
+// as its jsonl "error" says it ("PATH: metadata dump: damaged; file details: no title"). The lines
+// go file by file in list order; the lines of no listed file (the run's own steps) go where they
+// are seen. A line is not said twice for a file listed twice.
 // A reason the dump program gives every file alike (no folder for its dumps) is the run's own:
 // said once, where it is first seen, and not with each file.
 class FailureLines

@@ -44,6 +44,21 @@ void awaitInput(int descriptor, int stop)
 #endif
 }
 
+// True when nothing comes to read within the time.
+bool quietFor(int descriptor, int milliseconds)
+{
+#ifdef Q_OS_UNIX
+    pollfd watched { descriptor, POLLIN, 0 };
+    int ready;
+    while ((ready = ::poll(&watched, 1, milliseconds)) < 0 && errno == EINTR) { }
+    return ready == 0;
+#else
+    Q_UNUSED(descriptor);
+    Q_UNUSED(milliseconds);
+    return false;
+#endif
+}
+
 qint64 readSome(int descriptor, char* buffer, qint64 size)
 {
     for (;;) {
@@ -87,8 +102,10 @@ InputFile::~InputFile()
 }
 
 QByteArray readRecords(int descriptor, char separator, const RecordBounds& bounds,
-    const std::function<void(QByteArray record, qint64 line)>& take, int stop)
+    const std::function<void(QByteArray record, qint64 line)>& take, int stop,
+    const std::function<void()>& idle)
 {
+    bool taken = false; // records were handed over since `idle` was last called
     constexpr qint64 kChunk = 1 << 16;
     QByteArray chunk(kChunk, Qt::Uninitialized);
     QByteArray pending;
@@ -99,6 +116,10 @@ QByteArray readRecords(int descriptor, char separator, const RecordBounds& bound
             QStringLiteral("line %1 is longer than %2").arg(line).arg(sizeText(bounds.record)));
     };
     for (;;) {
+        if (idle && taken && quietFor(descriptor, 50)) {
+            taken = false;
+            idle();
+        }
         awaitInput(descriptor, stop);
         const qint64 got = readSome(descriptor, chunk.data(), kChunk);
         if (got < 0)
@@ -127,8 +148,10 @@ QByteArray readRecords(int descriptor, char separator, const RecordBounds& bound
             pending.append(start + from, end - from);
             if (!found)
                 break;
-            if (!pending.isEmpty() || !bounds.skipEmpty)
+            if (!pending.isEmpty() || !bounds.skipEmpty) {
                 take(std::move(pending), line);
+                taken = true;
+            }
             pending = QByteArray();
             ++line;
             from = end + 1;

@@ -47,9 +47,12 @@ private:
 // (from 1), as soon as it has arrived; returns what follows the last separator. Throws Failure
 // when the file cannot be read or a record or the whole passes its bound ("line 3 is longer than
 // 64 KiB", "the file is longer than 1 GiB (at line 9)"); ReadingStopped when `stop` (a descriptor,
-// -1 for none) becomes readable first.
+// -1 for none) becomes readable first. With `idle`, once records were handed over and nothing more
+// has come for 50 ms, `idle` is called before the reading waits on: what arrived can be acted on
+// while the rest comes.
 QByteArray readRecords(int descriptor, char separator, const RecordBounds& bounds,
-    const std::function<void(QByteArray record, qint64 line)>& take, int stop = -1);
+    const std::function<void(QByteArray record, qint64 line)>& take, int stop = -1,
+    const std::function<void()>& idle = {});
 
 // A size as a message gives it: "4096 bytes", "64 KiB", "16 MiB".
 QString sizeText(qint64 bytes);

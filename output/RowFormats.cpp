@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace
 {
@@ -64,6 +66,9 @@ void appendTsvField(QByteArray& out, const QString& text)
         case u'\r':
             escaped += QLatin1String("\\r");
             break;
+        case u'\0':
+            escaped += QLatin1String("\\0");
+            break;
         default:
             escaped += c;
         }
@@ -81,18 +86,30 @@ bool needsQuotes(QStringView field)
     return false;
 }
 
-void appendCsvField(QByteArray& out, const QString& text)
+// What a spreadsheet would take for the start of a formula.
+bool startsLikeFormula(const QString& text)
 {
+    static const QString starts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && starts.contains(text.front());
+}
+
+void appendCsvField(QByteArray& out, QString text, bool formulaGuard)
+{
+    if (formulaGuard && startsLikeFormula(text))
+        text.prepend(QLatin1Char('\''));
+    if (Q_UNLIKELY(text.contains(QChar(0))))
+        text.replace(QChar(0), QChar(0xFFFD));
     if (!needsQuotes(text)) {
         appendUtf8(out, text);
         return;
     }
     out += '"';
-    appendUtf8(out, QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")));
+    appendUtf8(out, text.replace(QLatin1Char('"'), QLatin1String("\"\"")));
     out += '"';
 }
 
-QByteArray separatedLine(RowFormat format, const std::vector<Field>& fields)
+QByteArray separatedLine(
+    RowFormat format, const std::vector<Field>& fields, bool formulaGuard = false)
 {
     QByteArray line;
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -103,7 +120,7 @@ QByteArray separatedLine(RowFormat format, const std::vector<Field>& fields)
         } else {
             if (i > 0)
                 line += ',';
-            appendCsvField(line, fields[i].text);
+            appendCsvField(line, fields[i].text, formulaGuard);
         }
     }
     line += format == RowFormat::Tsv ? "\n" : "\r\n";
@@ -130,12 +147,16 @@ Field countField(const QString& text)
     return { Field::Kind::Number, QString::number(count) };
 }
 
-Field valueField(ValueKind kind, const QVariant& value, TimeStyle times)
+Field valueField(ValueKind kind, bool yesNo, const QVariant& value, TimeStyle times)
 {
     if (!value.isValid())
         return {};
     switch (kind) {
     case ValueKind::Text:
+        if (yesNo
+            && (value.toString() == QLatin1String("yes")
+                || value.toString() == QLatin1String("no")))
+            return { Field::Kind::YesNo, value.toString() };
         return { Field::Kind::Text, value.toString() };
     case ValueKind::Version:
         return versionField(value.toString());
@@ -143,11 +164,11 @@ Field valueField(ValueKind kind, const QVariant& value, TimeStyle times)
         return countField(value.toString());
     case ValueKind::Time:
         if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
-            return { Field::Kind::Text, machineTime(value.toDateTime(), times) };
+            return { Field::Kind::Time, machineTime(value.toDateTime(), times) };
         return {};
     case ValueKind::DocumentTime:
         if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
-            return { Field::Kind::Text, documentTime(value.toDateTime(), times) };
+            return { Field::Kind::Time, documentTime(value.toDateTime(), times) };
         return {};
     }
     return {};
@@ -204,7 +225,56 @@ void appendJsonString(QByteArray& out, QStringView text)
     out += '"';
 }
 
+const char* const kYesNoKeys[]
+    = { "tagged", "linearized", "signed", "forms", "attachments", "javascript" };
+const char* const kPageSizeKey = "page_size";
+
+bool isYesNo(const Property& property)
+{
+    return std::any_of(std::begin(kYesNoKeys), std::end(kYesNoKeys),
+        [&](const char* key) { return qstrcmp(key, property.jsonKey) == 0; });
+}
+
+// "page_width_mm", "page_height_mm" and "page_size_name" of a page size "210 x 297 mm (A4)".
+void appendPageSize(QByteArray& line, const Field& size)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^([0-9]+(?:\\.[0-9]+)?) x ([0-9]+(?:\\.[0-9]+)?) mm(?: \\((.+)\\))?$"));
+    const QRegularExpressionMatch match
+        = size.kind == Field::Kind::Text ? shape.match(size.text) : QRegularExpressionMatch();
+    if (!match.hasMatch()) {
+        line += ",\"page_width_mm\":null,\"page_height_mm\":null,\"page_size_name\":null";
+        return;
+    }
+    line += ",\"page_width_mm\":" + match.captured(1).toLatin1()
+        + ",\"page_height_mm\":" + match.captured(2).toLatin1() + ",\"page_size_name\":";
+    if (match.captured(3).isEmpty())
+        line += "null";
+    else
+        appendJsonString(line, match.captured(3));
+}
 } // namespace
+
+QString valueKindName(const Property& property)
+{
+    if (isYesNo(property))
+        return QStringLiteral("yes/no");
+    if (qstrcmp(property.jsonKey, kPageSizeKey) == 0)
+        return QStringLiteral("page size");
+    switch (property.kind) {
+    case ValueKind::Text:
+        break;
+    case ValueKind::Version:
+        return QStringLiteral("version");
+    case ValueKind::Count:
+        return QStringLiteral("count");
+    case ValueKind::Time:
+        return QStringLiteral("time");
+    case ValueKind::DocumentTime:
+        return QStringLiteral("document time");
+    }
+    return QStringLiteral("text");
+}
 
 QString machineTime(const QDateTime& time, TimeStyle style)
 {
@@ -236,14 +306,15 @@ QString documentTime(const QDateTime& time, TimeStyle style)
               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-MachineRows::MachineRows(const QStringList& headers, TimeStyle times)
+MachineRows::MachineRows(const QStringList& headers, TimeStyle times, bool formulaGuard)
     : m_times(times)
+    , m_formulaGuard(formulaGuard)
 {
     for (qsizetype c = 0; c < headers.size(); ++c) {
         const Property* property = c == 0 ? nullptr : propertyWithHeader(headers.at(c));
         if (property)
-            m_columns.push_back(
-                { headers.at(c), QString::fromLatin1(property->jsonKey), property->kind });
+            m_columns.push_back({ headers.at(c), QString::fromLatin1(property->jsonKey),
+                property->kind, isYesNo(*property) });
         else
             m_columns.push_back({ headers.at(c),
                 c == 0 ? QString::fromLatin1(kFilenameJsonKey) : headers.at(c), ValueKind::Text });
@@ -261,8 +332,13 @@ QStringList MachineRows::headers() const
 
 QString fileErrors(const FileRecord& record)
 {
+    return fileErrorParts(record, true).join(QStringLiteral("; "));
+}
+
+QStringList fileErrorParts(const FileRecord& record, bool withTheRuns)
+{
     QStringList parts;
-    if (!record.unread.isEmpty())
+    if (!record.unread.isEmpty() && (withTheRuns || !record.unreadOfTheRun))
         parts.append(QStringLiteral("metadata dump: %1").arg(record.unread));
     for (const FailedStep& failure : record.failures) {
         const QString part = QStringLiteral("%1: %2").arg(failure.source, failure.message);
@@ -270,7 +346,7 @@ QString fileErrors(const FileRecord& record)
         if (!parts.contains(part))
             parts.append(part);
     }
-    return parts.join(QStringLiteral("; "));
+    return parts;
 }
 
 std::vector<Field> MachineRows::fields(const FileRecord& record, const QString& error) const
@@ -287,7 +363,7 @@ std::vector<Field> MachineRows::fields(const QVariantList& values, const QString
         if (c == 0)
             fields.push_back({ Field::Kind::Text, shownPath(value.toString()) });
         else
-            fields.push_back(valueField(m_columns[c].kind, value, m_times));
+            fields.push_back(valueField(m_columns[c].kind, m_columns[c].yesNo, value, m_times));
     }
     fields.push_back(error.isEmpty() ? Field() : Field { Field::Kind::Text, error });
     return fields;
@@ -308,7 +384,7 @@ QByteArray MachineRows::rowLine(
 {
     const std::vector<Field> values = fields(record, error);
     if (format != RowFormat::Jsonl)
-        return separatedLine(format, values);
+        return separatedLine(format, values, m_formulaGuard);
     QByteArray line = "{";
     for (size_t c = 0; c < values.size(); ++c) {
         if (c > 0)
@@ -323,9 +399,15 @@ QByteArray MachineRows::rowLine(
             line += values[c].text.toLatin1();
             break;
         case Field::Kind::Text:
+        case Field::Kind::Time:
             appendJsonString(line, values[c].text);
             break;
+        case Field::Kind::YesNo:
+            line += values[c].text == QLatin1String("yes") ? "true" : "false";
+            break;
         }
+        if (c < m_columns.size() && m_columns[c].key == QLatin1String(kPageSizeKey))
+            appendPageSize(line, values[c]);
         // The name's bytes, wherever its path is shown otherwise than as its very text.
         if (c == 0 && !record.values.isEmpty()
             && values[0].text != record.values.constFirst().toString())

@@ -27,19 +27,26 @@
 //              UTC for TimeStyle::Utc; without an offset where the document gives none.
 // A value no source gave is none.
 //
+//   yes/no     "yes" or "no" (Tagged, Linearized...): a boolean in jsonl and the workbook.
+//
 // Tab-separated (tsv): the display headers and "Error", then one line per file, fields joined by
-// one Tab; Tab, LF, CR and backslash inside a field written as "\t", "\n", "\r" and "\\", so a
-// field never holds a Tab or a line break; none is an empty field; lines end in LF.
+// one Tab; Tab, LF, CR, NUL and backslash inside a field written as "\t", "\n", "\r", "\0" and
+// "\\", so a field never holds a Tab, a line break or a NUL; none is an empty field; lines end in
+// LF.
 //
 // Comma-separated (csv, RFC 4180): the display headers and "Error", then one line per file; a field
 // that holds a comma, a double quote or a control character (Tab, CR, LF...) is quoted, its double
-// quotes doubled; none is an empty field; lines end in CR LF.
+// quotes doubled; none is an empty field; lines end in CR LF. A NUL, which csv cannot escape and
+// many readers refuse, is written as U+FFFD. With the formula guard a field that begins with "=",
+// "+", "-", "@", Tab or CR gets a leading "'", so that a spreadsheet takes it for no formula.
 //
 // JSON Lines (jsonl): one object per file, no header line, its keys the catalogue's jsonKey
 // ("path" for the path, "error" for the error; "path_bytes" after "path", the bytes of the path in
 // base64, where the path is shown otherwise than as its text: see shownPath): text as a string
 // (every character JSON forbids raw escaped, U+0000 as "\u0000"), a count as a number, none as
-// null; "error" is on every line. Lines end in LF.
+// null, yes/no as true or false; "page_size" is followed by "page_width_mm" and "page_height_mm"
+// (numbers) and "page_size_name" ("A4", null for a size without a name); "error" is on every line.
+// Lines end in LF.
 enum class RowFormat
 {
     Tsv,
@@ -62,6 +69,8 @@ struct Field
         None,
         Number, // `text` holds its decimal digits
         Text,
+        Time, // `text` holds the time in ISO 8601: a date in the workbook
+        YesNo, // `text` is "yes" or "no": a boolean where a format has them
     };
     Kind kind = Kind::None;
     QString text;
@@ -74,7 +83,7 @@ class MachineRows
 {
 public:
     // `headers`: the run's column headers, "Filename" first.
-    MachineRows(const QStringList& headers, TimeStyle times);
+    MachineRows(const QStringList& headers, TimeStyle times, bool formulaGuard = false);
 
     // The display headers, "Error" last: the header line of tsv and csv, and of a workbook.
     QStringList headers() const;
@@ -93,15 +102,23 @@ private:
         QString header;
         QString key;
         ValueKind kind;
+        bool yesNo = false;
     };
     std::vector<Column> m_columns; // the path first, then the properties
     TimeStyle m_times;
+    bool m_formulaGuard = false;
 };
 
 // What went wrong with one file, as the "Error" of every format that has one (the jsonl "error"):
 // why the dump program could not read it first, then every other failed step, each as "what
 // failed: why"; empty when the file was read.
 QString fileErrors(const FileRecord& record);
+// The same parts, unjoined; without the run's own reason unless `withTheRuns`.
+QStringList fileErrorParts(const FileRecord& record, bool withTheRuns);
+
+// What the machine formats make of a property's value: "text", "version", "count", "time",
+// "document time", "yes/no", "page size".
+QString valueKindName(const Property& property);
 
 // A time as the machine formats write it.
 QString machineTime(const QDateTime& time, TimeStyle style);

@@ -276,6 +276,16 @@ void XlsxSpreadsheet::setCellTime(int row, int column, const QDateTime& time)
     placed(row, column, u"yyyy-mm-dd hh:mm:ss");
 }
 
+void XlsxSpreadsheet::setCellBoolean(int row, int column, bool value)
+{
+    checkPlace(row, column);
+    errno = 0;
+    check(worksheet_write_boolean(
+              m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value ? 1 : 0, nullptr),
+        row, column);
+    placed(row, column, u"FALSE");
+}
+
 void XlsxSpreadsheet::check(int error, int row, int column) const
 {
     // A row the library could not keep is lost without an error of its own: the system's reason

@@ -36,6 +36,8 @@ public:
     bool setCellText(int row, int column, const QString& text) override;
     void setCellNumber(int row, int column, double number) override;
     void setCellTime(int row, int column, const QDateTime& time) override;
+    // Sets a cell to TRUE or FALSE, in the same order as the texts.
+    void setCellBoolean(int row, int column, bool value);
     void fitColumns() override;
     void makeVisible() override;
     QString keptUnshown() const override { return m_unshown; }

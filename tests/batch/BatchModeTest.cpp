@@ -2,6 +2,7 @@
 // generated folders, compared with what the window saves for the same files.
 #include "tests/batch/BatchProcess.h"
 #include "tests/dumptool/TestDocument.h"
+#include "tests/output/SheetReader.h"
 #include "tests/support/TestPdf.h"
 #include "tests/support/WindowFixture.h"
 
@@ -21,6 +22,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace
@@ -30,16 +32,6 @@ BatchResult runWithInput(const QStringList& arguments, const QByteArray& input)
 {
     BatchProcess how;
     how.input = input;
-    return runFolioscope(arguments, how);
-}
-
-// Runs another program (GNU parallel) with `input` on its standard input.
-BatchResult runProgram(
-    const QString& program, const QStringList& arguments, const QByteArray& input)
-{
-    BatchProcess how;
-    how.input = input;
-    how.program = program;
     return runFolioscope(arguments, how);
 }
 
@@ -189,7 +181,7 @@ TEST_F(BatchMode, OurHelpersAndAnotherDumpProgramReportTheSameFailuresAtAnyNumbe
         // Files that need a password outweigh those that cannot be read at all.
         EXPECT_EQ(ours.exitCode, lockedFailure ? 3 : 1);
         EXPECT_TRUE(ours.err.contains(
-            tree + QStringLiteral("/broken.pdf: metadata dump: not a PDF file\n")))
+            tree + QStringLiteral("/broken.pdf: metadata dump: not a PDF file; ")))
             << ours.err.toStdString();
         EXPECT_TRUE(ours.err.contains(tree + QStringLiteral("/gone.pdf: ")))
             << ours.err.toStdString();
@@ -418,8 +410,11 @@ TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
             const auto changed = c.values.find(key);
             const char* expected = changed == c.values.end() ? plainValue : changed->second;
             const QJsonValue value = row.value(key);
+            // yes/no are booleans.
+            const QString text
+                = value.isBool() ? QString(value.toBool() ? "yes" : "no") : value.toString();
             if (expected)
-                EXPECT_EQ(value.toString(), QString::fromUtf8(expected)) << key.toStdString();
+                EXPECT_EQ(text, QString::fromUtf8(expected)) << key.toStdString();
             else
                 EXPECT_TRUE(value.isNull())
                     << key.toStdString() << " " << value.toString().toStdString();
@@ -433,6 +428,7 @@ TEST_F(BatchMode, DocumentPropertiesAreReadFromEachDocument)
 
 // A run that is stopped goes on where it stopped: the rows it finished, those of files that could
 // not be read too, are kept and their files left out, and the row it was cut off in is read again.
+// Its exit status and summary speak for the whole job, the rows already done included.
 TEST_F(BatchMode, ARunGoesOnWhereAnEarlierOneStopped)
 {
     const QString output = temp.filePath(QStringLiteral("run.jsonl"));
@@ -446,14 +442,71 @@ TEST_F(BatchMode, ARunGoesOnWhereAnEarlierOneStopped)
     // Stopped in the fifth row, after those of three files that could not be read.
     writeBytes(output, rows.mid(0, 4).join('\n') + '\n' + rows.at(4).left(20));
     const BatchResult resumed = runFolioscope(resume);
-    EXPECT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
+    EXPECT_EQ(resumed.exitCode, 3) << resumed.err.toStdString();
     EXPECT_FALSE(beforeSummary(resumed.err, 2, 0).contains(QStringLiteral(": metadata dump: ")));
-    EXPECT_TRUE(resumed.err.contains(QStringLiteral(", 4 already done, ")));
+    EXPECT_TRUE(resumed.err.contains(QStringLiteral(", 4 already done (3 of them not read), ")))
+        << resumed.err.toStdString();
     EXPECT_EQ(lines(readAll(output)), rows);
     const BatchResult done = runFolioscope(resume);
-    EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
+    EXPECT_EQ(done.exitCode, 3) << done.err.toStdString();
     EXPECT_FALSE(beforeSummary(done.err, 0, 0).contains(QStringLiteral(": metadata dump: ")));
     EXPECT_EQ(lines(readAll(output)), rows);
+
+    // Rows of other properties would not agree with these: refused before any file is read.
+    const BatchResult other
+        = runFolioscope(QStringList(resume).replaceInStrings("Title", "Author"));
+    EXPECT_EQ(other.exitCode, 2);
+    EXPECT_TRUE(other.err.contains("its rows hold other properties (title) than this run's "
+                                   "(author); give the same --properties"))
+        << other.err.toStdString();
+    EXPECT_EQ(lines(readAll(output)), rows);
+}
+
+// Rows that say the file's size and modification time are the file's only while it has them: a
+// file replaced since is read again, and its new row is the last.
+TEST_F(BatchMode, AResumeReadsAReplacedFileAgain)
+{
+    const QString output = temp.filePath(QStringLiteral("run.jsonl"));
+    const QString summary = temp.filePath(QStringLiteral("summary.json"));
+    const QStringList resume { "--batch", "--format", "jsonl", "--properties",
+        "Title,File Size,Date Modified", "-o", output, "--skip-done", output, "--summary", summary,
+        tree + "/a.pdf", tree + "/sub/b.PDF" };
+    ASSERT_EQ(runFolioscope(resume).exitCode, 0);
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        qsizetype rows;
+        int alreadyDone;
+    } cases[] = {
+        { "unchanged", [] {}, 2, 2 },
+        { "other content",
+            [&] {
+                writeTestPdf(tree + "/a.pdf", { { "/Title", "Changed title" } });
+            },
+            3, 1 },
+        { "only touched",
+            [&] {
+                QFile file(tree + "/sub/b.PDF");
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                file.setFileTime(
+                    QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime);
+            },
+            4, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const BatchResult again = runFolioscope(resume);
+        EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+        EXPECT_EQ(lines(readAll(output)).size(), c.rows);
+        const QJsonObject figures = QJsonDocument::fromJson(readAll(summary)).object();
+        EXPECT_EQ(figures.value("files").toInt(), 2);
+        EXPECT_EQ(figures.value("already_done").toInt(), c.alreadyDone);
+        EXPECT_EQ(figures.value("read").toInt(), 2);
+        EXPECT_EQ(figures.value("exit_status").toInt(), 0);
+    }
+    EXPECT_EQ(jsonObjects(readAll(output)).at(2).value("title").toString(), "Changed title");
 }
 
 // What the run cannot start on ends it with status 2 before it writes anything, the cause named.
@@ -504,7 +557,8 @@ TEST_F(BatchMode, ExitStatusAndErrorStreamSayAsMuchAsAsked)
         { { sub }, 0, summary(2, 0) },
         // Not a terminal: the first line once the first file is done, then every few seconds.
         { { "--progress", sub }, 0,
-            "1/2 files, \\d+ files/s, \\d+:\\d\\d left\n(2/2 files[^\n]*\n)?" + summary(2, 0) },
+            // No rate from less than a second of work.
+            "1/2 files\n(2/2 files\n)?" + summary(2, 0) },
         { { "-q", sub }, 0, "" },
         // Files that need a password outweigh those that cannot be read at all.
         { { "--properties", "Title", tree }, 3,
@@ -851,8 +905,7 @@ TEST_F(BatchFailureLines, ComeFileByFileInListOrderInEveryFormat)
     const QStringList files { a, b, c, d, b, e };
     const QString expected = b + QStringLiteral(": file details: no title here\n") + c
         + QStringLiteral(": metadata dump: c is damaged\n") + d
-        + QStringLiteral(": file details: nothing to read\n") + d
-        + QStringLiteral(": metadata dump: d is damaged\n");
+        + QStringLiteral(": metadata dump: d is damaged; file details: nothing to read\n");
     const QStringList base { QStringLiteral("--properties"),
         QStringLiteral("Title,Number Of Pages") };
     const QString workbook = temp.filePath(QStringLiteral("out.xlsx"));
@@ -897,10 +950,15 @@ TEST_F(BatchFailureLines, AStoppedRunKeepsTheLinesOfTheFilesItFinished)
     writeBytes(files.at(3) + QStringLiteral(".sleep"), "");
     const QString expected = files.at(0) + QStringLiteral(": file details: no title here\n")
         + files.at(1) + QStringLiteral(": metadata dump: b is damaged\n");
+    // A file the text layout would replace stays as it was; the rows go beside it.
+    const QString earlier = temp.filePath(QStringLiteral("earlier.txt"));
+    writeBytes(earlier, "a complete earlier run\n");
     const QStringList formats[] = { {}, { QStringLiteral("--format"), QStringLiteral("jsonl") },
-        { QStringLiteral("--xlsx"), temp.filePath(QStringLiteral("out.xlsx")) } };
+        { QStringLiteral("--xlsx"), temp.filePath(QStringLiteral("out.xlsx")) },
+        { QStringLiteral("-o"), earlier } };
     for (const QStringList& format : formats) {
         const std::string what = format.join(' ').toStdString();
+        const bool besideEarlier = format.contains(earlier);
         QProcess process;
         process.setReadChannel(QProcess::StandardError);
         start(process,
@@ -920,8 +978,18 @@ TEST_F(BatchFailureLines, AStoppedRunKeepsTheLinesOfTheFilesItFinished)
         ASSERT_TRUE(process.waitForFinished(20000));
         EXPECT_EQ(process.exitCode(), 4) << what;
         err += process.readAllStandardError();
-        EXPECT_EQ(beforeSummary(QString::fromUtf8(err)), expected) << what;
+        EXPECT_EQ(beforeSummary(QString::fromUtf8(err)),
+            expected
+                + (besideEarlier ? QStringLiteral("folioscope: stopped: the rows it finished go to "
+                                                  "%1.partial; %1 stays as it was\n")
+                                       .arg(earlier)
+                                 : QString()))
+            << what;
         EXPECT_EQ(leftRunningAfterAWhile(), QStringList()) << what;
+        if (besideEarlier) {
+            EXPECT_EQ(readAll(earlier), "a complete earlier run\n");
+            EXPECT_EQ(lines(readAll(earlier + QStringLiteral(".partial"))).size(), 4); // a, b and c
+        }
         // The text layout too has the rows of the files it finished, and no other.
         if (format.isEmpty()) {
             const QList<QByteArray> rows = lines(process.readAllStandardOutput());
@@ -978,6 +1046,26 @@ TEST_F(BatchMode, MachineFormatsCarryTheValuesAsReadWhateverTheLocaleAndZone)
         EXPECT_TRUE(unread.value("pdf_version").isNull());
         EXPECT_TRUE(unread.value("error").toString().startsWith("metadata dump: "));
     }
+
+    // The workbook is typed: a number cell for the pages, a date cell, a boolean, text as read,
+    // and it says what a cell cannot store.
+    const QString padded = tree + QStringLiteral("/padded.pdf");
+    writeTestPdf(padded, { { "/Title", std::string("  pad\0ded  ", 11) } });
+    const QString workbook = temp.filePath(QStringLiteral("typed.xlsx"));
+    const BatchResult typed = runFolioscope({ "--batch", "--utc", "--xlsx", workbook,
+        "--properties", "Title,Number Of Pages,Date Modified,Tagged", b, padded });
+    EXPECT_EQ(typed.exitCode, 0) << typed.err.toStdString();
+    EXPECT_TRUE(typed.err.contains(workbook
+        + ": workbook: 1 values held a NUL, which a workbook cannot store; it was left out of "
+          "them\n"))
+        << typed.err.toStdString();
+    const SheetContents sheet = readSheet(workbook);
+    EXPECT_EQ(sheet.cells.at({ 3, 2 }).trimmed(), "padded");
+    EXPECT_EQ(sheet.cells.at({ 2, 3 }), "0"); // a number cell: the test document has no pages
+    EXPECT_EQ(sheet.cells.at({ 2, 4 }).toDouble(),
+        QDate(1899, 12, 30).daysTo(QDate(2026, 12, 8)) + (7 * 3600 + 17 * 60 + 24) / 86400.0);
+    EXPECT_EQ(sheet.cells.at({ 2, 5 }), "0"); // FALSE
+    EXPECT_EQ(sheet.cellTypes.count("b"), 2);
 }
 
 TEST_F(BatchMode, PathsFromAListFileOrStandardInput)
@@ -1017,6 +1105,38 @@ TEST_F(BatchMode, PathsFromAListFileOrStandardInput)
     EXPECT_TRUE(nulLines.at(2).contains("\tBroken name\t"));
 }
 
+// A list on standard input is read as it comes: the files it names first are read while the rest
+// is still on its way, and the rows keep the list's order.
+TEST_F(BatchMode, AStreamedListIsReadAsItsNamesArrive)
+{
+    const QStringList names { tree + "/a.pdf", tree + "/sub/b.PDF", tree + "/a.pdf" };
+    for (const char* separator : { "\n", "\0" }) {
+        SCOPED_TRACE(*separator ? "lines" : "NUL-separated");
+        QProcess process;
+        process.start(kFolioscope,
+            QStringList {
+                "--batch", "--format", "jsonl", "--properties", "Title", "--files-from", "-" }
+                + (*separator ? QStringList() : QStringList { "-0" }));
+        ASSERT_TRUE(process.waitForStarted());
+        QByteArray written;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            process.write(names.at(i).toUtf8() + QByteArray(separator, 1));
+            // Its row comes while the list is still open.
+            while (written.count('\n') < i + 1 && process.waitForReadyRead(30000))
+                written += process.readAllStandardOutput();
+            EXPECT_EQ(written.count('\n'), i + 1);
+        }
+        process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForFinished(30000));
+        written += process.readAllStandardOutput();
+        EXPECT_EQ(process.exitCode(), 0);
+        const std::vector<QJsonObject> rows = jsonObjects(written);
+        ASSERT_EQ(rows.size(), 3u);
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i].value("path").toString(), names.at(qsizetype(i)));
+    }
+}
+
 TEST_F(BatchMode, AStoppedStreamedRunKeepsTheRowsItWrote)
 {
     QStringList paths;
@@ -1039,48 +1159,4 @@ TEST_F(BatchMode, AStoppedStreamedRunKeepsTheRowsItWrote)
     ASSERT_TRUE(written.endsWith('\n'));
     for (const QJsonObject& object : jsonObjects(written))
         EXPECT_EQ(object.value("title").toString(), "Alpha");
-}
-
-// The README's recipe for many machines, on this one: GNU parallel hands shards of the list to
-// several runs, and their jsonl concatenated is the single run's.
-TEST_F(BatchMode, ShardsRunWithGnuParallelMergeIntoTheSingleRunsOutput)
-{
-    const QString parallel = QStandardPaths::findExecutable(QStringLiteral("parallel"));
-    if (parallel.isEmpty())
-        GTEST_SKIP() << "GNU parallel is not installed";
-    const QString corpus = temp.filePath(QStringLiteral("corpus"));
-    QByteArray list;
-    for (int i = 0; i < 13; ++i) {
-        const QString folder = corpus + QStringLiteral("/f%1").arg(i % 3);
-        QDir().mkpath(folder);
-        const QString path = folder + QStringLiteral("/doc %1.pdf").arg(i);
-        writeTestPdf(path, { { "/Title", "Document " + std::to_string(i) } });
-        list += path.toUtf8() + '\n';
-    }
-    list += (tree + QStringLiteral("/broken.pdf\n")).toUtf8();
-    list += (tree + QStringLiteral("/sub\n")).toUtf8();
-
-    // parallel hands the command to a shell, so no argument holds a space.
-    const QStringList run { kFolioscope, QStringLiteral("--batch"), QStringLiteral("--files-from"),
-        QStringLiteral("-"), QStringLiteral("--format"), QStringLiteral("jsonl"),
-        QStringLiteral("--properties"), QStringLiteral("Title,Author,Subject") };
-    const BatchResult single = runWithInput(run.mid(1), list);
-    ASSERT_EQ(single.exitCode, 1);
-    ASSERT_EQ(jsonObjects(single.out).size(), 16u);
-
-    // Four shards of four lines, two at a time; --keep-order keeps the list's order.
-    const QStringList shards { QStringLiteral("--will-cite"), QStringLiteral("--pipe"),
-        QStringLiteral("-N4"), QStringLiteral("-j2") };
-    const BatchResult ordered
-        = runProgram(parallel, shards + QStringList { QStringLiteral("--keep-order") } + run, list);
-    EXPECT_EQ(ordered.exitCode, 1) << ordered.err.toStdString(); // parallel: one shard failed
-    EXPECT_EQ(ordered.out, single.out);
-
-    // Without it the shards come as they finish; sorted, the lines are the same.
-    const BatchResult unordered = runProgram(parallel, shards + run, list);
-    QList<QByteArray> merged = unordered.out.split('\n');
-    QList<QByteArray> expected = single.out.split('\n');
-    std::sort(merged.begin(), merged.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(merged, expected);
 }

@@ -1,6 +1,7 @@
 // The batch mode on odd but legal inputs: nothing is dropped or mixed up without a word. Grouped
 // by where it happens: the folder walk, the names, the dump's way, the output.
 #include "tests/batch/BatchProcess.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/TestPdf.h"
 
 #include <QDateTime>
@@ -502,6 +503,20 @@ TEST_F(BatchOddInputs, WriteFailuresGiveTheirRealCause)
         EXPECT_FALSE(batch.err.contains(QStringLiteral("[ERROR]")));
         EXPECT_FALSE(batch.err.contains(QStringLiteral("Unknown error")));
         EXPECT_FALSE(QFileInfo::exists(target));
+    }
+
+    // A read-only file system: the save fails and leaves no file that was not there before.
+    const SmallFileSystem readOnly(64 << 10, true);
+    ASSERT_TRUE(readOnly.mounted());
+    const QString target = readOnly.filePath(QStringLiteral("results"));
+    for (const QStringList& options :
+        { QStringList { "-o", target }, QStringList { "--xlsx", target },
+            QStringList { "--format", "jsonl", "-o", target } }) {
+        const BatchResult batch = runFolioscope(kDatedRun + options + QStringList { input });
+        EXPECT_EQ(batch.exitCode, 4) << options.join(' ').toStdString();
+        EXPECT_TRUE(batch.err.contains(target + ": writing the results: Read-only file system"))
+            << batch.err.toStdString();
+        EXPECT_EQ(QDir(readOnly.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 }
 

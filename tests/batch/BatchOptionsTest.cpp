@@ -1,11 +1,14 @@
 #include "batch/BatchOptions.h"
 #include "batch/DoneRows.h"
 #include "batch/PasswordList.h"
+#include "batch/PropertyNames.h"
 #include "core/NativePath.h"
+#include "extract/PropertyCatalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace
@@ -41,6 +44,25 @@ TEST(CommandLineParsing, BatchDefaultsToTheFirstElevenPropertiesAndPdfFiles)
     const CommandLine chosen
         = parse({ "--batch", "--properties", "Number Of Pages, Title,Author", "x.pdf" });
     EXPECT_EQ(chosen.batch.properties, (QStringList { "Title", "Author", "Number Of Pages" }));
+}
+
+TEST(CommandLineParsing, PropertiesAreNamedAsAPersonWritesThem)
+{
+    const std::pair<const char*, QStringList> cases[] = {
+        { "number of pages,TITLE", { "Title", "Number Of Pages" } },
+        { "NumberOfPages", { "Number Of Pages" } },
+        { "pages,file_modified,pdf_version",
+            { "PDF Version", "Number Of Pages", "Date Modified" } },
+        { "page size,Page_Sizes", { "Page Size", "Page Sizes" } },
+    };
+    for (const auto& [list, properties] : cases) {
+        const CommandLine line = parse({ "--batch", "--properties", list, "x" });
+        ASSERT_EQ(line.action, CommandLine::Action::Batch)
+            << list << ": " << line.error.toStdString();
+        EXPECT_EQ(line.batch.properties, properties) << list;
+    }
+    const CommandLine all = parse({ "--batch", "--properties=All", "x" });
+    EXPECT_EQ(all.batch.properties.size(), qsizetype(kPropertyCatalogue.size()));
 }
 
 TEST(CommandLineParsing, EveryGnuSpellingMeansTheSame)
@@ -87,7 +109,15 @@ TEST(CommandLineParsing, EveryGnuSpellingMeansTheSame)
 TEST(CommandLineParsing, UsageErrorsNameWhatIsWrong)
 {
     const std::pair<QStringList, const char*> cases[] = {
-        { { "--batch", "--properties", "Title,Number of Pages", "x" }, "Number of Pages" },
+        { { "--batch", "--properties", "Title,Titel", "x" }, "\"Titel\"; did you mean \"Title\"?" },
+        { { "--batch", "--properties", "xyzzy", "x" }, "--list-properties" },
+        { { "--batch", "--properties=", "x" }, "at least one property" },
+        { { "--batch", "--properties", " , ", "x" }, "at least one property" },
+        { { "--batch", "-leading dash.pdf" }, "put -- before it: -- \"-leading dash.pdf\"" },
+        { { "--batch", "--shard", "0/3", "x" }, "--shard" },
+        { { "--batch", "--shard=4/3", "x" }, "--shard" },
+        { { "--batch", "--shard=1", "x" }, "--shard" },
+        { { "--batch", "--csv-formula-guard", "x" }, "--format csv" },
         { { "--batch" }, "no file" },
         { { "--batch", "--frobnicate", "x" }, "--frobnicate" },
         { { "--batch", "-x", "a" }, "-x" },
@@ -125,11 +155,42 @@ TEST(CommandLineParsing, HelpAndVersion)
     EXPECT_EQ(parse({ "--help" }).action, CommandLine::Action::Help);
     EXPECT_EQ(parse({ "--batch", "-h", "--frobnicate" }).action, CommandLine::Action::Help);
     EXPECT_EQ(parse({ "--batch", "--version" }).action, CommandLine::Action::Version);
+    EXPECT_EQ(parse({ "--list-properties" }).action, CommandLine::Action::ListProperties);
+    EXPECT_TRUE(propertiesText().startsWith("PDF Version\tpdf_version\tversion\n"));
+    EXPECT_TRUE(propertiesText().contains("\nTagged\ttagged\tyes/no\n"));
     const QString help = usageText();
     for (const BatchFormatName& format : kBatchFormats)
         EXPECT_TRUE(help.contains(QStringLiteral("  %1: ").arg(format.name))) << format.name;
     EXPECT_TRUE(help.contains(QStringLiteral("-j, --jobs N")));
     EXPECT_TRUE(help.contains(QStringLiteral("(default %1;").arg(kDefaultTimeoutSeconds)));
+}
+
+// The manual page lists the options --help lists, no more and no fewer.
+TEST(CommandLineParsing, TheManualAndTheHelpListTheSameOptions)
+{
+    QFile manual(QStringLiteral(FOLIOSCOPE_MANUAL));
+    ASSERT_TRUE(manual.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(manual.readAll());
+    const qsizetype start = page.indexOf(".SS Options\n");
+    const qsizetype end = page.indexOf("\n.SS ", start + 1);
+    ASSERT_GT(start, 0);
+    // The option a .TP paragraph of the section names first.
+    QStringList inManual { "batch" }; // the synopsis's
+    const QStringList paragraphs = page.mid(start, end - start).split(".TP\n");
+    static const QRegularExpression manualName(QStringLiteral("\\\\-\\\\-((?:\\\\-|[a-z0-9])+)"));
+    for (const QString& paragraph : paragraphs.mid(1)) {
+        const QRegularExpressionMatch match = manualName.match(paragraph.section('\n', 0, 0));
+        if (match.hasMatch())
+            inManual.append(match.captured(1).remove(QStringLiteral("\\")));
+    }
+    QStringList inHelp;
+    static const QRegularExpression helpName(QStringLiteral("^  (?:-., )?--([a-z0-9-]+)"));
+    for (const QString& line : usageText().split('\n'))
+        if (const QRegularExpressionMatch match = helpName.match(line); match.hasMatch())
+            inHelp.append(match.captured(1));
+    inManual.sort();
+    inHelp.sort();
+    EXPECT_EQ(inManual, inHelp);
 }
 
 TEST(PasswordFile, AFilesOwnPasswordsComeFirstThenEveryLineInTurnEachOnce)

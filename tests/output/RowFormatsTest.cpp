@@ -43,7 +43,9 @@ std::vector<Case> cases()
         { "other control characters", units({ u'x', 0x01, 0x1F, 0x7F, 0x08, 0x0C }),
             QByteArray("x\x01\x1F\x7F\x08\x0C", 6), QByteArray("\"x\x01\x1F\x7F\x08\x0C\"", 8),
             "\"x\\u0001\\u001f\\u007f\\b\\f\"" },
-        { "NUL", units({ u'a', 0x00, u'b' }), QByteArray("a\0b", 3), QByteArray("\"a\0b\"", 5),
+        { "NUL: an escape in tsv, none in csv", units({ u'a', 0x00, u'b' }), "a\\0b",
+            "a\xEF\xBF\xBD"
+            "b",
             "\"a\\u0000b\"" },
         { "backslash and slash", "C:\\docs/x", "C:\\\\docs/x", "C:\\docs/x", "\"C:\\\\docs/x\"" },
         { "a reference stays text", "&#9;", "&#9;", "&#9;", "\"&#9;\"" },
@@ -142,6 +144,17 @@ TEST(RowFormats, ValuesAreTypedByTheirProperty)
         { "Date Modified", time, "2026-12-08T07:17:24Z", "\"2026-12-08T07:17:24Z\"" },
         { "Date Modified", QString("8 Dec 2026 07:17"), "", "null" },
         { "File Size", QString("1085"), "1085", "1085" },
+        { "Title", QString("  pad  "), "  pad  ", "\"  pad  \"" },
+        { "Tagged", QString("yes"), "yes", "true" },
+        { "Signed", QString("no"), "no", "false" },
+        { "Page Size", QString("297 x 210 mm (A4)"), "297 x 210 mm (A4)",
+            "\"297 x 210 mm (A4)\",\"page_width_mm\":297,\"page_height_mm\":210,"
+            "\"page_size_name\":\"A4\"" },
+        { "Page Size", QString("100 x 50 mm"), "100 x 50 mm",
+            "\"100 x 50 mm\",\"page_width_mm\":100,\"page_height_mm\":50,"
+            "\"page_size_name\":null" },
+        { "Page Size", QVariant(), "",
+            "null,\"page_width_mm\":null,\"page_height_mm\":null,\"page_size_name\":null" },
         // A time the document states is a point in time when it has an offset, and stays as the
         // document states it without one.
         { "Document Created", QDateTime::fromString("2024-03-15T09:30:00+01:00", Qt::ISODate),
@@ -172,6 +185,32 @@ TEST(RowFormats, ValuesAreTypedByTheirProperty)
              "2024-03-15T09:30:00Z", "2024-03-15T09:30:00" })
         EXPECT_EQ(
             documentTime(QDateTime::fromString(stated, Qt::ISODate), TimeStyle::Local), stated);
+}
+
+TEST(RowFormats, TheFormulaGuardMarksOnlyCsvFieldsThatStartLikeAFormula)
+{
+    const struct
+    {
+        const char* value;
+        QByteArray guarded;
+    } cases[] = {
+        { "=1+1", "'=1+1" },
+        { "+49 30", "'+49 30" },
+        { "-x", "'-x" },
+        { "@SUM(A1)", "'@SUM(A1)" },
+        { "\tx", "\"'\tx\"" },
+        { "\rx", "\"'\rx\"" },
+        { "a=b", "a=b" },
+        { "", "" },
+    };
+    const MachineRows guarded({ "Filename", "Title" }, TimeStyle::Utc, true);
+    const MachineRows plain({ "Filename", "Title" }, TimeStyle::Utc);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const FileRecord r = record("a.pdf", { QString(c.value) });
+        EXPECT_EQ(guarded.rowLine(RowFormat::Csv, r, {}), "a.pdf," + c.guarded + ",\r\n");
+        EXPECT_EQ(plain.rowLine(RowFormat::Tsv, r, {}), guarded.rowLine(RowFormat::Tsv, r, {}));
+    }
 }
 
 TEST(RowFormats, HeaderLinesNameTheColumnsAndTheError)
