@@ -17,8 +17,7 @@ struct Export
     Spreadsheet& sheet;
     Steps& steps;
     EventPump& pump;
-    const SheetStyle& style;
-    MachineRows machine { data.headers, style.times };
+    MachineRows machine { data.headers, TimeStyle::Local };
     int cut = 0;
 
     bool text(int step, int row, int column, const QString& text)
@@ -56,25 +55,22 @@ struct Export
         const int sheetRow = x + 2;
         const std::vector<Field> fields = machine.fields(row.values, row.error);
         for (int y = 0; y < data.columnCount(); ++y) {
-            const bool written = y == 0 ? path(sheetRow, row, fields.front())
-                                        : value(sheetRow, y, row, fields.at(size_t(y)));
+            const bool written
+                = y == 0 ? path(sheetRow, row) : value(sheetRow, y, row, fields.at(size_t(y)));
             if (!written)
                 return false;
         }
         return text(146, sheetRow, data.columnCount() + 1, row.error);
     }
 
-    bool path(int sheetRow, const ResultRow& row, const Field& field)
+    bool path(int sheetRow, const ResultRow& row)
     {
-        return text(142, sheetRow, 1,
-            style.typed || row.values.isEmpty() ? row.cells.value(0) : field.text);
+        return text(142, sheetRow, 1, row.cells.value(0));
     }
 
-    // A property's value in column y: typed where the style wants it and the row holds it.
+    // A property's value in column y: typed where the row holds the value read.
     bool value(int sheetRow, int y, const ResultRow& row, const Field& field)
     {
-        if (!style.typed)
-            return text(146, sheetRow, y + 1, field.text);
         const Property* property = propertyWithHeader(data.headers.at(y));
         const ValueKind kind = property ? property->kind : ValueKind::Text;
         const QVariant read = row.values.value(y);
@@ -123,10 +119,10 @@ QString withoutEqualsSigns(QString value)
     return value.remove(QLatin1Char('='));
 }
 
-std::optional<int> exportResults(const ResultsData& data, Spreadsheet& sheet, Steps& steps,
-    EventPump pump, const SheetStyle& style)
+std::optional<int> exportResults(
+    const ResultsData& data, Spreadsheet& sheet, Steps& steps, EventPump pump)
 {
-    Export run { data, sheet, steps, pump, style };
+    Export run { data, sheet, steps, pump };
     const bool done = steps(104, [&] { sheet.addWorkbook(); }) && run.headers() && run.rows()
         && steps(156, [&] { sheet.fitColumns(); }) && steps(158, [&] { sheet.makeVisible(); });
     if (!done)

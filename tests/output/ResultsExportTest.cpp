@@ -95,10 +95,9 @@ TEST(ResultsExport, CountsValuesCutToFit)
     EXPECT_TRUE(prompts.asked().empty());
 }
 
-// The window's workbook types each value by its property from the value read (a count as a number,
-// a time as a date in local time, a document's time with its offset applied), the rest as shown
-// without "="; the batch mode's has every value as its csv does. Both end with the file's error.
-TEST(ResultsExport, ValuesAreTypedInTheWindowsWorkbookAndTextInTheBatchs)
+// The window's workbook gives counts as numbers and times as dates in local time (a document's
+// offset applied), other values as shown without "="; the file's error closes each row.
+TEST(ResultsExport, ValuesAreTypedInTheWindowsWorkbook)
 {
     const QDateTime fileTime(QDate(2024, 3, 5), QTime(9, 30), Qt::UTC);
     const QDateTime documentTime(QDate(2024, 3, 5), QTime(14, 30), Qt::OffsetFromUTC, 3600);
@@ -107,19 +106,18 @@ TEST(ResultsExport, ValuesAreTypedInTheWindowsWorkbookAndTextInTheBatchs)
         const char* header;
         QVariant value;
         QString shown;
-        QString windowCall;
-        QString window;
-        QString batch;
+        QString call;
+        QString written;
     } columns[] = {
-        { "Filename", "/a=b.pdf", "/a=b.pdf", "cell", "/a=b.pdf", "/a=b.pdf" },
-        { "Number Of Pages", "12", "12", "number", "12", "12" },
-        { "Number Of Pages", "twelve", "twelve", "cell", "twelve", "" },
-        { "Date Modified", fileTime, "5 Mar", "time", fileTime.toLocalTime().toString(Qt::ISODate),
-            "2024-03-05T09:30:00Z" },
+        { "Filename", "/a=b.pdf", "/a=b.pdf", "cell", "/a=b.pdf" },
+        { "Number Of Pages", "12", "12", "number", "12" },
+        { "Number Of Pages", "twelve", "twelve", "cell", "twelve" },
+        { "Date Modified", fileTime, "5 Mar", "time",
+            fileTime.toLocalTime().toString(Qt::ISODate) },
         { "Document Created", documentTime, "5 Mar", "time",
-            documentTime.toLocalTime().toString(Qt::ISODate), "2024-03-05T13:30:00Z" },
-        { "Title", "x=y", "x=y", "cell", "xy", "x=y" },
-        { "PDF Version", "PDF-1.4", "PDF-1.4", "cell", "PDF-1.4", "1.4" },
+            documentTime.toLocalTime().toString(Qt::ISODate) },
+        { "Title", "x=y", "x=y", "cell", "xy" },
+        { "PDF Version", "PDF-1.4", "PDF-1.4", "cell", "PDF-1.4" },
     };
     ResultsData data;
     ResultRow row { {}, true, {}, QStringLiteral("metadata dump: damaged") };
@@ -129,22 +127,17 @@ TEST(ResultsExport, ValuesAreTypedInTheWindowsWorkbookAndTextInTheBatchs)
         row.values.append(column.value);
     }
     data.rows.push_back(row);
-    for (const bool typed : { true, false }) {
-        Steps steps;
-        SpreadsheetLog log;
-        RecordingSpreadsheet sheet(log);
-        EXPECT_EQ(
-            exportResults(data, sheet, steps, EventPump::never(), { typed, TimeStyle::Utc }), 0);
-        const int errorColumn = int(std::size(columns)) + 1;
-        EXPECT_EQ(cell(log, 1, errorColumn), "Error");
-        EXPECT_EQ(cell(log, 2, errorColumn), "metadata dump: damaged");
-        for (int c = 0; c < int(std::size(columns)); ++c) {
-            const auto& column = columns[c];
-            EXPECT_EQ(cell(log, 2, c + 1), typed ? column.window : column.batch)
-                << column.header << (typed ? " typed" : " as text");
-            const QString call = (typed ? column.windowCall : QStringLiteral("cell"))
-                + QStringLiteral(" 2 %1").arg(c + 1);
-            EXPECT_TRUE(log.calls.contains(call)) << call.toStdString();
-        }
+    Steps steps;
+    SpreadsheetLog log;
+    RecordingSpreadsheet sheet(log);
+    EXPECT_EQ(exportResults(data, sheet, steps), 0);
+    const int errorColumn = int(std::size(columns)) + 1;
+    EXPECT_EQ(cell(log, 1, errorColumn), "Error");
+    EXPECT_EQ(cell(log, 2, errorColumn), "metadata dump: damaged");
+    for (int c = 0; c < int(std::size(columns)); ++c) {
+        const auto& column = columns[c];
+        EXPECT_EQ(cell(log, 2, c + 1), column.written) << column.header;
+        const QString call = column.call + QStringLiteral(" 2 %1").arg(c + 1);
+        EXPECT_TRUE(log.calls.contains(call)) << call.toStdString();
     }
 }
