@@ -205,10 +205,9 @@ void ProgressLine::fileDone()
     const double seconds = std::max(0.001, m_clock.elapsed() / 1000.0);
     const double rate = m_done / seconds;
     const int left = rate > 0 ? int((m_total - m_done) / rate + 0.5) : 0;
-    const char* const format = m_style == Style::Lines
-        ? "%d/%d files, %.0f files/s, %d:%02d left\n"
-        : "\r\033[K%d/%d files, %.0f files/s, %d:%02d left";
-    std::fprintf(m_stream, format, m_done, m_total, rate, left / 60, left % 60);
+    const bool lines = m_style == Style::Lines;
+    std::fprintf(m_stream, "%s%d/%d files, %.0f files/s, %d:%02d left%s", lines ? "" : "\r\033[K",
+        m_done, m_total, rate, left / 60, left % 60, lines ? "\n" : "");
     std::fflush(m_stream);
     m_shown = m_style == Style::Terminal;
 }
