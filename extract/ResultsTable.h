@@ -60,6 +60,8 @@ public:
     bool removeAllRows();
     // Removes the rows at the positions, in any order; refused (false) while locked.
     bool removeRows(QList<int> rows);
+    // The model's own removeRows(row, count, parent) stays visible beside it (and refuses).
+    using QAbstractTableModel::removeRows;
 
     Saved save() const { return { m_data, m_notes }; }
     // Puts back what save() took: headers, rows and notes.

@@ -89,11 +89,14 @@ bool withinLimits(QStringView text)
 
 // The packet's text, decoded as the XML reader decodes it before it has read an encoding
 // declaration. Other encodings the declaration may name keep ASCII, and so the markup, as is.
-QString decoded(const QByteArray& packet)
+// Bytes that are no text in that encoding come out as U+FFFD, and set `undecodable`.
+QString decoded(const QByteArray& packet, bool& undecodable)
 {
     QStringDecoder decoder(
         QStringConverter::encodingForData(packet, u'<').value_or(QStringConverter::Utf8));
-    return decoder.decode(packet);
+    const QString text = decoder.decode(packet);
+    undecodable = decoder.hasError();
+    return text;
 }
 
 enum Property
@@ -180,6 +183,13 @@ public:
     explicit XmpReader(const QByteArray& packet)
         : m_reader(packet)
     { }
+    // A packet decoded already: an encoding declaration in it is not followed.
+    explicit XmpReader(const QString& text)
+        : m_reader(text)
+    { }
+
+    // Where the outermost element ends, in characters of the text read; -1 before then.
+    qint64 end() const { return m_end; }
 
     // False when the packet is not well-formed before its outermost element ends.
     bool read()
@@ -199,8 +209,10 @@ public:
                 }
                 if (m_property != kProperties && depth == m_propertyDepth)
                     m_property = kProperties;
-                if (--depth == 0)
+                if (--depth == 0) {
+                    m_end = m_reader.characterOffset();
                     return true;
+                }
                 break;
             case QXmlStreamReader::Characters:
             case QXmlStreamReader::EntityReference:
@@ -269,6 +281,7 @@ private:
     }
 
     QXmlStreamReader m_reader;
+    qint64 m_end = -1;
     PropertyValue m_values[kProperties];
     int m_property = kProperties; // the property being read
     int m_propertyDepth = 0; // the depth of its element
@@ -285,10 +298,22 @@ XmpDetails parseXmp(const QByteArray& packet)
         return {};
     XmpDetails unread;
     unread.readable = false;
-    if (packet.size() > qsizetype(kMaxXmpPacket) || !withinLimits(decoded(packet)))
+    if (packet.size() > qsizetype(kMaxXmpPacket))
+        return unread;
+    bool undecodable = false;
+    const QString text = decoded(packet, undecodable);
+    if (!withinLimits(text))
         return unread;
     XmpReader reader(packet);
-    if (!reader.read())
+    if (reader.read())
+        return reader.details();
+    // The XML reader decodes every byte it is given before it reads the first, so bytes that are
+    // no text fail the packet even where they lie after its end, in junk that is no part of it.
+    // The text with those bytes replaced counts then, if none of them lies before that end.
+    if (!undecodable)
         return unread;
-    return reader.details();
+    XmpReader again(text);
+    if (!again.read() || text.left(again.end()).contains(QChar::ReplacementCharacter))
+        return unread;
+    return again.details();
 }

@@ -11,13 +11,13 @@ cd "$(dirname "$0")/.."
 build=${1:-build-fuzz}
 seconds=${FUZZ_SECONDS:-30}
 jobs=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 1)}
-targets=(dump_parser pdf_version text_layouts document_summary details_request details_answer
-  settings_reader done_rows list_reader)
+targets=(dump_parser pdf_version text_layouts document_summary xmp document_info details_request
+  details_answer settings_reader done_rows list_reader)
 
 # The longest input each target makes up.
 declare -A max_len=([dump_parser]=4096 [pdf_version]=4096 [text_layouts]=4096
-  [document_summary]=16384 [details_request]=4096 [details_answer]=4096
-  [settings_reader]=4096 [done_rows]=4096 [list_reader]=8192)
+  [document_summary]=16384 [xmp]=16384 [document_info]=16384 [details_request]=4096
+  [details_answer]=4096 [settings_reader]=4096 [done_rows]=4096 [list_reader]=8192)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:symbolize=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

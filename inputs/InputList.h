@@ -25,6 +25,8 @@ public:
     void removeAt(int row);
     // Removes the rows at the positions, in any order.
     void removeRows(QList<int> rows);
+    // The model's own removeRows(row, count, parent) stays visible beside it (and refuses).
+    using QAbstractListModel::removeRows;
     // The paths left out as already listed since the count was last taken.
     int takeDuplicatesLeftOut() { return std::exchange(m_duplicates, 0); }
     void clear();

@@ -221,6 +221,10 @@ TEST(HelperRunnerLimits, AFileThatHangsCostsOnlyItsOwnDetails)
 TEST(DumpProgramKind, OnlyOurOwnIsTakenForOurs)
 {
     EXPECT_TRUE(isOurDumpProgram(kDumpProgram));
-    EXPECT_FALSE(isOurDumpProgram(QStringLiteral(TOOL_DOUBLE)));
+    // The stand-in keeps its logs beside itself: a copy in a folder of the test's own.
+    QTemporaryDir dir;
+    const QString other = dir.filePath("pdftk");
+    ASSERT_TRUE(QFile::copy(TOOL_DOUBLE, other));
+    EXPECT_FALSE(isOurDumpProgram(other));
     EXPECT_FALSE(isOurDumpProgram(QStringLiteral("/no/such/program")));
 }

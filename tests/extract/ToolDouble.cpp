@@ -5,7 +5,8 @@
 // - reads its standard input to the end when a file "stdin" exists (hangs unless it is empty);
 // - sleeps for the milliseconds written in "sleep-ms" when that file exists;
 // - writes the dump: the bytes of "<input path>.dump" when that file exists, else of "dump.txt"
-//   when that exists, else nothing. The dump path is the last argument.
+//   when that exists, else nothing. The dump path is the argument after "output", which ends a
+//   dump request (see toolArguments); asked anything else, such as `--version`, it writes no dump.
 // - for an input with a file "<input path>.needs-password" beside it, unless it was given the
 //   password that file holds (any password when the file is empty), says so on standard error and
 //   ends with status 3 without a dump;
@@ -120,6 +121,8 @@ int main(int argc, char** argv)
         std::cerr << message << '\n';
         return 1;
     }
+    if (argc < 4 || std::string(argv[argc - 2]) != "output")
+        return 0;
     const std::string output = argv[argc - 1];
     const fs::path own = input + ".dump";
     if (fs::exists(own, error))

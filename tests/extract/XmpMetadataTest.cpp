@@ -80,6 +80,10 @@ TEST(Xmp, PacketsGiveTitleAuthorSubjectAndKeywords)
         // Padding or junk after the packet's outermost element is no part of it.
         { "junk after the packet", full + QByteArray(3, '\0') + "</x:xmpmeta>",
             { "Maps", "Ann; Bo & Cy", "Rivers", "maps; rivers" } },
+        { "junk that is no UTF-8 after the packet", full + "\xff\xfe\x80 junk",
+            { "Maps", "Ann; Bo & Cy", "Rivers", "maps; rivers" } },
+        { "bytes that are no UTF-8 in the packet", packet(dc(alt("title", li("A\xff")))) + "\xff",
+            refused() },
         { "no wrapper",
             "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
                 + dc(alt("title", li("Bare"))) + "</rdf:RDF>",

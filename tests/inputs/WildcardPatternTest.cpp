@@ -3,12 +3,39 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 struct PatternCase
 {
     const char* pattern;
     const char* name;
     bool matches;
 };
+
+namespace
+{
+// A case's text as a test name, which may hold only letters, digits and '_': wildcards and dots
+// spelled out, any other character as its code point.
+std::string caseName(const char* text)
+{
+    std::string name;
+    for (const char32_t c : QString::fromUtf8(text).toUcs4()) {
+        if (c == U'*')
+            name += "Star";
+        else if (c == U'?')
+            name += "Any";
+        else if (c == U'.')
+            name += "Dot";
+        else if (c < 0x80 && std::isalnum(int(c)))
+            name += char(c);
+        else
+            name += "U"
+                + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0').toStdString();
+    }
+    return name;
+}
+} // namespace
 
 class WildcardPatternMatching : public ::testing::TestWithParam<PatternCase>
 {
@@ -46,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, WildcardPatternMatching,
         PatternCase { "*.", "a.pdf", false },
         // Letters beyond ASCII fold too.
         PatternCase { "*.pdf", "Été.pdf", true }, PatternCase { "é*", "ÉTÉ.PDF", true },
-        PatternCase { "*.ß", "x.ß", true }));
+        PatternCase { "*.ß", "x.ß", true }),
+    [](const ::testing::TestParamInfo<PatternCase>& row) {
+        return caseName(row.param.pattern) + (row.param.matches ? "_matches_" : "_misses_")
+            + caseName(row.param.name);
+    });
 
 TEST(WildcardPattern, ManyStarsDoNotBlowUp)
 {

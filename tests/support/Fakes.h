@@ -120,9 +120,7 @@ public:
             ADD_FAILURE() << "unexpected password box: " << prompt.toStdString();
             return std::nullopt;
         }
-        std::optional<PasswordAnswer> answer = m_passwords.front();
-        m_passwords.pop_front();
-        return answer;
+        return takeFront(m_passwords);
     }
 
 private:
@@ -138,8 +136,16 @@ private:
             ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
             return std::nullopt;
         }
-        std::optional<QString> answer = m_texts.front();
-        m_texts.pop_front();
+        return takeFront(m_texts);
+    }
+    // The first answer, taken from the queue. The value is moved out rather than the optional
+    // copied, which GCC's optimiser takes for a read of an unset value (-Wmaybe-uninitialized).
+    template <typename T> static std::optional<T> takeFront(std::deque<std::optional<T>>& queue)
+    {
+        std::optional<T> answer;
+        if (queue.front())
+            answer.emplace(std::move(*queue.front()));
+        queue.pop_front();
         return answer;
     }
 
