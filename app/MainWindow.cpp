@@ -2,6 +2,7 @@
 
 #include "app/ExtractionThread.h"
 #include "app/PropertyChooser.h"
+#include "app/ResultsTableView.h"
 #include "app/ResultsView.h"
 #include "app/Splash.h"
 #include "app/TableSink.h"
@@ -128,11 +129,7 @@ void MainWindow::buildControls()
         m_places.push_back({ w, QRect(left, top, width, height) });
         w->setGeometry(twips(left), twips(top), twips(width), twips(height));
     };
-    const auto makeList = [this](const QString& tip) {
-        auto* view = new QTreeView(this);
-        view->setRootIsDecorated(false);
-        view->setItemsExpandable(false);
-        view->setUniformRowHeights(true);
+    const auto setUp = [this](auto* view, const QString& tip) {
         // Several rows at once (Shift, Ctrl, Ctrl+A).
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -146,6 +143,13 @@ void MainWindow::buildControls()
         view->viewport()->installEventFilter(this);
         view->viewport()->setMouseTracking(true);
         return view;
+    };
+    const auto makeList = [this, setUp](const QString& tip) {
+        auto* view = new QTreeView(this);
+        view->setRootIsDecorated(false);
+        view->setItemsExpandable(false);
+        view->setUniformRowHeights(true);
+        return setUp(view, tip);
     };
     const auto makeButton = [this](const QString& caption) {
         auto* button = new QPushButton(caption, this);
@@ -171,8 +175,8 @@ void MainWindow::buildControls()
         QStringLiteral("Prompt for password because PDF files are password protected"), Frame1);
     place(Check1, 240, 300, 6015, 255);
 
-    ListView2
-        = makeList(QStringLiteral("Move bar to right and out of window to reveal full names."));
+    ListView2 = setUp(new ResultsTableView(this),
+        QStringLiteral("Move bar to right and out of window to reveal full names."));
     place(ListView2, 120, kSecondListTop, kFullWidth, 1815);
 
     // The push buttons, in twips: left, top, width, height.

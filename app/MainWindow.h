@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ResultsTableView.h"
 #include "app/Services.h"
 #include "core/Pointer.h"
 #include "extract/FileRecord.h"
@@ -71,7 +72,7 @@ public:
 
     // Controls, named as the user-visible layout names them.
     QTreeView* ListView1 = nullptr;
-    QTreeView* ListView2 = nullptr;
+    ResultsTableView* ListView2 = nullptr;
     QPushButton* PushButton1 = nullptr;
     QPushButton* PushButton2 = nullptr;
     QPushButton* PushButton3 = nullptr;

@@ -235,7 +235,7 @@ TEST_F(ResultsActions, EveryControlIsNamedAndDescribed)
 {
     QStringList names;
     for (QWidget* control : window->findChildren<QWidget*>()) {
-        if (!qobject_cast<QPushButton*>(control) && !qobject_cast<QTreeView*>(control)
+        if (!qobject_cast<QPushButton*>(control) && !qobject_cast<QAbstractItemView*>(control)
             && !qobject_cast<QCheckBox*>(control) && !qobject_cast<QProgressBar*>(control)
             && !qobject_cast<QLineEdit*>(control) && !qobject_cast<QGroupBox*>(control))
             continue;

@@ -474,7 +474,7 @@ TEST_F(OutputWindowTest, CellsAreShownOnOneLineAndLongOnesCutInTheMiddle)
     for (const auto& [title, shown] : cases)
         rows.emplace_back("/a.pdf", title);
     fill(rows);
-    const QTreeView* view = window->ListView2;
+    const QAbstractItemView* view = window->ListView2;
     const QAbstractItemModel* shown = view->model();
     for (int row = 0; row < int(cases.size()); ++row) {
         EXPECT_EQ(shown->data(shown->index(row, 1)).toString(), cases[row].second) << row;
