@@ -11,7 +11,7 @@
 #include "inputs/AddFolder.h"
 #include "inputs/DroppedFiles.h"
 #include "inputs/InputList.h"
-#include "inputs/RowBatch.h"
+#include "inputs/PendingInputRows.h"
 
 #include <QDir>
 #include <QDragMoveEvent>
@@ -86,7 +86,7 @@ int selectedRow(const QTreeView* view)
 // The folder scan's listing: the files of each folder that match the pattern, names beginning
 // with "~" left out, as the scan's numbered steps. What cannot be listed goes to `skipped`.
 void appendFilesOfFolders(Steps& steps, const QStringList& folders, const QString& pattern,
-    RowBatch& rows, EventPump& pump, const SkipReport& skipped)
+    PendingInputRows& rows, EventPump& pump, const SkipReport& skipped)
 {
     for (const QString& entry : folders) {
         QStringList names;
@@ -135,7 +135,7 @@ void MainWindow::PushButton4_Click()
     m_inputList->takeDuplicatesLeftOut();
     steps(110, [&] { setKind(PointerKind::Busy); });
     EventPump pump;
-    RowBatch rows(*m_inputList, pump);
+    PendingInputRows rows(*m_inputList, pump);
     QStringList folders;
     SkippedPaths skipped;
     steps(112, [&] { folders = QStringList { folderEntry(folder) }; });
@@ -312,7 +312,7 @@ void MainWindow::addDropped(const QList<QUrl>& urls)
     SkippedPaths skipped;
     {
         EventPump pump;
-        RowBatch rows(*m_inputList, pump);
+        PendingInputRows rows(*m_inputList, pump);
         // A drop has no error report of its own: whatever fails leaves the rows gathered so far.
         try {
             addDroppedUrls(
