@@ -2,6 +2,7 @@
 
 #include "app/ExtractionThread.h"
 #include "app/PropertyChooser.h"
+#include "app/ResultsTable.h"
 #include "app/ResultsView.h"
 #include "app/Splash.h"
 #include "app/TableSink.h"
@@ -10,7 +11,6 @@
 #include "core/Desktop.h"
 #include "core/ErrorReport.h"
 #include "core/SettingsStore.h"
-#include "extract/ResultsTable.h"
 #include "inputs/AddFolder.h"
 #include "inputs/InputList.h"
 

@@ -9,12 +9,12 @@
 #include "app/WindowSettings.h"
 #include "core/PathJoin.h"
 
+#include "app/ResultsTable.h"
 #include "core/Desktop.h"
 #include "core/ErrorReport.h"
 #include "core/Failure.h"
 #include "core/FileDialogs.h"
 #include "core/Prompts.h"
-#include "extract/ResultsTable.h"
 #include "output/ResultsExport.h"
 #include "output/ResultsText.h"
 #include "output/Spreadsheet.h"

@@ -1,8 +1,8 @@
 #include "app/TableSink.h"
 
-#include "core/Pointer.h"
+#include "app/ResultsTable.h"
+#include "core/MousePointer.h"
 #include "core/Prompts.h"
-#include "extract/ResultsTable.h"
 #include "output/RowFormats.h"
 
 #include <QLocale>
@@ -61,8 +61,8 @@ QStringList failureReasons(const FileRecord& record)
     return reasons;
 }
 
-TableSink::TableSink(ResultsTable& table, Pointer& pointer, Prompts& prompts, const QString& label,
-    std::function<void(int done, int files)> progress)
+TableSink::TableSink(ResultsTable& table, MousePointer& pointer, Prompts& prompts,
+    const QString& label, std::function<void(int done, int files)> progress)
     : m_table(table)
     , m_pointer(pointer)
     , m_prompts(prompts)
