@@ -2,6 +2,7 @@
 
 #include "app/ExtractionThread.h"
 #include "app/PropertyChooser.h"
+#include "app/ResultsTable.h"
 #include "app/ResultsTableView.h"
 #include "app/ResultsView.h"
 #include "app/Splash.h"
@@ -11,7 +12,6 @@
 #include "core/Desktop.h"
 #include "core/ErrorReport.h"
 #include "core/SettingsStore.h"
-#include "extract/ResultsTable.h"
 #include "inputs/AddFolder.h"
 #include "inputs/InputList.h"
 
@@ -476,10 +476,22 @@ void MainWindow::Check1_Click()
     m_services.settings.write(WindowSettings::PasswordPrompt, Check1->isChecked());
 }
 
+namespace
+{
+// The steps of PushButton6_Click (Choose Properties).
+namespace PushButton6Step
+{
+enum : int
+{
+    ShowChooser = 100,
+};
+}
+} // namespace
+
 void MainWindow::PushButton6_Click()
 {
     Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton6_Click"));
-    steps(100, [&] {
+    steps(PushButton6Step::ShowChooser, [&] {
         PropertyChooser chooser(m_services.settings, m_services.prompts, m_handCursor);
         chooser.exec();
     });

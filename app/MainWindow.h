@@ -2,7 +2,7 @@
 
 #include "app/ResultsTableView.h"
 #include "app/Services.h"
-#include "core/Pointer.h"
+#include "core/MousePointer.h"
 #include "extract/FileRecord.h"
 #include "extract/ResultsData.h"
 
@@ -44,7 +44,7 @@ class QUrl;
 // The handlers of each part of the program live in a source file of their own:
 // MainWindow.cpp (start-up, options, chooser), MainWindowInputs.cpp (the input list),
 // MainWindowExtract.cpp (the extraction run) and MainWindowOutput.cpp (the results' outputs).
-class MainWindow : public QWidget, public Pointer
+class MainWindow : public QWidget, public MousePointer
 {
     Q_OBJECT
 
@@ -56,7 +56,7 @@ public:
     // home page chance, splash, the input list's column and the password option.
     void startUp();
 
-    // Pointer
+    // MousePointer
     void setKind(PointerKind kind) override;
     PointerKind kind() const override { return m_pointerKind; }
 

@@ -4,12 +4,12 @@
 
 #include "app/ExtractionThread.h"
 #include "app/PasswordAsk.h"
+#include "app/ResultsTable.h"
 #include "app/TableSink.h"
 #include "app/WindowSettings.h"
 #include "core/NativePath.h"
 #include "core/SettingsStore.h"
 #include "extract/ResultColumns.h"
-#include "extract/ResultsTable.h"
 #include "inputs/InputList.h"
 
 #include <QCheckBox>

@@ -11,7 +11,7 @@
 #include "inputs/AddFolder.h"
 #include "inputs/DroppedFiles.h"
 #include "inputs/InputList.h"
-#include "inputs/RowBatch.h"
+#include "inputs/PendingInputRows.h"
 
 #include <QDir>
 #include <QDragMoveEvent>
@@ -83,26 +83,52 @@ int selectedRow(const QTreeView* view)
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+// The steps of PushButton4_Click (Add Folder), numbered as its error reports show them; the folder
+// scan's listing is part of it.
+namespace PushButton4Step
+{
+enum : int
+{
+    AskExtension = 100,
+    CheckExtension = 102,
+    KeepExtension = 104,
+    BrowseForFolder = 106,
+    CheckFolder = 108,
+    ShowBusyPointer = 110,
+    StartWithFolder = 112,
+    CollectSubfolders = 114,
+    ListFiles = 120,
+    CheckTildeName = 124,
+    JoinPath = 126,
+    AddRow = 128,
+    LetEventsRun = 130,
+    ShowDefaultPointer = 132,
+    NotifySkipped = 134,
+};
+}
+
 // The folder scan's listing: the files of each folder that match the pattern, names beginning
 // with "~" left out, as the scan's numbered steps. What cannot be listed goes to `skipped`.
 void appendFilesOfFolders(Steps& steps, const QStringList& folders, const QString& pattern,
-    RowBatch& rows, EventPump& pump, const SkipReport& skipped)
+    PendingInputRows& rows, EventPump& pump, const SkipReport& skipped)
 {
     for (const QString& entry : folders) {
         QStringList names;
-        steps(120, [&] { names = ListFilesInFolder(entry, pattern, &pump, skipped); });
+        steps(PushButton4Step::ListFiles,
+            [&] { names = ListFilesInFolder(entry, pattern, &pump, skipped); });
         for (const QString& name : std::as_const(names)) {
             bool skip = false;
-            steps(124, [&] { skip = name.startsWith(QLatin1Char('~')); });
+            steps(
+                PushButton4Step::CheckTildeName, [&] { skip = name.startsWith(QLatin1Char('~')); });
             if (skip)
                 continue;
             QString path;
-            steps(126, [&] { path = entry + name; });
-            steps(128, [&] { rows.add(path); });
+            steps(PushButton4Step::JoinPath, [&] { path = entry + name; });
+            steps(PushButton4Step::AddRow, [&] { rows.add(path); });
         }
-        steps(130, [&] { pump(); });
+        steps(PushButton4Step::LetEventsRun, [&] { pump(); });
     }
-    steps(128, [&] { rows.flush(); });
+    steps(PushButton4Step::AddRow, [&] { rows.flush(); });
 }
 } // namespace
 
@@ -114,43 +140,64 @@ void MainWindow::PushButton4_Click()
         return;
     Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton4_Click"));
     std::optional<QString> extension;
-    steps(100, [&] {
+    steps(PushButton4Step::AskExtension, [&] {
         extension = m_services.prompts.askText({}, kExtensionPrompt, QStringLiteral("pdf"));
         if (extension)
             extension = cleanExtension(*extension);
     });
     bool stop = true;
-    steps(102, [&] { stop = !extension || extension->isEmpty(); });
+    steps(PushButton4Step::CheckExtension, [&] { stop = !extension || extension->isEmpty(); });
     if (stop)
         return;
-    steps(104, [&] { m_services.settings.write(WindowSettings::Extension, *extension); });
+    steps(PushButton4Step::KeepExtension,
+        [&] { m_services.settings.write(WindowSettings::Extension, *extension); });
     QString folder;
-    steps(106, [&] {
+    steps(PushButton4Step::BrowseForFolder, [&] {
         folder = BrowseForFolder(m_services.dialogs, QStringLiteral("Please select folder:"));
     });
-    steps(108, [&] { stop = folder.isEmpty(); });
+    steps(PushButton4Step::CheckFolder, [&] { stop = folder.isEmpty(); });
     if (stop)
         return;
     const WalkFlag walking(m_walking);
     m_inputList->takeDuplicatesLeftOut();
-    steps(110, [&] { setKind(PointerKind::Busy); });
+    steps(PushButton4Step::ShowBusyPointer, [&] { setKind(PointerKind::Busy); });
     EventPump pump;
-    RowBatch rows(*m_inputList, pump);
+    PendingInputRows rows(*m_inputList, pump);
     QStringList folders;
     SkippedPaths skipped;
-    steps(112, [&] { folders = QStringList { folderEntry(folder) }; });
-    steps(114, [&] { CollectSubfolders(folders, true, pump, skipped.report()); });
+    steps(PushButton4Step::StartWithFolder, [&] { folders = QStringList { folderEntry(folder) }; });
+    steps(PushButton4Step::CollectSubfolders,
+        [&] { CollectSubfolders(folders, true, pump, skipped.report()); });
     appendFilesOfFolders(
         steps, folders, QStringLiteral("*.") + *extension, rows, pump, skipped.report());
-    steps(132, [&] { setKind(PointerKind::Default); });
+    steps(PushButton4Step::ShowDefaultPointer, [&] { setKind(PointerKind::Default); });
     // One notice for everything the scan left out, once the rows are in.
     const int duplicates = m_inputList->takeDuplicatesLeftOut();
     if (!skipped.empty() || duplicates > 0)
-        steps(134, [&] {
+        steps(PushButton4Step::NotifySkipped, [&] {
             m_services.prompts.notify(withDuplicates(
                 skipped.empty() ? QString() : skippedNotice(skipped.list()), duplicates));
         });
 }
+
+namespace
+{
+// The steps of PushButton7_Click (Add Files).
+namespace PushButton7Step
+{
+enum : int
+{
+    SetTitle = 104,
+    SetFilter = 106,
+    AskFiles = 108,
+    CheckChosen = 110,
+    CheckSingle = 114,
+    AddSingleFile = 118,
+    JoinPath = 128,
+    AddFile = 132,
+};
+}
+} // namespace
 
 void MainWindow::PushButton7_Click()
 {
@@ -159,25 +206,39 @@ void MainWindow::PushButton7_Click()
     QString filter;
     QStringList parts;
     // Each use starts without a chosen name: the dialog keeps no selection between uses.
-    steps(104, [&] { title = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"); });
-    steps(106, [&] { filter = QStringLiteral("All Files (*.pdf)|*.pdf|"); });
-    steps(108, [&] { parts = m_services.dialogs.openFiles(title, filter); });
+    steps(PushButton7Step::SetTitle,
+        [&] { title = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"); });
+    steps(PushButton7Step::SetFilter, [&] { filter = QStringLiteral("All Files (*.pdf)|*.pdf|"); });
+    steps(PushButton7Step::AskFiles, [&] { parts = m_services.dialogs.openFiles(title, filter); });
     bool stop = true;
-    steps(110, [&] { stop = parts.isEmpty(); });
+    steps(PushButton7Step::CheckChosen, [&] { stop = parts.isEmpty(); });
     if (stop)
         return;
     bool single = false;
-    steps(114, [&] { single = parts.size() == 1; });
+    steps(PushButton7Step::CheckSingle, [&] { single = parts.size() == 1; });
     if (single) {
-        steps(118, [&] { m_inputList->append(parts.first()); });
+        steps(PushButton7Step::AddSingleFile, [&] { m_inputList->append(parts.first()); });
         return;
     }
     for (int i = 1; i < parts.size(); ++i) {
         QString path;
-        steps(128, [&] { path = joinFolderAndName(parts.first(), parts.at(i)); });
-        steps(132, [&] { m_inputList->append(path); });
+        steps(PushButton7Step::JoinPath,
+            [&] { path = joinFolderAndName(parts.first(), parts.at(i)); });
+        steps(PushButton7Step::AddFile, [&] { m_inputList->append(path); });
     }
 }
+
+namespace
+{
+// The steps of PushButton8_Click (Clear List).
+namespace PushButton8Step
+{
+enum : int
+{
+    ClearList = 100,
+};
+}
+} // namespace
 
 // The list can be had back (Ctrl+Z).
 void MainWindow::PushButton8_Click()
@@ -186,7 +247,7 @@ void MainWindow::PushButton8_Click()
         return;
     const QStringList before = m_inputList->paths();
     Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton8_Click"));
-    steps(100, [&] { m_inputList->clear(); });
+    steps(PushButton8Step::ClearList, [&] { m_inputList->clear(); });
     keepUndo(QStringLiteral("Clear List"), [this, before] {
         // Rows added since go after those put back.
         const QStringList added = m_inputList->paths();
@@ -197,24 +258,42 @@ void MainWindow::PushButton8_Click()
     });
 }
 
+namespace
+{
+// The steps of PushButton9_Click (Add Samples).
+namespace PushButton9Step
+{
+enum : int
+{
+    ListSamples = 100,
+    JoinPaths = 102,
+    AddSamples = 104,
+    AskToOpenFolder = 106,
+    OpenFolder = 108,
+};
+}
+} // namespace
+
 void MainWindow::PushButton9_Click()
 {
     Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton9_Click"));
     const QString samples = joinFolderAndName(m_services.programFolder, QStringLiteral("Samples"));
     QStringList names;
-    steps(100, [&] { names = ListFilesInFolder(samples, QStringLiteral("*.*")); });
+    steps(PushButton9Step::ListSamples,
+        [&] { names = ListFilesInFolder(samples, QStringLiteral("*.*")); });
     QStringList paths;
-    steps(102, [&] {
+    steps(PushButton9Step::JoinPaths, [&] {
         for (const QString& name : std::as_const(names))
             paths.append(joinFolderAndName(samples, name));
     });
-    steps(104, [&] { m_inputList->append(paths); });
+    steps(PushButton9Step::AddSamples, [&] { m_inputList->append(paths); });
     bool open = false;
-    steps(106, [&] { open = m_services.prompts.askYesNo(kSampleQuestion); });
+    steps(PushButton9Step::AskToOpenFolder,
+        [&] { open = m_services.prompts.askYesNo(kSampleQuestion); });
     if (!open)
         return;
     // A missing folder opens nothing, rather than leaving the desktop to complain about it.
-    steps(108, [&] {
+    steps(PushButton9Step::OpenFolder, [&] {
         if (QDir(samples).exists())
             m_services.desktop.openUrl(QUrl::fromLocalFile(folderEntry(samples)));
     });
@@ -312,7 +391,7 @@ void MainWindow::addDropped(const QList<QUrl>& urls)
     SkippedPaths skipped;
     {
         EventPump pump;
-        RowBatch rows(*m_inputList, pump);
+        PendingInputRows rows(*m_inputList, pump);
         // A drop has no error report of its own: whatever fails leaves the rows gathered so far.
         try {
             addDroppedUrls(

@@ -9,12 +9,12 @@
 #include "app/WindowSettings.h"
 #include "core/PathJoin.h"
 
+#include "app/ResultsTable.h"
 #include "core/Desktop.h"
 #include "core/ErrorReport.h"
 #include "core/Failure.h"
 #include "core/FileDialogs.h"
 #include "core/Prompts.h"
-#include "extract/ResultsTable.h"
 #include "output/ResultsExport.h"
 #include "output/ResultsText.h"
 #include "output/Spreadsheet.h"
@@ -77,13 +77,25 @@ private:
 
     Spreadsheet& m_sheet;
 };
+
+// The steps of PushButton1_Click (Save).
+namespace PushButton1Step
+{
+enum : int
+{
+    AskFile = 108,
+    ShowBusyPointer = 114,
+    WriteFile = 116,
+    ShowDefaultPointer = 118,
+};
+}
 } // namespace
 
 void MainWindow::PushButton1_Click()
 {
     Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton1_Click"));
     QString path;
-    steps(108, [&] {
+    steps(PushButton1Step::AskFile, [&] {
         // In the folder the results were last saved in, once there is one.
         const QString folder = m_services.settings.readText(WindowSettings::SaveFolder);
         const QString name = QStringLiteral("output.txt");
@@ -96,15 +108,15 @@ void MainWindow::PushButton1_Click()
     m_services.settings.write(WindowSettings::SaveFolder, QFileInfo(path).absolutePath());
     // A failure is about the chosen file: the report names it first, then the reason.
     steps.setPath(path);
-    steps(114, [&] { setKind(PointerKind::Busy); });
-    steps(116, [&] {
+    steps(PushButton1Step::ShowBusyPointer, [&] { setKind(PointerKind::Busy); });
+    steps(PushButton1Step::WriteFile, [&] {
         try {
             WriteResultsFile(shownResults(), path, EventPump());
         } catch (const SaveFailure& e) {
             throw Failure(e.reason());
         }
     });
-    steps(118, [&] { setKind(PointerKind::Default); });
+    steps(PushButton1Step::ShowDefaultPointer, [&] { setKind(PointerKind::Default); });
     if (steps.failed().empty()) {
         m_resultsUnsaved = false;
         const QString note = filteredNote(QStringLiteral("saved"));
@@ -112,6 +124,19 @@ void MainWindow::PushButton1_Click()
             m_services.prompts.notify(note);
     }
 }
+
+namespace
+{
+// The steps of PushButton2_Click (Copy).
+namespace PushButton2Step
+{
+enum : int
+{
+    CopyResults = 100,
+    NotifyCopied = 102,
+};
+}
+} // namespace
 
 void MainWindow::PushButton2_Click()
 {
@@ -123,10 +148,11 @@ void MainWindow::PushButton2_Click()
         return;
     }
     Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton2_Click"));
-    if (steps(100, [&] { CopyResultsToClipboard(results, m_services.desktop, EventPump()); }))
+    if (steps(PushButton2Step::CopyResults,
+            [&] { CopyResultsToClipboard(results, m_services.desktop, EventPump()); }))
         m_resultsUnsaved = false;
     const QString note = filteredNote(QStringLiteral("copied"));
-    steps(102, [&] {
+    steps(PushButton2Step::NotifyCopied, [&] {
         m_services.prompts.notify(
             QStringLiteral("Results have been copied to the clipboard.\r\r"
                            "Click a text area where you normally type and press "
@@ -134,6 +160,18 @@ void MainWindow::PushButton2_Click()
             + (note.isEmpty() ? QString() : QStringLiteral("\r\r") + note));
     });
 }
+
+namespace
+{
+// The steps of PushButton5_Click (Clear Results).
+namespace PushButton5Step
+{
+enum : int
+{
+    RemoveRows = 100,
+};
+}
+} // namespace
 
 // Results of a run that were neither saved, exported nor copied go only when the user says so.
 // Their memory goes back to the system, and the line under them no longer speaks of them.
@@ -149,7 +187,7 @@ void MainWindow::PushButton5_Click()
                 .arg(QLocale().toString(rows))))
         return;
     Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton5_Click"));
-    steps(100, [&] { m_resultsTable->removeAllRows(); });
+    steps(PushButton5Step::RemoveRows, [&] { m_resultsTable->removeAllRows(); });
     m_resultsUnsaved = false;
     if (m_undo && m_undo->ofResults)
         m_undo.reset();
@@ -158,6 +196,20 @@ void MainWindow::PushButton5_Click()
     releaseMemory();
 }
 
+namespace
+{
+// The steps of PushButton13_Click (Export) around those of exportResults.
+namespace PushButton13Step
+{
+enum : int
+{
+    MakeSpreadsheet = 102,
+    AskWhereToSave = 160,
+    SaveWorkbook = 162,
+};
+}
+} // namespace
+
 void MainWindow::PushButton13_Click()
 {
     Steps steps(m_services.prompts, QStringLiteral("Form1.PushButton13_Click"));
@@ -165,7 +217,7 @@ void MainWindow::PushButton13_Click()
         return;
     const ResultsData results = shownResults();
     std::unique_ptr<Spreadsheet> sheet;
-    const bool made = steps(102, [&] {
+    const bool made = steps(PushButton13Step::MakeSpreadsheet, [&] {
         if (m_services.makeSpreadsheet)
             sheet = m_services.makeSpreadsheet();
         if (!sheet)
@@ -185,7 +237,7 @@ void MainWindow::PushButton13_Click()
     // results were last saved in; the notice offers to open that folder.
     const QString unshown = cut ? sheet->keptUnshown() : QString();
     QString path;
-    steps(160, [&] {
+    steps(PushButton13Step::AskWhereToSave, [&] {
         if (unshown.isEmpty())
             return;
         const QString folder = m_services.settings.readText(WindowSettings::SaveFolder);
@@ -199,7 +251,7 @@ void MainWindow::PushButton13_Click()
     });
     if (!path.isEmpty()) {
         steps.setPath(path);
-        const bool saved = steps(162, [&] {
+        const bool saved = steps(PushButton13Step::SaveWorkbook, [&] {
             try {
                 saveWorkbookAs(unshown, path);
             } catch (const SaveFailure& e) {

@@ -2,9 +2,9 @@
 // menus, copying and opening, removing and taking back, the filter, fitting columns.
 #include "app/MainWindow.h"
 
+#include "app/ResultsTable.h"
 #include "app/ResultsView.h"
 #include "core/Desktop.h"
-#include "extract/ResultsTable.h"
 #include "inputs/InputList.h"
 #include "output/ResultsText.h"
 

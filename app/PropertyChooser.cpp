@@ -218,10 +218,22 @@ void PropertyChooser::boxClicked(int number)
         keyOfBox(number), box(number)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+namespace
+{
+// The steps of Pushbutton11_Click (OK).
+namespace Pushbutton11Step
+{
+enum : int
+{
+    Close = 100,
+};
+}
+} // namespace
+
 void PropertyChooser::Pushbutton11_Click()
 {
     Steps steps(m_prompts, QStringLiteral("Form2.Pushbutton11_Click"));
-    steps(100, [&] { accept(); });
+    steps(Pushbutton11Step::Close, [&] { accept(); });
 }
 
 bool PropertyChooser::eventFilter(QObject* watched, QEvent* event)

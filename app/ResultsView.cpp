@@ -1,7 +1,7 @@
 #include "app/ResultsView.h"
 
+#include "app/ResultsTable.h"
 #include "extract/PropertyCatalogue.h"
-#include "extract/ResultsTable.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "app/TableSink.h"
 
-#include "core/Pointer.h"
+#include "app/ResultsTable.h"
+#include "core/MousePointer.h"
 #include "core/Prompts.h"
-#include "extract/ResultsTable.h"
 #include "output/RowFormats.h"
 
 #include <QLocale>
@@ -61,8 +61,26 @@ QStringList failureReasons(const FileRecord& record)
     return reasons;
 }
 
-TableSink::TableSink(ResultsTable& table, Pointer& pointer, Prompts& prompts, const QString& label,
-    std::function<void(int done, int files)> progress)
+namespace
+{
+// The steps the table takes in the extracting handler's run, numbered as its error reports show
+// them.
+namespace TableStep
+{
+enum : int
+{
+    ShowBusyPointer = 102,
+    RemoveRows = 138,
+    ShowProgress = 330,
+    HideProgress = 334,
+    ShowDefaultPointer = 336,
+    TickAll = 340,
+};
+}
+} // namespace
+
+TableSink::TableSink(ResultsTable& table, MousePointer& pointer, Prompts& prompts,
+    const QString& label, std::function<void(int done, int files)> progress)
     : m_table(table)
     , m_pointer(pointer)
     , m_prompts(prompts)
@@ -82,9 +100,9 @@ void TableSink::begin(const QStringList& headers, int files)
     m_clock.start();
     m_unread.clear();
     m_details.clear();
-    m_steps(102, [&] { m_pointer.setKind(PointerKind::Busy); });
+    m_steps(TableStep::ShowBusyPointer, [&] { m_pointer.setKind(PointerKind::Busy); });
     m_table.setHeaders(headers);
-    m_steps(138, [&] { m_table.removeAllRows(); });
+    m_steps(TableStep::RemoveRows, [&] { m_table.removeAllRows(); });
     m_table.reserveRows(files);
     // Nothing removes the rows of a run under way.
     m_table.setLocked(true);
@@ -120,15 +138,15 @@ void TableSink::takeAll(std::vector<FileRecord> records)
     }
     m_done += int(rows.size());
     m_table.appendRows(std::move(rows), std::move(notes));
-    m_steps(330, [&] { m_progress(m_done, m_files); });
+    m_steps(TableStep::ShowProgress, [&] { m_progress(m_done, m_files); });
 }
 
 void TableSink::end(const RunEnd& end)
 {
-    m_steps(334, [&] { m_progress(0, 0); });
-    m_steps(336, [&] { m_pointer.setKind(PointerKind::Default); });
+    m_steps(TableStep::HideProgress, [&] { m_progress(0, 0); });
+    m_steps(TableStep::ShowDefaultPointer, [&] { m_pointer.setKind(PointerKind::Default); });
     m_table.setLocked(false);
-    m_steps(340, [&] { m_table.tickAll(); });
+    m_steps(TableStep::TickAll, [&] { m_table.tickAll(); });
     if (m_summary) {
         const QLocale locale;
         m_summary(QStringLiteral("%1 files read, %2 could not be read, %3 s")

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-class Pointer;
+class MousePointer;
 class Prompts;
 class ResultsTable;
 
@@ -42,7 +42,7 @@ class TableSink : public RecordSink
 public:
     // `progress` is told the files done and the run's files after every file, and 0 of 0 at the
     // end.
-    TableSink(ResultsTable& table, Pointer& pointer, Prompts& prompts, const QString& label,
+    TableSink(ResultsTable& table, MousePointer& pointer, Prompts& prompts, const QString& label,
         std::function<void(int done, int files)> progress);
     ~TableSink() override;
 
@@ -59,7 +59,7 @@ public:
 
 private:
     ResultsTable& m_table;
-    Pointer& m_pointer;
+    MousePointer& m_pointer;
     Prompts& m_prompts;
     Steps m_steps;
     std::function<void(int, int)> m_progress;

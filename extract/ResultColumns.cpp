@@ -26,11 +26,24 @@ const Property* propertyWithHeader(const QString& header)
     return nullptr;
 }
 
+namespace
+{
+// The step of reading the chosen columns, numbered as the error reports of the handler that asks
+// for them show it.
+namespace StoredColumnsStep
+{
+enum : int
+{
+    ReadChoice = 110,
+};
+}
+} // namespace
+
 QStringList StoredColumns::headers(Steps& steps) const
 {
     return chosen([&](const Property& property) {
         bool wanted = true;
-        steps(110, [&] {
+        steps(StoredColumnsStep::ReadChoice, [&] {
             const std::optional<double> value = m_settings.read(property.setting());
             if (!value)
                 throw Failure(QStringLiteral("Type mismatch: the setting \"%1\" is not a number")

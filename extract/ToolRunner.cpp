@@ -198,12 +198,6 @@ ToolResult DumpProgram::noFolder(int exitCode) const
     return result;
 }
 
-int RunAndWait(const QString& program, const QStringList& arguments, ProcessLimits limits)
-{
-    const std::unique_ptr<ToolProcess> tool = startTool(program, arguments, {}, limits);
-    return waitForTool(*tool).exitCode;
-}
-
 std::unique_ptr<ToolProcess> startTool(const QString& program, const QStringList& arguments,
     const QByteArray& input, ProcessLimits limits, qint64 spentMs)
 {
@@ -274,9 +268,4 @@ ToolResult endingOf(const ToolProcess& tool)
         result.exitCode = process.exitCode();
     }
     return result;
-}
-
-void DeleteFileQuietly(const QString& path)
-{
-    QFile::remove(path);
 }

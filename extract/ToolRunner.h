@@ -35,7 +35,8 @@ struct ToolResult
         OutOfMemory,
     };
     Ending ending = Ending::Exited;
-    // The exit code; for a program that could not be started, the code RunAndWait gives.
+    // The exit code; for a program that could not be started, kStartErrorBase plus the
+    // error's number.
     int exitCode = 0;
     // The first line the program wrote on its standard error, if any.
     QString message;
@@ -136,21 +137,16 @@ private:
 // True when the dump program says that the document needs a password it was not given.
 bool needsPassword(const ToolResult& result);
 
-// The value RunAndWait adds to a start error's number.
+// The value a ToolResult's exit code adds to a start error's number.
 inline constexpr int kStartErrorBase = -2147221504; // 0x80040000
 
 // Starts the program with an argument list (no shell, nothing re-parsed), its input the null
-// device and its output discarded, as a ToolProcess under the limits, and waits in a local event
-// loop until it ends or its time runs out. Window events are delivered meanwhile, so the caller
-// must be ready for commands to run inside this call. Returns the exit code, or kStartErrorBase
-// plus the error's number when the program could not be started. Reports nothing.
-int RunAndWait(const QString& program, const QStringList& arguments, ProcessLimits limits = {});
-
-// RunAndWait in two halves, for callers that start several programs before waiting: the program
-// started as RunAndWait starts it, its standard error kept, and the wait for it. Given `input`,
-// the program reads it on its standard input, which is closed after it. Whatever the program
-// started in its group is killed once it has ended. `spentMs` of the time limit were already
-// used on the same file (see ToolProcess::spendBeforeStart).
+// device and its output discarded, as a ToolProcess under the limits; its standard error is kept.
+// Given `input`, the program reads it on its standard input, which is closed after it. Whatever
+// the program started in its group is killed once it has ended. `spentMs` of the time limit were
+// already used on the same file (see ToolProcess::spendBeforeStart). waitForTool waits in a local
+// event loop until it ends or its time runs out; window events are delivered meanwhile, so the
+// caller must be ready for commands to run inside that call.
 std::unique_ptr<ToolProcess> startTool(const QString& program, const QStringList& arguments,
     const QByteArray& input = {}, ProcessLimits limits = {}, qint64 spentMs = 0);
 ToolResult waitForTool(ToolProcess& tool);
@@ -162,6 +158,3 @@ ToolResult endingOf(const ToolProcess& tool);
 // out of memory, or by std::terminate for a refused allocation, ran out of memory under its
 // limit.
 ToolResult endingWithMessage(const ToolProcess& tool, const QString& message);
-
-// Deletes the file; every failure is ignored.
-void DeleteFileQuietly(const QString& path);

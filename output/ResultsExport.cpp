@@ -11,6 +11,21 @@
 
 namespace
 {
+// The steps of the export, numbered as the error reports of the handler that runs it show them.
+namespace ExportStep
+{
+enum : int
+{
+    AddWorkbook = 104,
+    WritePathHeader = 116,
+    WriteHeader = 120,
+    WritePath = 142,
+    WriteCell = 146,
+    FitColumns = 156,
+    MakeVisible = 158,
+};
+}
+
 struct Export
 {
     const ResultsData& data;
@@ -33,7 +48,8 @@ struct Export
     {
         const QStringList headers = machine.headers();
         for (int x = 0; x < headers.size(); ++x) {
-            if (!text(x == 0 ? 116 : 120, 1, x + 1, headers.at(x)))
+            if (!text(x == 0 ? ExportStep::WritePathHeader : ExportStep::WriteHeader, 1, x + 1,
+                    headers.at(x)))
                 return false;
         }
         return true;
@@ -60,12 +76,12 @@ struct Export
             if (!written)
                 return false;
         }
-        return text(146, sheetRow, data.columnCount() + 1, row.error);
+        return text(ExportStep::WriteCell, sheetRow, data.columnCount() + 1, row.error);
     }
 
     bool path(int sheetRow, const ResultRow& row)
     {
-        return text(142, sheetRow, 1, row.cells.value(0));
+        return text(ExportStep::WritePath, sheetRow, 1, row.cells.value(0));
     }
 
     // A property's value in column y: typed where the row holds the value read.
@@ -77,14 +93,15 @@ struct Export
         if ((kind == ValueKind::Time || kind == ValueKind::DocumentTime)
             && read.typeId() == QMetaType::QDateTime && read.toDateTime().isValid()) {
             pump();
-            return steps(
-                146, [&] { sheet.setCellTime(sheetRow, y + 1, read.toDateTime().toLocalTime()); });
+            return steps(ExportStep::WriteCell,
+                [&] { sheet.setCellTime(sheetRow, y + 1, read.toDateTime().toLocalTime()); });
         }
         if (kind == ValueKind::Count && field.kind == Field::Kind::Number) {
             pump();
-            return steps(146, [&] { sheet.setCellNumber(sheetRow, y + 1, field.text.toDouble()); });
+            return steps(ExportStep::WriteCell,
+                [&] { sheet.setCellNumber(sheetRow, y + 1, field.text.toDouble()); });
         }
-        return text(146, sheetRow, y + 1, withoutEqualsSigns(row.cells.value(y)));
+        return text(ExportStep::WriteCell, sheetRow, y + 1, withoutEqualsSigns(row.cells.value(y)));
     }
 };
 } // namespace
@@ -123,8 +140,9 @@ std::optional<int> exportResults(
     const ResultsData& data, Spreadsheet& sheet, Steps& steps, EventPump pump)
 {
     Export run { data, sheet, steps, pump };
-    const bool done = steps(104, [&] { sheet.addWorkbook(); }) && run.headers() && run.rows()
-        && steps(156, [&] { sheet.fitColumns(); }) && steps(158, [&] { sheet.makeVisible(); });
+    const bool done = steps(ExportStep::AddWorkbook, [&] { sheet.addWorkbook(); }) && run.headers()
+        && run.rows() && steps(ExportStep::FitColumns, [&] { sheet.fitColumns(); })
+        && steps(ExportStep::MakeVisible, [&] { sheet.makeVisible(); });
     if (!done)
         return std::nullopt;
     return run.cut;

@@ -5,7 +5,7 @@
 #include "core/EventPump.h"
 #include "inputs/AddFolder.h"
 #include "inputs/InputList.h"
-#include "inputs/RowBatch.h"
+#include "inputs/PendingInputRows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,7 +84,7 @@ WalkResult walkOnce(const QString& root, QTreeView& view, InputList& list)
     sinceEvents.start();
     {
         EventPump pump;
-        RowBatch rows(list, pump);
+        PendingInputRows rows(list, pump);
         addFolderTree(
             root, QStringLiteral("*.pdf"), [&](const QString& path) { rows.add(path); }, pump);
     }

@@ -12,12 +12,12 @@
 // --rows N skips the runs: the table gets N made-up rows of the default columns, for the sort and
 // the memory alone.
 #include "app/MainWindow.h"
+#include "app/ResultsTable.h"
 #include "app/Services.h"
 #include "core/Desktop.h"
 #include "core/FileDialogs.h"
 #include "core/Prompts.h"
 #include "core/SettingsStore.h"
-#include "extract/ResultsTable.h"
 #include "inputs/InputList.h"
 
 #include <qpdf/QPDF.hh>

@@ -1,6 +1,6 @@
 // What the user does with the results besides saving them: the rows' menu, the header's menu, the
 // filter, taking removals back, and what assistive technology is told of each control.
-#include "extract/ResultsTable.h"
+#include "app/ResultsTable.h"
 #include "inputs/InputList.h"
 #include "tests/support/WindowFixture.h"
 

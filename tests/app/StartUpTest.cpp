@@ -1,7 +1,7 @@
 #include "app/PropertyChooser.h"
+#include "app/ResultsTable.h"
 #include "app/Splash.h"
 #include "app/WindowRoutines.h"
-#include "extract/ResultsTable.h"
 #include "inputs/InputList.h"
 #include "tests/support/WindowFixture.h"
 

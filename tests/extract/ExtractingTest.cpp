@@ -1,6 +1,6 @@
 // "3. Start Extracting" on the window, with the dump program's stand-in beside it.
+#include "app/ResultsTable.h"
 #include "extract/PropertyCatalogue.h"
-#include "extract/ResultsTable.h"
 #include "inputs/InputList.h"
 #include "output/ResultsText.h"
 #include "tests/support/WindowFixture.h"

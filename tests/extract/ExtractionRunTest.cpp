@@ -1,6 +1,7 @@
 // The run without a window, into the window's sink: file details and dump program are stand-ins
 // here.
 #include "extract/ExtractionRun.h"
+#include "app/ResultsTable.h"
 #include "app/TableSink.h"
 #include "core/Failure.h"
 #include "core/SettingsStore.h"
@@ -8,7 +9,6 @@
 #include "extract/FileDetails.h"
 #include "extract/PropertyCatalogue.h"
 #include "extract/ResultColumns.h"
-#include "extract/ResultsTable.h"
 #include "extract/ToolRunner.h"
 #include "tests/support/Fakes.h"
 

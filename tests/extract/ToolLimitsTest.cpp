@@ -10,7 +10,6 @@
 #include "extract/PropertyCatalogue.h"
 #include "extract/ReadAheadToolRunner.h"
 #include "extract/ResultColumns.h"
-#include "extract/ResultsTable.h"
 #include "extract/ToolRunner.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestPdf.h"

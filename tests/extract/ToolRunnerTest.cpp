@@ -33,9 +33,14 @@ QString installScript(const QTemporaryDir& dir, const QByteArray& body)
     EXPECT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     return program;
 }
+
+int runAndWait(const QString& program, const QStringList& arguments)
+{
+    return waitForTool(*startTool(program, arguments)).exitCode;
+}
 } // namespace
 
-TEST(RunAndWait, WaitsForTheProgramWithoutShellAndWithEmptyInput)
+TEST(StartTool, WaitsForTheProgramWithoutShellAndWithEmptyInput)
 {
     QTemporaryDir dir;
     const QString program = installDouble(dir);
@@ -47,11 +52,11 @@ TEST(RunAndWait, WaitsForTheProgramWithoutShellAndWithEmptyInput)
     dump.close();
     // Arguments reach the program as they are, whatever they hold.
     const QString out = dir.filePath("out $(true) 'q\" x.txt");
-    EXPECT_EQ(RunAndWait(program, { "in.pdf", "dumpdata", "output", out }), 0);
+    EXPECT_EQ(runAndWait(program, { "in.pdf", "dumpdata", "output", out }), 0);
     EXPECT_TRUE(QFile::exists(out));
 }
 
-TEST(RunAndWait, EventsAreDeliveredWhileWaiting)
+TEST(StartTool, EventsAreDeliveredWhileWaiting)
 {
     QTemporaryDir dir;
     const QString program = installDouble(dir);
@@ -61,23 +66,14 @@ TEST(RunAndWait, EventsAreDeliveredWhileWaiting)
     sleep.close();
     bool fired = false;
     QTimer::singleShot(10, [&] { fired = true; });
-    RunAndWait(program, { "in.pdf", "out.txt" });
+    runAndWait(program, { "in.pdf", "out.txt" });
     EXPECT_TRUE(fired);
 }
 
-TEST(RunAndWait, ProgramThatCannotStartGivesTheStartErrorCode)
+TEST(StartTool, ProgramThatCannotStartGivesTheStartErrorCode)
 {
     QTemporaryDir dir;
-    EXPECT_EQ(RunAndWait(dir.filePath("pdftk"), { "a" }), kStartErrorBase);
-}
-
-TEST(DeleteFileQuietly, IgnoresAMissingFile)
-{
-    QTemporaryDir dir;
-    DeleteFileQuietly(dir.filePath("none"));
-    QFile(dir.filePath("some")).open(QIODevice::WriteOnly);
-    DeleteFileQuietly(dir.filePath("some"));
-    EXPECT_FALSE(QFile::exists(dir.filePath("some")));
+    EXPECT_EQ(runAndWait(dir.filePath("pdftk"), { "a" }), kStartErrorBase);
 }
 
 // Whoever may rename the folder the dumps go into could put another in its place, for the

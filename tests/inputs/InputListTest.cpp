@@ -1,6 +1,6 @@
 #include "inputs/InputList.h"
 #include "core/EventPump.h"
-#include "inputs/RowBatch.h"
+#include "inputs/PendingInputRows.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST(InputList, KeepsPathsUnchangedInOrderOnceEachAndCountsThem)
     EXPECT_EQ(header(), "PDF File(s)");
 }
 
-TEST(RowBatch, AppendsInBatchesBeforeEventsRunAndAtTheEnd)
+TEST(PendingInputRows, AppendsInBatchesBeforeEventsRunAndAtTheEnd)
 {
     InputList list;
     QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
@@ -43,7 +43,7 @@ TEST(RowBatch, AppendsInBatchesBeforeEventsRunAndAtTheEnd)
     QObject::connect(&timer, &QTimer::timeout, [&] { seenByEvents = list.paths(); });
     timer.start(0);
     {
-        RowBatch rows(list, pump);
+        PendingInputRows rows(list, pump);
         rows.add(QStringLiteral("1"));
         rows.add(QStringLiteral("2"));
         pump();

@@ -1,4 +1,4 @@
-#include "extract/ResultsTable.h"
+#include "app/ResultsTable.h"
 #include "output/ResultsText.h"
 #include "output/XlsxSpreadsheet.h"
 #include "tests/output/RecordingSpreadsheet.h"

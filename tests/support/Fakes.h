@@ -6,7 +6,7 @@
 
 #include "core/Desktop.h"
 #include "core/FileDialogs.h"
-#include "core/Pointer.h"
+#include "core/MousePointer.h"
 #include "core/Prompts.h"
 #include "extract/FileRecord.h"
 #include "tests/support/QtPrinters.h"
@@ -226,7 +226,7 @@ public:
     int clipboardWrites = 0;
 };
 
-class FakePointer : public Pointer
+class FakePointer : public MousePointer
 {
 public:
     void setKind(PointerKind kind) override

@@ -9,13 +9,13 @@ class InputList;
 // whenever the pump is about to let events run (so the window shows the rows so far and a command
 // run in between sees every row gathered before it), and at the end. Appending a batch at once
 // spares the view one insertion per row; the rows keep their order.
-class RowBatch
+class PendingInputRows
 {
 public:
-    RowBatch(InputList& list, EventPump& pump);
-    ~RowBatch();
-    RowBatch(const RowBatch&) = delete;
-    RowBatch& operator=(const RowBatch&) = delete;
+    PendingInputRows(InputList& list, EventPump& pump);
+    ~PendingInputRows();
+    PendingInputRows(const PendingInputRows&) = delete;
+    PendingInputRows& operator=(const PendingInputRows&) = delete;
 
     void add(const QString& path) { m_pending.append(path); }
     void flush();

@@ -1,4 +1,4 @@
-#include "extract/ResultsTable.h"
+#include "app/ResultsTable.h"
 
 #include <algorithm>
 #include <functional>

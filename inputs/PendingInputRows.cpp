@@ -1,22 +1,22 @@
-#include "inputs/RowBatch.h"
+#include "inputs/PendingInputRows.h"
 
 #include "core/EventPump.h"
 #include "inputs/InputList.h"
 
-RowBatch::RowBatch(InputList& list, EventPump& pump)
+PendingInputRows::PendingInputRows(InputList& list, EventPump& pump)
     : m_list(list)
     , m_pump(pump)
 {
     m_pump.beforeEvents = [this] { flush(); };
 }
 
-RowBatch::~RowBatch()
+PendingInputRows::~PendingInputRows()
 {
     m_pump.beforeEvents = nullptr;
     flush();
 }
 
-void RowBatch::flush()
+void PendingInputRows::flush()
 {
     if (m_pending.isEmpty())
         return;

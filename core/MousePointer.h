@@ -9,10 +9,10 @@ enum class PointerKind
     Hand = 99,
 };
 
-class Pointer
+class MousePointer
 {
 public:
-    virtual ~Pointer() = default;
+    virtual ~MousePointer() = default;
 
     virtual void setKind(PointerKind kind) = 0;
     virtual PointerKind kind() const = 0;
@@ -22,7 +22,7 @@ public:
 class BusyPointer
 {
 public:
-    explicit BusyPointer(Pointer& pointer)
+    explicit BusyPointer(MousePointer& pointer)
         : m_pointer(pointer)
     {
         m_pointer.setKind(PointerKind::Busy);
@@ -32,5 +32,5 @@ public:
     BusyPointer& operator=(const BusyPointer&) = delete;
 
 private:
-    Pointer& m_pointer;
+    MousePointer& m_pointer;
 };
