@@ -24,7 +24,6 @@
 struct ExtractionRun::Folder
 {
     QString failure; // why the folder could not be opened; empty when it was
-    QStringList columnNames;
     QHash<QString, QStringList> itemsByLowerName;
 };
 
@@ -74,15 +73,6 @@ QString resolveReferences(const QString& text)
         out += text.at(i);
     }
     return out;
-}
-
-// The property whose time itself is in this file details column, or null.
-const Property* propertyTimedBy(const QString& column)
-{
-    for (const Property& property : kPropertyCatalogue)
-        if (property.timeDetail && column == QLatin1String(property.timeDetail))
-            return &property;
-    return nullptr;
 }
 
 // True when the property takes a value from any of the sources.
@@ -182,7 +172,6 @@ const ExtractionRun::Folder& ExtractionRun::openFolder(const QString& folder)
     auto opened = std::make_shared<Folder>();
     try {
         DetailFolder listing = m_setup.details.openFolder(folder);
-        opened->columnNames = std::move(listing.columnNames);
         for (const QString& item : std::as_const(listing.itemNames))
             opened->itemsByLowerName[item.toLower()].append(item);
         for (QStringList& names : opened->itemsByLowerName)
@@ -204,29 +193,16 @@ bool ExtractionRun::copyFileDetails(FileRecord& record, const QString& folder,
     if (items.contains(name))
         items = QStringList { name };
     for (const QString& item : items) {
-        const QStringList details = m_setup.details.detailsOf(folder, item);
-        const int columns = int(std::min(details.size(), listing.columnNames.size()));
-        for (int j = 0; j < std::min(columns, int(FileDetails::kColumns)); ++j) {
-            if (details.at(j).isEmpty())
-                continue;
-            const QString& column = listing.columnNames.at(j);
-            if (column == DetailsProtocol::Cut) {
-                cut = true;
-                continue;
-            }
-            if (column == DetailsProtocol::Unread) {
-                unread = details.at(j);
-                continue;
-            }
-            const Property* property = propertyWithHeader(column);
-            if (property && property->kind == ValueKind::DocumentTime)
-                setDocumentTime(record, column, details.at(j));
-            else if (property && fedBy(*property, FromFileSystem | FromDetails))
-                setCell(record, column, details.at(j));
-            else if (const Property* timed = propertyTimedBy(column))
-                setValue(record, timed->headerText(),
-                    QDateTime::fromString(details.at(j), Qt::ISODateWithMs));
-        }
+        const ItemDetails details = m_setup.details.detailsOf(folder, item);
+        if (details.size)
+            setCell(record, QStringLiteral("File Size"), QString::number(*details.size));
+        setFileTime(record, QStringLiteral("Date Modified"), details.modified);
+        setFileTime(record, QStringLiteral("Date Created"), details.created);
+        setFileTime(record, QStringLiteral("Date Accessed"), details.accessed);
+        QString itemUnread;
+        cut = copyDocumentDetails(record, details.document, itemUnread) || cut;
+        if (!itemUnread.isEmpty())
+            unread = itemUnread;
     }
     return cut;
 }
@@ -386,6 +362,15 @@ void ExtractionRun::setCell(FileRecord& record, const QString& header, const QSt
         return;
     record.cells[index] = text;
     record.values[index] = value ? *value : text;
+}
+
+void ExtractionRun::setFileTime(
+    FileRecord& record, const QString& header, const QDateTime& time) const
+{
+    if (!time.isValid())
+        return;
+    setCell(record, header, QLocale().toString(time, QLocale::ShortFormat));
+    setValue(record, header, time);
 }
 
 void ExtractionRun::setDocumentTime(

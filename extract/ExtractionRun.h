@@ -5,6 +5,7 @@
 #include "extract/DetailsProtocol.h"
 #include "extract/FileRecord.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -90,10 +91,12 @@ private:
     // text itself unless given); nothing when the column is not shown.
     void setCell(FileRecord& record, const QString& header, const QString& text,
         std::optional<QString> value = std::nullopt) const;
+    // A file's time: the locale's text in the cell, the time itself beside it.
+    void setFileTime(FileRecord& record, const QString& header, const QDateTime& time) const;
     // A time the document states, from its ISO 8601 text: the locale's text in the cell, like a
     // file date, and the time with the document's own offset beside it.
     void setDocumentTime(FileRecord& record, const QString& header, const QString& isoText) const;
-    // Puts the value itself beside a cell a source filled (a file date's time).
+    // Puts the value itself beside a cell a source filled (a time).
     void setValue(FileRecord& record, const QString& header, const QVariant& value) const;
 
     ExtractionSetup m_setup;

@@ -1,32 +1,55 @@
 #pragma once
 
+#include "extract/PdfDocumentInfo.h"
+
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-// A folder as the file-details provider sees it: the names of its detail columns 0 to 40 (a
-// nameless column reads as "Others") and the names of its items, files and folders, in any order.
+#include <optional>
+
+// A folder as the file-details provider sees it: the names of its items, files and folders, in
+// any order.
 struct DetailFolder
 {
-    QStringList columnNames;
     QStringList itemNames;
 };
 
-// The file details of the items of a folder: title, author, subject and keywords of a PDF, the
-// file's dates. Column numbers belong to the provider; readers find a detail by its column name.
+// The details of one item of a folder. Dates are the times themselves, invalid where the item has
+// none ("created": where the file system keeps no birth time); outputs format them.
+struct ItemDetails
+{
+    QString name; // as shown
+    std::optional<qint64> size; // the bytes of a regular file
+    QDateTime modified;
+    QDateTime created;
+    QDateTime accessed;
+    // The document details by field name, with the fields cut and those unread (see
+    // DetailsProtocol::Cut and DetailsProtocol::Unread); none for a file that is no readable PDF.
+    DocumentInfo document;
+};
+
+// The file details of the items of a folder: title, author, subject and keywords of a PDF and its
+// further document details, the file's size and dates.
 class FileDetails
 {
 public:
-    static constexpr int kColumns = 41;
-
     virtual ~FileDetails() = default;
 
     // Throws Failure when the folder cannot be opened.
     virtual DetailFolder openFolder(const QString& folder) = 0;
-    // The detail texts 0 to 40 of one item of the folder; empty text for a detail it lacks. A file
-    // that cannot be read as a PDF simply has no document details.
-    virtual QStringList detailsOf(const QString& folder, const QString& itemName) = 0;
+    // The details of one item of the folder. A file that cannot be read as a PDF simply has no
+    // document details.
+    virtual ItemDetails detailsOf(const QString& folder, const QString& itemName) = 0;
 
     // The run's column headers, told before its first file: a provider may leave out the
     // document details no column shows.
     virtual void chooseColumns(const QStringList& headers) { (void)headers; }
 };
+
+// The details of a provider that gives numbered detail texts under column names, as a desktop
+// shell does (a nameless column reads "Others"): each non-empty text whose column name is exactly
+// "Date Modified", "Date Created" or "Date Accessed" (read in the locale's short date-and-time
+// format) or the header of a document field goes to that field, a later column winning over an
+// earlier one of the same name; any other column is not read.
+ItemDetails detailsFromColumns(const QStringList& columnNames, const QStringList& texts);

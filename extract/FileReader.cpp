@@ -23,7 +23,7 @@ AheadFileDetails::AheadFileDetails(const QString& programFolder, const ProcessLi
     , m_datesOnly([](const QString&) { return DocumentInfo(); })
 { }
 
-QStringList AheadFileDetails::detailsOf(const QString& folder, const QString& itemName)
+ItemDetails AheadFileDetails::detailsOf(const QString& folder, const QString& itemName)
 {
     const QString path = QDir::cleanPath(joinFolderAndName(folder, itemName));
     if (m_settle)
@@ -31,36 +31,35 @@ QStringList AheadFileDetails::detailsOf(const QString& folder, const QString& it
     const auto taken = m_taken.find(path);
     if (taken == m_taken.end())
         return m_local.detailsOf(folder, itemName);
-    Taken details = std::move(taken->second);
+    Taken ahead = std::move(taken->second);
     m_taken.erase(taken);
-    if (!details.failure.isEmpty())
-        throw Failure(details.failure);
-    if (!details.documentAsked)
-        return details.texts;
-    putDocumentInfo(details.texts, m_helper.readDocumentInfo(details.path, m_fields));
-    return details.texts;
+    if (!ahead.failure.isEmpty())
+        throw Failure(ahead.failure);
+    if (ahead.documentAsked)
+        ahead.details.document = m_helper.readDocumentInfo(ahead.path, m_fields);
+    return std::move(ahead.details);
 }
 
 void AheadFileDetails::take(const QString& path, bool askDocument)
 {
     const QFileInfo file(path);
-    Taken details;
-    details.path = file.filePath();
+    Taken ahead;
+    ahead.path = file.filePath();
     try {
-        std::optional<QStringList> texts = m_datesOnly.fileDetailsOf(file.path(), file.fileName());
+        std::optional<ItemDetails> dates = m_datesOnly.fileDetailsOf(file.path(), file.fileName());
         // Anything but a regular file is looked up when its turn comes.
-        if (!texts)
+        if (!dates)
             return;
-        details.texts = std::move(*texts);
+        ahead.details = std::move(*dates);
         if (askDocument && !m_fields.isEmpty()) {
-            m_helper.readDocumentInfoAhead(details.path, m_fields);
-            details.documentAsked = true;
+            m_helper.readDocumentInfoAhead(ahead.path, m_fields);
+            ahead.documentAsked = true;
         }
     } catch (const std::exception& e) {
         // Replaced or removed meanwhile: the file fails when its turn comes.
-        details.failure = describeFailure(e);
+        ahead.failure = describeFailure(e);
     }
-    m_taken.emplace(QDir::cleanPath(path), std::move(details));
+    m_taken.emplace(QDir::cleanPath(path), std::move(ahead));
 }
 
 void AheadFileDetails::documentRead(const HelperToolRunner::Reading& reading)
@@ -72,7 +71,7 @@ void AheadFileDetails::documentRead(const HelperToolRunner::Reading& reading)
         taken->second.failure = reading.failure;
         return;
     }
-    putDocumentInfo(taken->second.texts, reading.values);
+    taken->second.details.document = reading.values;
 }
 
 void AheadFileDetails::chooseColumns(const QStringList& headers)

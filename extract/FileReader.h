@@ -33,7 +33,7 @@ public:
 
     DetailFolder openFolder(const QString& folder) override { return m_local.openFolder(folder); }
 
-    QStringList detailsOf(const QString& folder, const QString& itemName) override;
+    ItemDetails detailsOf(const QString& folder, const QString& itemName) override;
 
     // The file's dates, and its document details asked of this class's own helper.
     void takeAhead(const QString& path) { take(path, true); }
@@ -59,7 +59,7 @@ private:
     struct Taken
     {
         QString path;
-        QStringList texts;
+        ItemDetails details;
         QString failure;
         // The document details were asked of this class's own helper; otherwise they come with
         // the file's values (documentRead).

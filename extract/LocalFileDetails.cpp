@@ -3,13 +3,10 @@
 #include "core/Failure.h"
 #include "core/NativePath.h"
 #include "core/PathJoin.h"
-#include "extract/DetailsProtocol.h"
-#include "extract/PropertyCatalogue.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <cerrno>
 #include <cstring>
@@ -24,37 +21,9 @@
 
 namespace
 {
-enum Column
-{
-    Name = 0,
-    Size = 1,
-    Modified = 3,
-    Created = 4,
-    Accessed = 5,
-    Title = 6,
-    Author = 7,
-    Subject = 8,
-    Keywords = 9,
-    // The three dates again as the times themselves, for outputs that keep them exact.
-    ModifiedTime = 10,
-    CreatedTime = 11,
-    AccessedTime = 12,
-    // Then a column for each further property of the file system or the document details, named
-    // by its header (see localDetailColumns).
-};
-
 QString systemMessage(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-QString shortDate(const QDateTime& time)
-{
-    return time.isValid() ? QLocale().toString(time, QLocale::ShortFormat) : QString();
-}
-QString exactTime(const QDateTime& time)
-{
-    return time.isValid() ? time.toUTC().toString(Qt::ISODateWithMs) : QString();
 }
 
 // What the system says of a file, links followed. Asked by the path's bytes, so a name that is
@@ -139,39 +108,6 @@ QStringList folderItems(const QString& folder)
 #endif
 } // namespace
 
-QStringList localDetailColumns()
-{
-    // One list shared by every folder of a run: a run over thousands of folders keeps them all.
-    static const QStringList shared = [] {
-        QStringList names(FileDetails::kColumns, QStringLiteral("Others"));
-        names[Name] = QStringLiteral("Name");
-        names[Size] = QStringLiteral("Size");
-        names[Modified] = QStringLiteral("Date Modified");
-        names[Created] = QStringLiteral("Date Created");
-        names[Accessed] = QStringLiteral("Date Accessed");
-        names[Title] = QStringLiteral("Title");
-        names[Author] = QStringLiteral("Author");
-        names[Subject] = QStringLiteral("Subject");
-        names[Keywords] = QStringLiteral("Keywords");
-        names[ModifiedTime] = QStringLiteral("Date Modified (UTC)");
-        names[CreatedTime] = QStringLiteral("Date Created (UTC)");
-        names[AccessedTime] = QStringLiteral("Date Accessed (UTC)");
-        int next = AccessedTime + 1;
-        for (const Property& property : kPropertyCatalogue) {
-            if ((property.sources & (FromFileSystem | FromDetails)) == 0
-                || names.contains(property.headerText()))
-                continue;
-            Q_ASSERT(next < FileDetails::kColumns);
-            names[next++] = property.headerText();
-        }
-        Q_ASSERT(next + 1 < FileDetails::kColumns);
-        names[next] = DetailsProtocol::Cut;
-        names[next + 1] = DetailsProtocol::Unread;
-        return names;
-    }();
-    return shared;
-}
-
 LocalFileDetails::LocalFileDetails()
     : m_reader([](const QString& path) {
         try {
@@ -189,58 +125,38 @@ LocalFileDetails::LocalFileDetails(DocumentReader reader)
 
 DetailFolder LocalFileDetails::openFolder(const QString& folder)
 {
-    return { localDetailColumns(), folderItems(folder) };
+    return { folderItems(folder) };
 }
 
-QStringList LocalFileDetails::detailsOf(const QString& folder, const QString& itemName)
+ItemDetails LocalFileDetails::detailsOf(const QString& folder, const QString& itemName)
 {
     bool isFile = false;
     return read(folder, itemName, isFile);
 }
 
-std::optional<QStringList> LocalFileDetails::fileDetailsOf(
+std::optional<ItemDetails> LocalFileDetails::fileDetailsOf(
     const QString& folder, const QString& itemName)
 {
     bool isFile = false;
-    QStringList details = read(folder, itemName, isFile);
+    ItemDetails details = read(folder, itemName, isFile);
     return isFile ? std::optional(std::move(details)) : std::nullopt;
 }
 
-QStringList LocalFileDetails::read(const QString& folder, const QString& itemName, bool& isFile)
+ItemDetails LocalFileDetails::read(const QString& folder, const QString& itemName, bool& isFile)
 {
-    QStringList details(kColumns);
+    ItemDetails details;
     const QString path = joinFolderAndName(folder, itemName);
     const FileStatus file = statusOf(path);
     isFile = file.exists && file.isFile;
-    details[Name] = shownPath(itemName);
+    details.name = shownPath(itemName);
     if (!file.exists)
         return details;
-    if (file.isFile)
-        details[Size] = QLocale().formattedDataSize(file.size);
-    details[Modified] = shortDate(file.modified);
-    details[Created] = shortDate(file.created);
-    details[Accessed] = shortDate(file.accessed);
-    details[ModifiedTime] = exactTime(file.modified);
-    details[CreatedTime] = exactTime(file.created);
-    details[AccessedTime] = exactTime(file.accessed);
+    details.modified = file.modified;
+    details.created = file.created;
+    details.accessed = file.accessed;
     if (file.isFile) {
-        static const qsizetype fileSize = localDetailColumns().indexOf(QStringLiteral("File Size"));
-        details[fileSize] = QString::number(file.size);
-        putDocumentInfo(details, m_reader(path));
+        details.size = file.size;
+        details.document = m_reader(path);
     }
     return details;
-}
-
-void putDocumentInfo(QStringList& details, const DocumentInfo& document)
-{
-    static const QStringList columns = localDetailColumns();
-    for (auto value = document.cbegin(); value != document.cend(); ++value) {
-        const qsizetype column = columns.indexOf(value.key());
-        const Property* property = propertyWithHeader(value.key());
-        const bool taken = value.key() == DetailsProtocol::Cut
-            || value.key() == DetailsProtocol::Unread
-            || (property && (property->sources & FromDetails));
-        if (column >= 0 && column < details.size() && taken)
-            details[column] = value.value();
-    }
 }

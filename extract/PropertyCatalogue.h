@@ -52,8 +52,8 @@ enum class DumpLine
 
 // One document property the program can extract. Its header addresses its column in every
 // output; its setting key says whether the user wants it; its caption labels its box in the
-// property chooser; the run reads its value from its sources. A detail of the file details is
-// found by the header as its column name.
+// property chooser; the run reads its value from its sources. A document detail is found by
+// the header as its field name.
 struct Property
 {
     int number; // from 1, the column order
@@ -63,9 +63,6 @@ struct Property
     // The stable key of the batch mode's jsonl objects, snake_case.
     const char* jsonKey;
     ValueKind kind;
-    // For a Time property: the file details column that holds the time itself, as ISO 8601 UTC
-    // text with milliseconds (the column of the header holds the locale's text).
-    const char* timeDetail;
     unsigned sources;
     DumpLine dumpLine = DumpLine::None;
     const char* dumpKey = nullptr;
@@ -79,57 +76,50 @@ struct Property
 };
 
 // The properties, in the order of their columns. The only list of them: the chooser, the
-// results columns, every output's header, the batch mode's --properties, the file details
-// columns and the details helper's fields read it. A property fed by the document details is
+// results columns, every output's header, the batch mode's --properties and the details
+// helper's fields read it. A property fed by the document details is
 // read by the details helper under its header as the field name (see readDocumentInfo).
 inline constexpr std::array<Property, 28> kPropertyCatalogue { {
-    { 1, "Column1", "PDF Version", "PDF Version", "pdf_version", ValueKind::Version, nullptr,
-        FromHeader },
-    { 2, "Column2", "Producer", "Producer", "producer", ValueKind::Text, nullptr, FromDump,
+    { 1, "Column1", "PDF Version", "PDF Version", "pdf_version", ValueKind::Version, FromHeader },
+    { 2, "Column2", "Producer", "Producer", "producer", ValueKind::Text, FromDump,
         DumpLine::KeyThenValue, "Producer", 286 },
-    { 3, "Column3", "Creator", "Creator", "creator", ValueKind::Text, nullptr, FromDump,
+    { 3, "Column3", "Creator", "Creator", "creator", ValueKind::Text, FromDump,
         DumpLine::KeyThenValue, "Creator", 278 },
-    { 4, "Column4", "Title", "Title", "title", ValueKind::Text, nullptr, FromDetails | FromDump,
+    { 4, "Column4", "Title", "Title", "title", ValueKind::Text, FromDetails | FromDump,
         DumpLine::KeyThenValue, "Title", 294 },
-    { 5, "Column5", "Author", "Author", "author", ValueKind::Text, nullptr, FromDetails | FromDump,
+    { 5, "Column5", "Author", "Author", "author", ValueKind::Text, FromDetails | FromDump,
         DumpLine::KeyThenValue, "Author", 302 },
-    { 6, "Column6", "Subject", "Subject", "subject", ValueKind::Text, nullptr, FromDetails },
-    { 7, "Column7", "Keywords", "Keywords", "keywords", ValueKind::Text, nullptr, FromDetails },
-    { 8, "Column8", "Number Of Pages", "Number of Pages", "pages", ValueKind::Count, nullptr,
-        FromDump, DumpLine::KeyAndValue, "NumberOfPages:", 310 },
+    { 6, "Column6", "Subject", "Subject", "subject", ValueKind::Text, FromDetails },
+    { 7, "Column7", "Keywords", "Keywords", "keywords", ValueKind::Text, FromDetails },
+    { 8, "Column8", "Number Of Pages", "Number of Pages", "pages", ValueKind::Count, FromDump,
+        DumpLine::KeyAndValue, "NumberOfPages:", 310 },
     { 9, "Column9", "Date Modified", "Date Modified", "file_modified", ValueKind::Time,
-        "Date Modified (UTC)", FromFileSystem },
-    { 10, "Column10", "Date Created", "Date Created", "file_created", ValueKind::Time,
-        "Date Created (UTC)", FromFileSystem },
-    { 11, "Column11", "Date Accessed", "Date Accessed", "file_accessed", ValueKind::Time,
-        "Date Accessed (UTC)", FromFileSystem },
-    { 12, "Column12", "Document Created", "Document Created", "document_created",
-        ValueKind::DocumentTime, nullptr, FromDetails },
-    { 13, "Column13", "Document Modified", "Document Modified", "document_modified",
-        ValueKind::DocumentTime, nullptr, FromDetails },
-    { 14, "Column14", "File Size", "File Size (bytes)", "file_size", ValueKind::Count, nullptr,
         FromFileSystem },
-    { 15, "Column15", "Encryption", "Encryption", "encryption", ValueKind::Text, nullptr,
-        FromDetails },
-    { 16, "Column16", "Page Size", "Page Size", "page_size", ValueKind::Text, nullptr,
-        FromDetails },
-    { 17, "Column17", "PDF/A", "PDF/A Claim", "pdfa", ValueKind::Text, nullptr, FromDetails },
-    { 18, "Column18", "PDF/UA", "PDF/UA Claim", "pdfua", ValueKind::Text, nullptr, FromDetails },
-    { 19, "Column19", "PDF/X", "PDF/X Claim", "pdfx", ValueKind::Text, nullptr, FromDetails },
-    { 20, "Column20", "Tagged", "Tagged", "tagged", ValueKind::Text, nullptr, FromDetails },
-    { 21, "Column21", "Linearized", "Linearized", "linearized", ValueKind::Text, nullptr,
-        FromDetails },
-    { 22, "Column22", "Signed", "Signed", "signed", ValueKind::Text, nullptr, FromDetails },
-    { 23, "Column23", "Forms", "Forms", "forms", ValueKind::Text, nullptr, FromDetails },
-    { 24, "Column24", "Attachments", "Attachments", "attachments", ValueKind::Text, nullptr,
-        FromDetails },
-    { 25, "Column25", "JavaScript", "JavaScript", "javascript", ValueKind::Text, nullptr,
-        FromDetails },
+    { 10, "Column10", "Date Created", "Date Created", "file_created", ValueKind::Time,
+        FromFileSystem },
+    { 11, "Column11", "Date Accessed", "Date Accessed", "file_accessed", ValueKind::Time,
+        FromFileSystem },
+    { 12, "Column12", "Document Created", "Document Created", "document_created",
+        ValueKind::DocumentTime, FromDetails },
+    { 13, "Column13", "Document Modified", "Document Modified", "document_modified",
+        ValueKind::DocumentTime, FromDetails },
+    { 14, "Column14", "File Size", "File Size (bytes)", "file_size", ValueKind::Count,
+        FromFileSystem },
+    { 15, "Column15", "Encryption", "Encryption", "encryption", ValueKind::Text, FromDetails },
+    { 16, "Column16", "Page Size", "Page Size", "page_size", ValueKind::Text, FromDetails },
+    { 17, "Column17", "PDF/A", "PDF/A Claim", "pdfa", ValueKind::Text, FromDetails },
+    { 18, "Column18", "PDF/UA", "PDF/UA Claim", "pdfua", ValueKind::Text, FromDetails },
+    { 19, "Column19", "PDF/X", "PDF/X Claim", "pdfx", ValueKind::Text, FromDetails },
+    { 20, "Column20", "Tagged", "Tagged", "tagged", ValueKind::Text, FromDetails },
+    { 21, "Column21", "Linearized", "Linearized", "linearized", ValueKind::Text, FromDetails },
+    { 22, "Column22", "Signed", "Signed", "signed", ValueKind::Text, FromDetails },
+    { 23, "Column23", "Forms", "Forms", "forms", ValueKind::Text, FromDetails },
+    { 24, "Column24", "Attachments", "Attachments", "attachments", ValueKind::Text, FromDetails },
+    { 25, "Column25", "JavaScript", "JavaScript", "javascript", ValueKind::Text, FromDetails },
     // Every page's size, where "Page Size" reads only the first page.
-    { 26, "Column26", "Page Sizes", "Page Sizes", "page_sizes", ValueKind::Text, nullptr,
-        FromDetails },
-    { 27, "Column27", "Language", "Language", "language", ValueKind::Text, nullptr, FromDetails },
-    { 28, "Column28", "PDF ID", "PDF ID", "pdf_id", ValueKind::Text, nullptr, FromDetails },
+    { 26, "Column26", "Page Sizes", "Page Sizes", "page_sizes", ValueKind::Text, FromDetails },
+    { 27, "Column27", "Language", "Language", "language", ValueKind::Text, FromDetails },
+    { 28, "Column28", "PDF ID", "PDF ID", "pdf_id", ValueKind::Text, FromDetails },
 } };
 
 // The headers of the properties read from the document by the details helper (FromDetails), in

@@ -26,32 +26,22 @@ namespace
 class FakeDetails : public FileDetails
 {
 public:
-    QStringList columns = defaultColumns();
     QMap<QString, QStringList> itemsOf; // folder -> item names
-    QMap<QString, QStringList> details; // item name -> detail texts
+    QMap<QString, ItemDetails> details; // item name -> details
     QStringList openedFolders;
     QStringList detailsAsked;
-
-    static QStringList defaultColumns()
-    {
-        QStringList names(kColumns, QStringLiteral("Others"));
-        names[2] = "Title";
-        names[3] = "Date Modified";
-        names[5] = "Author";
-        return names;
-    }
 
     DetailFolder openFolder(const QString& folder) override
     {
         openedFolders.append(folder);
         if (!itemsOf.contains(folder))
             throw Failure("No such file or directory");
-        return { columns, itemsOf.value(folder) };
+        return { itemsOf.value(folder) };
     }
-    QStringList detailsOf(const QString&, const QString& item) override
+    ItemDetails detailsOf(const QString&, const QString& item) override
     {
         detailsAsked.append(item);
-        return details.value(item, QStringList(kColumns));
+        return details.value(item);
     }
 };
 
@@ -105,12 +95,11 @@ private:
     RecordSink& m_next;
 };
 
-QStringList detailTexts(std::initializer_list<std::pair<int, QString>> entries)
+ItemDetails documentDetails(const DocumentInfo& document)
 {
-    QStringList texts(FileDetails::kColumns);
-    for (const auto& [column, text] : entries)
-        texts[column] = text;
-    return texts;
+    ItemDetails details;
+    details.document = document;
+    return details;
 }
 } // namespace
 
@@ -184,9 +173,10 @@ TEST_F(HeadlessRun, EachFolderIsListedOnceAndItemsMatchIgnoringCase)
     showOnly({ "Title", "Author", "Date Modified" });
     details.itemsOf["/docs/"] = QStringList { "b.pdf", "a.pdf", "A.PDF", "c.pdf" };
     details.itemsOf["/other/"] = QStringList { "d.pdf" };
-    details.details["A.PDF"] = detailTexts({ { 2, "upper" }, { 5, "Ann" } });
-    details.details["a.pdf"] = detailTexts({ { 2, "lower" } });
-    details.details["b.pdf"] = detailTexts({ { 3, "1/2/24 10:00" } });
+    details.details["A.PDF"] = documentDetails({ { "Title", "upper" }, { "Author", "Ann" } });
+    details.details["a.pdf"] = documentDetails({ { "Title", "lower" } });
+    const QDateTime modified(QDate(2024, 1, 2), QTime(10, 0, 0, 5));
+    details.details["b.pdf"].modified = modified;
     run({ "/docs/A.pdf", "/docs/b.pdf", "/other/d.pdf", "/docs/c.pdf" });
 
     EXPECT_EQ(details.openedFolders, (QStringList { "/docs/", "/other/" }));
@@ -194,7 +184,9 @@ TEST_F(HeadlessRun, EachFolderIsListedOnceAndItemsMatchIgnoringCase)
     EXPECT_EQ(details.detailsAsked, (QStringList { "A.PDF", "a.pdf", "b.pdf", "d.pdf", "c.pdf" }));
     EXPECT_EQ(cell(0, "Title"), "lower");
     EXPECT_EQ(cell(0, "Author"), "Ann");
-    EXPECT_EQ(cell(1, "Date Modified"), "1/2/24 10:00");
+    // A file's date shows in the locale's text, and its value is the time itself.
+    EXPECT_EQ(cell(1, "Date Modified"), QLocale().toString(modified, QLocale::ShortFormat));
+    EXPECT_EQ(sink.records.at(1).values.at(table.subItemIndexOf("Date Modified")), modified);
     EXPECT_EQ(progress, (std::vector<int> { 25, 50, 75, 100, 0 }));
     EXPECT_TRUE(prompts.errors().isEmpty());
     EXPECT_EQ(prompts.notices(), QStringList { "Done." });
@@ -204,9 +196,9 @@ TEST_F(HeadlessRun, AnItemOfTheExactNameIsTheOnlyOneUsed)
 {
     showOnly({ "Title" });
     details.itemsOf["/docs/"] = QStringList { "a.pdf", "A.pdf", "B.PDF" };
-    details.details["A.pdf"] = detailTexts({ { 2, "upper" } });
-    details.details["a.pdf"] = detailTexts({ { 2, "lower" } });
-    details.details["B.PDF"] = detailTexts({ { 2, "only" } });
+    details.details["A.pdf"] = documentDetails({ { "Title", "upper" } });
+    details.details["a.pdf"] = documentDetails({ { "Title", "lower" } });
+    details.details["B.PDF"] = documentDetails({ { "Title", "only" } });
     run({ "/docs/A.pdf", "/docs/a.pdf", "/docs/b.pdf" });
     EXPECT_EQ(cell(0, "Title"), "upper");
     EXPECT_EQ(cell(1, "Title"), "lower");
@@ -220,8 +212,8 @@ TEST_F(HeadlessRun, FolderNamesAreTakenAsWrittenAndABareNameIsInTheCurrentFolder
     showOnly({ "Title" });
     details.itemsOf[" d /"] = QStringList { "x.pdf" };
     details.itemsOf["./"] = QStringList { "y.pdf" };
-    details.details["x.pdf"] = detailTexts({ { 2, "spaced" } });
-    details.details["y.pdf"] = detailTexts({ { 2, "bare" } });
+    details.details["x.pdf"] = documentDetails({ { "Title", "spaced" } });
+    details.details["y.pdf"] = documentDetails({ { "Title", "bare" } });
     run({ " d /x.pdf", "y.pdf" });
     EXPECT_EQ(details.openedFolders, (QStringList { " d /", "./" }));
     EXPECT_EQ(cell(0, "Title"), "spaced");
@@ -229,22 +221,12 @@ TEST_F(HeadlessRun, FolderNamesAreTakenAsWrittenAndABareNameIsInTheCurrentFolder
     EXPECT_TRUE(prompts.errors().isEmpty());
 }
 
-TEST_F(HeadlessRun, DetailColumnNamesMustMatchExactlyAndLaterColumnsWin)
-{
-    details.columns[7] = "date modified";
-    details.columns[9] = "Title";
-    details.itemsOf["/d/"] = QStringList { "a.pdf" };
-    details.details["a.pdf"] = detailTexts({ { 2, "first" }, { 7, "never" }, { 9, "second" } });
-    run({ "/d/a.pdf" });
-    EXPECT_EQ(cell(0, "Title"), "second");
-    EXPECT_EQ(cell(0, "Date Modified"), "");
-}
-
 TEST_F(HeadlessRun, ToolValuesFollowFileDetailsAndDumpFailuresComeAsData)
 {
     showOnly({ "Title", "Author", "Producer" });
     details.itemsOf["/d/"] = QStringList { "a.pdf", "b.pdf" };
-    details.details["a.pdf"] = detailTexts({ { 2, "from details" }, { 5, "Ann" } });
+    details.details["a.pdf"]
+        = documentDetails({ { "Title", "from details" }, { "Author", "Ann" } });
     tool.dumps["/d/a.pdf"] = "InfoKey: Title\r\nInfoValue: from dump\r\nInfoKey: Producer";
     run({ "/d/a.pdf", "/gone/b.pdf" });
 
@@ -322,7 +304,7 @@ TEST_F(HeadlessRun, EachRecordIsCompleteInListOrderAndAStoppedRunKeepsWhatItFini
 {
     showOnly({ "Title", "Author" });
     details.itemsOf["/d/"] = QStringList { "a.pdf", "b.pdf", "c.pdf" };
-    details.details["a.pdf"] = detailTexts({ { 5, "Ann" } });
+    details.details["a.pdf"] = documentDetails({ { "Author", "Ann" } });
     tool.dumps["/d/a.pdf"] = "InfoKey: Title\nInfoValue: first";
     tool.dumps["/d/c.pdf"] = "InfoKey: Title\nInfoValue: third";
     QStringList seen;
@@ -408,11 +390,11 @@ TEST_F(HeadlessRun, FailedStepsSayWhichFileAndWhatWasBeingDone)
 TEST_F(HeadlessRun, DocumentTimesShowInTheLocalesTextAndKeepTheirOffset)
 {
     showOnly({ "Document Created" });
-    details.columns[7] = "Document Created";
     details.itemsOf["/d/"] = QStringList { "a.pdf", "b.pdf", "c.pdf" };
-    details.details["a.pdf"] = detailTexts({ { 7, "2024-03-15T09:30:00+01:00" } });
-    details.details["b.pdf"] = detailTexts({ { 7, "2024-03-15T09:30:00" } });
-    details.details["c.pdf"] = detailTexts({ { 7, "not a time" } });
+    details.details["a.pdf"]
+        = documentDetails({ { "Document Created", "2024-03-15T09:30:00+01:00" } });
+    details.details["b.pdf"] = documentDetails({ { "Document Created", "2024-03-15T09:30:00" } });
+    details.details["c.pdf"] = documentDetails({ { "Document Created", "not a time" } });
     run({ "/d/a.pdf", "/d/b.pdf", "/d/c.pdf" });
     ASSERT_EQ(sink.records.size(), 3u);
     const QDateTime offset(QDate(2024, 3, 15), QTime(9, 30), Qt::OffsetFromUTC, 3600);
@@ -456,7 +438,6 @@ TEST(ChosenColumns, FollowTheCatalogueOrderWhateverOrderTheyWereNamedIn)
 TEST_F(HeadlessRun, AValueCutAtItsBoundFailsItsSourceAndTheRowKeepsTheRest)
 {
     showOnly({ "Title", "Author", "Producer", "Creator" });
-    details.columns[7] = "Cut";
     const qsizetype bound = DetailsProtocol::kMaxValueChars;
     const QByteArray longProducer = "InfoKey: Producer\nInfoValue: " + QByteArray(bound + 5, 'p');
     const QByteArray longCreator = "\nInfoKey: Creator\nInfoValue: " + QByteArray(bound + 1, 'c');
@@ -483,7 +464,8 @@ TEST_F(HeadlessRun, AValueCutAtItsBoundFailsItsSourceAndTheRowKeepsTheRest)
     QStringList paths;
     for (const auto& c : cases) {
         details.itemsOf["/d/"].append(c.file);
-        details.details[c.file] = detailTexts({ { 5, "Ann" }, { 7, c.cut } });
+        details.details[c.file]
+            = documentDetails({ { "Author", "Ann" }, { DetailsProtocol::Cut, c.cut } });
         tool.dumps[QStringLiteral("/d/") + c.file] = c.dump;
         paths.append(QStringLiteral("/d/") + c.file);
     }

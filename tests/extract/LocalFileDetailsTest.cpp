@@ -11,15 +11,7 @@
 
 #include <sys/stat.h>
 
-namespace
-{
-QString detail(const QStringList& details, const QString& column)
-{
-    return details.value(int(localDetailColumns().indexOf(column)));
-}
-} // namespace
-
-TEST(LocalFileDetails, FolderNamesItsColumnsAndItems)
+TEST(LocalFileDetails, FolderNamesItsItems)
 {
     QTemporaryDir dir;
     writeBytes(dir.filePath("b.pdf"), "x");
@@ -27,11 +19,6 @@ TEST(LocalFileDetails, FolderNamesItsColumnsAndItems)
     QDir(dir.path()).mkdir("sub");
     LocalFileDetails details;
     const DetailFolder folder = details.openFolder(dir.path() + "/");
-    ASSERT_EQ(folder.columnNames.size(), FileDetails::kColumns);
-    for (const char* name : { "Title", "Author", "Subject", "Keywords", "Date Modified",
-             "Date Created", "Date Accessed" })
-        EXPECT_EQ(folder.columnNames.count(name), 1) << name;
-    EXPECT_EQ(folder.columnNames.last(), "Others");
     QStringList items = folder.itemNames;
     items.sort();
     EXPECT_EQ(items, (QStringList { ".hidden.pdf", "b.pdf", "sub" }));
@@ -54,24 +41,25 @@ TEST(LocalFileDetails, PdfGivesItsDocumentInformationAndDates)
         { { "/Title", "Jahresbericht \xc3\xbc\xe2\x82\xac" }, { "/Author", "Ann" },
             { "/Subject", "Sales" }, { "/Keywords", "q1, q2" } });
     LocalFileDetails details;
-    const QStringList texts = details.detailsOf(dir.path() + "/", "a.pdf");
-    ASSERT_EQ(texts.size(), FileDetails::kColumns);
-    EXPECT_EQ(detail(texts, "Title"), QString::fromUtf8("Jahresbericht \xc3\xbc\xe2\x82\xac"));
-    EXPECT_EQ(detail(texts, "Author"), "Ann");
-    EXPECT_EQ(detail(texts, "Subject"), "Sales");
-    EXPECT_EQ(detail(texts, "Keywords"), "q1, q2");
+    const ItemDetails item = details.detailsOf(dir.path() + "/", "a.pdf");
+    EXPECT_EQ(
+        item.document.value("Title"), QString::fromUtf8("Jahresbericht \xc3\xbc\xe2\x82\xac"));
+    EXPECT_EQ(item.document.value("Author"), "Ann");
+    EXPECT_EQ(item.document.value("Subject"), "Sales");
+    EXPECT_EQ(item.document.value("Keywords"), "q1, q2");
     const QFileInfo info(dir.filePath("a.pdf"));
-    EXPECT_EQ(detail(texts, "Date Modified"),
-        QLocale().toString(info.lastModified(), QLocale::ShortFormat));
-    EXPECT_FALSE(detail(texts, "Date Accessed").isEmpty());
+    EXPECT_EQ(item.name, "a.pdf");
+    EXPECT_EQ(item.size, info.size());
+    EXPECT_EQ(item.modified, info.lastModified());
+    EXPECT_TRUE(item.accessed.isValid());
 
     // The fields a reader cut come in their own column, for the run to name the file.
     LocalFileDetails cutting([](const QString&) {
         return DocumentInfo { { "Title", "Start" }, { DetailsProtocol::Cut, "Title" } };
     });
-    const QStringList cut = cutting.detailsOf(dir.path() + "/", "a.pdf");
-    EXPECT_EQ(detail(cut, "Title"), "Start");
-    EXPECT_EQ(detail(cut, DetailsProtocol::Cut), "Title");
+    const DocumentInfo cut = cutting.detailsOf(dir.path() + "/", "a.pdf").document;
+    EXPECT_EQ(cut.value("Title"), "Start");
+    EXPECT_EQ(cut.value(DetailsProtocol::Cut), "Title");
 }
 
 TEST(LocalFileDetails, FilesThatAreNoReadablePdfHaveNoDocumentDetails)
@@ -86,11 +74,11 @@ TEST(LocalFileDetails, FilesThatAreNoReadablePdfHaveNoDocumentDetails)
     LocalFileDetails details;
     for (const char* name :
         { "text.pdf", "broken.pdf", "locked.pdf", "missing.pdf", "fifo.pdf", "zero.pdf" }) {
-        const QStringList texts = details.detailsOf(dir.path(), name);
-        EXPECT_EQ(detail(texts, "Title"), "") << name;
-        EXPECT_EQ(detail(texts, "Author"), "") << name;
+        const DocumentInfo document = details.detailsOf(dir.path(), name).document;
+        EXPECT_EQ(document.value("Title"), "") << name;
+        EXPECT_EQ(document.value("Author"), "") << name;
     }
-    EXPECT_FALSE(detail(details.detailsOf(dir.path(), "text.pdf"), "Date Modified").isEmpty());
+    EXPECT_TRUE(details.detailsOf(dir.path(), "text.pdf").modified.isValid());
     EXPECT_EQ(readDocumentInfo(dir.filePath("locked.pdf")).value("Title"), "");
 }
 
@@ -104,11 +92,26 @@ TEST(LocalFileDetails, FileDetailsAreOnlyARegularFilesDetails)
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.pdf"));
     LocalFileDetails details;
     for (const char* name : { "a.pdf", "link.pdf" }) {
-        const std::optional<QStringList> texts = details.fileDetailsOf(dir.path(), name);
-        ASSERT_TRUE(texts) << name;
-        EXPECT_EQ(detail(*texts, "Title"), "Alpha") << name;
-        EXPECT_FALSE(detail(*texts, "Date Modified").isEmpty()) << name;
+        const std::optional<ItemDetails> item = details.fileDetailsOf(dir.path(), name);
+        ASSERT_TRUE(item) << name;
+        EXPECT_EQ(item->document.value("Title"), "Alpha") << name;
+        EXPECT_TRUE(item->modified.isValid()) << name;
     }
     for (const char* name : { "missing.pdf", "dangling.pdf", "fifo.pdf", "folder.pdf" })
         EXPECT_FALSE(details.fileDetailsOf(dir.path(), name)) << name;
+}
+
+// A provider of named detail columns: only the exact names are read, the later of two columns of
+// one name wins, and its dates are read in the locale's short format.
+TEST(FileDetailsFromColumns, TakeExactNamesTheLaterColumnWinning)
+{
+    const QDateTime modified(QDate(2024, 1, 2), QTime(10, 0));
+    const QString shown = QLocale().toString(modified, QLocale::ShortFormat);
+    const QStringList names { "Title", "date modified", "Date Modified", "Others", "Title",
+        "Author", "Producer" };
+    const ItemDetails item = detailsFromColumns(
+        names, { "first", "never", shown, "other", "second", "", "not a detail" });
+    EXPECT_EQ(item.document, (DocumentInfo { { "Title", "second" } }));
+    EXPECT_EQ(QLocale().toString(item.modified, QLocale::ShortFormat), shown);
+    EXPECT_FALSE(item.created.isValid());
 }
