@@ -10,6 +10,7 @@
 #include "core/NativePath.h"
 #include "core/SettingsStore.h"
 #include "extract/ResultColumns.h"
+#include "extract/ToolProcess.h"
 #include "inputs/InputList.h"
 
 #include <QCheckBox>
@@ -141,6 +142,9 @@ void MainWindow::finishRun()
 {
     const RunEnd end = m_run->runEnd();
     m_run->wait();
+    // A stop given after the run's last file (Escape while its last rows were being added) must
+    // not hold back the programs of the next run.
+    allowToolStarts();
     m_run.reset();
     m_runEnded = false;
     std::unique_ptr<TableSink> sink = std::move(m_sink);
