@@ -1,6 +1,7 @@
 #include "dumptool/DocumentInfo.h"
 
 #include "dumptool/PdfObjects.h"
+#include "dumptool/SingleObjects.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/BufferInputSource.hh>
@@ -25,17 +26,18 @@ bool isPdfSpace(char c)
 // The dictionary the value stands for. A reference to an object number whose generation does
 // not exist (some producers write "3 3 R" for an object stored as "3 0 obj") is taken to mean
 // the object of that number qpdf does have.
-QPDFObjectHandle asDictionary(QPDF& pdf, QPDFObjectHandle value)
+QPDFObjectHandle asDictionary(QPDF& pdf, SingleObjects& objects, QPDFObjectHandle value)
 {
-    if (value.isDictionary())
-        return value;
+    QPDFObjectHandle read = objects.read(value);
+    if (read.isDictionary())
+        return read;
     if (!value.isIndirect() || !value.isNull())
         return QPDFObjectHandle::newNull();
     const int number = value.getObjectID();
-    const auto table = pdf.getXRefTable();
+    const auto& table = objects.xref();
     const auto entry = table.lower_bound(QPDFObjGen(number, 0));
     if (entry != table.end() && entry->first.getObj() == number) {
-        QPDFObjectHandle object = pdf.getObject(entry->first);
+        QPDFObjectHandle object = objects.read(pdf.getObject(entry->first));
         if (object.isDictionary())
             return object;
     }
@@ -108,10 +110,10 @@ std::optional<long long> previousOffset(QPDFObjectHandle trailer)
 
 } // namespace
 
-QPDFObjectHandle findDocumentInfo(QPDF& pdf, std::string_view bytes)
+QPDFObjectHandle findDocumentInfo(QPDF& pdf, SingleObjects& objects, std::string_view bytes)
 {
     QPDFObjectHandle trailer = pdf.getTrailer();
-    QPDFObjectHandle info = asDictionary(pdf, entryOf(trailer, "/Info"));
+    QPDFObjectHandle info = asDictionary(pdf, objects, entryOf(trailer, "/Info"));
     if (info.isDictionary())
         return info;
     TrailerReader reader(pdf, bytes);
@@ -121,7 +123,7 @@ QPDFObjectHandle findDocumentInfo(QPDF& pdf, std::string_view bytes)
         if (!offset || !visited.insert(*offset).second)
             break;
         trailer = reader.trailerAt(*offset);
-        info = asDictionary(pdf, entryOf(trailer, "/Info"));
+        info = asDictionary(pdf, objects, entryOf(trailer, "/Info"));
         if (info.isDictionary())
             return info;
     }

@@ -2,6 +2,8 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+class SingleObjects;
+
 #include <string_view>
 
 class QPDF;
@@ -10,4 +12,5 @@ class QPDF;
 // generation number is wrong still names its object by number, and when the newest trailer has
 // no usable /Info the earlier trailers of the /Prev chain are asked in turn. The bytes are the
 // file from its header on, where the trailers' offsets count from. Gives null when there is none.
-QPDFObjectHandle findDocumentInfo(QPDF& pdf, std::string_view bytes);
+// The dictionary is read through `objects`.
+QPDFObjectHandle findDocumentInfo(QPDF& pdf, SingleObjects& objects, std::string_view bytes);

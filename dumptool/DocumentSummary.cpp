@@ -5,6 +5,7 @@
 #include "dumptool/DumpError.h"
 #include "dumptool/DumpText.h"
 #include "dumptool/PageCount.h"
+#include "dumptool/SingleObjects.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
@@ -88,9 +89,11 @@ DocumentSummary summarize(const OpenDocument& document)
 {
     QPDF& pdf = *document.pdf;
     DocumentSummary summary;
-    summary.info = readOr({}, [&] { return readInfo(findDocumentInfo(pdf, document.bytes)); });
+    SingleObjects& objects = *document.objects;
+    summary.info
+        = readOr({}, [&] { return readInfo(findDocumentInfo(pdf, objects, document.bytes)); });
     summary.ids = readOr({}, [&] { return readIds(pdf.getTrailer().getKey("/ID")); });
-    summary.pageCount = readOr(0LL, [&] { return countPages(pdf); });
+    summary.pageCount = readOr(0LL, [&] { return countPages(pdf, objects); });
     // No catalog and no page objects: the number of pages is not known, and a document of which
     // nothing at all could be read fails as qpdf says, rather than passing for an empty one.
     if (summary.pageCount == 0 && !readOr(false, [&] { return pdf.getRoot().isDictionary(); })) {
@@ -154,7 +157,10 @@ std::pair<OpenDocument, std::string_view> documentToOpen(
 {
     if (!file)
         file = std::make_shared<DocumentFile>(path);
-    OpenDocument document { std::move(file), std::make_unique<QPDF>(), {} };
+    OpenDocument document;
+    document.file = std::move(file);
+    document.pdf = std::make_unique<QPDF>();
+    document.objects = std::make_unique<SingleObjects>(*document.pdf);
     const std::string_view bytes = document.file->bytes();
     const size_t header = findPdfHeader(bytes);
     if (header == std::string_view::npos)
@@ -170,6 +176,11 @@ std::pair<OpenDocument, std::string_view> documentToOpen(
     return { std::move(document), given };
 }
 } // namespace
+
+OpenDocument::OpenDocument() = default;
+OpenDocument::OpenDocument(OpenDocument&&) noexcept = default;
+OpenDocument& OpenDocument::operator=(OpenDocument&&) noexcept = default;
+OpenDocument::~OpenDocument() = default;
 
 OpenDocument openDocument(
     const std::string& path, const char* password, std::shared_ptr<DocumentFile> file)

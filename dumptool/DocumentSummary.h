@@ -21,6 +21,7 @@ struct DocumentSummary
 
 class DocumentFile;
 class QPDF;
+class SingleObjects;
 
 // A document opened as the dump program opens it: only a regular file, its "%PDF-" header found
 // in either letter case within the first MiB, and qpdf given the bytes from there on when it
@@ -29,10 +30,17 @@ struct OpenDocument
 {
     std::shared_ptr<DocumentFile> file;
     std::unique_ptr<QPDF> pdf;
+    // The document's objects read one at a time (see SingleObjects), for every reader of it.
+    std::unique_ptr<SingleObjects> objects;
     std::string_view bytes; // from the header on
     // Opened without the password it needs, or encrypted by a method qpdf cannot open: only the
     // trailer, with its /Encrypt dictionary, can be read; every other object is ciphertext.
     bool locked = false;
+
+    OpenDocument();
+    OpenDocument(OpenDocument&&) noexcept;
+    OpenDocument& operator=(OpenDocument&&) noexcept;
+    ~OpenDocument();
 };
 
 // Throws DumpError for a file that is no regular file or not a PDF, and qpdf's exceptions for a

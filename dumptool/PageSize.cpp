@@ -90,14 +90,14 @@ bool sameSize(const PageExtent& a, const PageExtent& b)
         && std::fabs(a.height - b.height) <= kMillimetre;
 }
 
-std::optional<PageExtent> readFirstPageSize(QPDF& pdf)
+std::optional<PageExtent> readFirstPageSize(QPDF& pdf, SingleObjects& objects)
 {
-    QPDFObjectHandle root = pageTreeRoot(pdf);
-    if (!root.isDictionary() || !entryOf(root, "/Kids").isArray())
+    QPDFObjectHandle root = pageTreeRoot(pdf, objects);
+    if (!objects.read(entryOf(objects.read(root), "/Kids")).isArray())
         return std::nullopt;
     std::optional<PageExtent> first;
     walkPages(
-        root, Inherited {},
+        objects, root, Inherited {},
         [](const Inherited& above, QPDFObjectHandle node) { return above.under(node); },
         [&](QPDFObjectHandle page, const Inherited& inherited) {
             first = shownExtent(inherited.under(page));
@@ -106,14 +106,14 @@ std::optional<PageExtent> readFirstPageSize(QPDF& pdf)
     return first;
 }
 
-DistinctPageSizes readDistinctPageSizes(QPDF& pdf, size_t limit)
+DistinctPageSizes readDistinctPageSizes(QPDF& pdf, SingleObjects& objects, size_t limit)
 {
     DistinctPageSizes distinct;
-    QPDFObjectHandle root = pageTreeRoot(pdf);
-    if (!root.isDictionary() || !entryOf(root, "/Kids").isArray())
+    QPDFObjectHandle root = pageTreeRoot(pdf, objects);
+    if (!objects.read(entryOf(objects.read(root), "/Kids")).isArray())
         return distinct;
     walkPages(
-        root, Inherited {},
+        objects, root, Inherited {},
         [](const Inherited& above, QPDFObjectHandle node) { return above.under(node); },
         [&](QPDFObjectHandle page, const Inherited& inherited) {
             const std::optional<PageExtent> extent = shownExtent(inherited.under(page));

@@ -5,6 +5,7 @@
 #include <vector>
 
 class QPDF;
+class SingleObjects;
 
 // The size of a page as it is shown: its crop box, else its media box (either inherited from the
 // page tree), turned by its /Rotate, in points.
@@ -18,7 +19,7 @@ struct PageExtent
 // (an empty branch passed over), with the boxes and rotation it inherits, as readers name a
 // document's page size. Nothing when the tree has no page, or the first page no usable box; only
 // the nodes on the way to that page are read.
-std::optional<PageExtent> readFirstPageSize(QPDF& pdf);
+std::optional<PageExtent> readFirstPageSize(QPDF& pdf, SingleObjects& objects);
 
 // Whether two pages' sizes are one size: within a millimetre of each other, both ways.
 bool sameSize(const PageExtent& a, const PageExtent& b);
@@ -37,4 +38,4 @@ struct DistinctPageSizes
     std::vector<PageSizeCount> sizes;
     long long pagesOfOtherSizes = 0;
 };
-DistinctPageSizes readDistinctPageSizes(QPDF& pdf, size_t limit);
+DistinctPageSizes readDistinctPageSizes(QPDF& pdf, SingleObjects& objects, size_t limit);

@@ -1,5 +1,8 @@
 #include "dumptool/WrittenNames.h"
 
+#include "dumptool/SingleObjects.h"
+#include "dumptool/WholeStreams.h"
+
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -75,12 +78,17 @@ private:
 };
 
 // Searches the decoded object stream; false when it cannot be decoded.
-bool searchObjectStream(QPDF& pdf, int number, NameSearch& search)
+bool searchObjectStream(QPDF& pdf, WholeStreams& streams, int number, NameSearch& search)
 {
     try {
         QPDFObjectHandle stream = pdf.getObject(number, 0);
         if (!stream.isStream())
             return false;
+        if (const auto decoded = streams.decode(stream)) {
+            search.search(*decoded);
+            search.finish();
+            return true;
+        }
         SearchPipeline pipeline(search);
         bool filtered = false;
         return stream.pipeStreamData(&pipeline, &filtered, 0, qpdf_dl_specialized, true)
@@ -113,9 +121,22 @@ void NameSearch::search(std::string_view text)
             const size_t slash = text.find('/', at);
             if (slash == std::string_view::npos)
                 return;
+            at = slash + 1;
+            // Most names end where they start, in this piece: they are matched in place.
+            if (at < text.size() && !m_starts[static_cast<unsigned char>(text[at])])
+                continue;
+            const size_t limit = std::min(text.size(), at + 3 * m_longest + 1);
+            size_t end = at;
+            while (end < limit && !kNameEnds.ends[static_cast<unsigned char>(text[end])])
+                ++end;
+            if (end < text.size()) {
+                if (end - at <= 3 * m_longest)
+                    match(text.substr(at, end - at));
+                at = end;
+                continue;
+            }
             m_inToken = true;
             m_token.clear();
-            at = slash + 1;
             continue;
         }
         const unsigned char c = static_cast<unsigned char>(text[at]);
@@ -143,15 +164,21 @@ void NameSearch::finish()
 void NameSearch::endToken()
 {
     m_inToken = false;
-    const bool escaped = m_token.find('#') != std::string::npos;
-    const std::string name = escaped ? decoded(m_token) : std::string();
-    const std::string& read = escaped ? name : m_token;
+    match(m_token);
+}
+
+void NameSearch::match(std::string_view written)
+{
+    const bool escaped = written.find('#') != std::string_view::npos;
+    const std::string name = escaped ? decoded(written) : std::string();
+    const std::string_view read = escaped ? std::string_view(name) : written;
     for (size_t i = 0; i < m_names.size(); ++i)
         if (read == m_names[i])
             m_found |= 1u << i;
 }
 
-WrittenNames namesWritten(QPDF& pdf, std::string_view bytes, const std::vector<std::string>& names)
+WrittenNames namesWritten(QPDF& pdf, SingleObjects& objects, std::string_view bytes,
+    const std::vector<std::string>& names)
 {
     NameSearch search(names);
     search.search(bytes);
@@ -160,11 +187,12 @@ WrittenNames namesWritten(QPDF& pdf, std::string_view bytes, const std::vector<s
     if (search.foundAll())
         return written;
     std::set<int> objectStreams;
-    for (const auto& [object, entry] : pdf.getXRefTable())
+    for (const auto& [object, entry] : objects.xref())
         if (entry.getType() == 2)
             objectStreams.insert(entry.getObjStreamNumber());
+    WholeStreams streams;
     for (int number : objectStreams) {
-        if (searchObjectStream(pdf, number, search)) {
+        if (searchObjectStream(pdf, streams, number, search)) {
             for (size_t i = 0; i < names.size(); ++i)
                 if ((search.found() & ~written.found) & (1u << i))
                     written.firstObjectStream[i] = number;

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QPDF;
+class SingleObjects;
 
 // Looks for a few names among the name tokens of PDF text given piece by piece: a token is "/"
 // and the characters up to the next white-space or delimiter, its #xx escapes decoded, and matches
@@ -30,6 +31,8 @@ public:
 
 private:
     void endToken();
+    // Finds the name as written (its #xx escapes not yet decoded) among the sought ones.
+    void match(std::string_view written);
 
     std::vector<std::string> m_names; // without their slashes
     size_t m_longest = 0;
@@ -57,4 +60,5 @@ struct WrittenNames
 // objects for that name can be skipped, and a large document's objects need not all be read: the
 // object streams are decoded, their objects not parsed. An object stream that cannot be decoded
 // counts as holding every name.
-WrittenNames namesWritten(QPDF& pdf, std::string_view bytes, const std::vector<std::string>& names);
+WrittenNames namesWritten(QPDF& pdf, SingleObjects& objects, std::string_view bytes,
+    const std::vector<std::string>& names);

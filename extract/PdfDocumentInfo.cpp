@@ -7,6 +7,7 @@
 #include "dumptool/PageCount.h"
 #include "dumptool/PageSize.h"
 #include "dumptool/PdfObjects.h"
+#include "dumptool/SingleObjects.h"
 #include "dumptool/WrittenNames.h"
 #include "extract/DetailsProtocol.h"
 #include "extract/DocumentDates.h"
@@ -69,10 +70,10 @@ std::optional<QString> entryText(QPDFObjectHandle dictionary, const char* key)
     return textOf(value);
 }
 
-XmpDetails xmpOf(QPDF& pdf)
+XmpDetails xmpOf(QPDFObjectHandle catalog)
 {
     try {
-        QPDFObjectHandle metadata = pdf.getRoot().getKey("/Metadata");
+        QPDFObjectHandle metadata = entryOf(catalog, "/Metadata");
         if (!metadata.isStream())
             return {};
         PacketBuffer packet;
@@ -104,7 +105,7 @@ struct PageFindings
     bool fileAttachment = false; // a FileAttachment annotation
 };
 
-PageFindings findOnPages(QPDF& pdf, bool seekScript, bool seekAttachment);
+PageFindings findOnPages(QPDF& pdf, SingleObjects& objects, bool seekScript, bool seekAttachment);
 
 // One document as its fields are read: the information dictionary, the XMP packet, the names
 // written and the pages' findings are each looked up once, when a field first needs them.
@@ -118,6 +119,14 @@ public:
     { }
 
     QPDF& pdf() const { return *m_document.pdf; }
+    SingleObjects& objects() const { return *m_document.objects; }
+    // The catalog, read once.
+    QPDFObjectHandle catalog()
+    {
+        if (!m_catalog)
+            m_catalog = objects().read(entryOf(pdf().getTrailer(), "/Root"));
+        return *m_catalog;
+    }
     const OpenDocument& document() const { return m_document; }
     bool locked() const { return m_document.locked; }
 
@@ -127,7 +136,7 @@ public:
         if (!m_infoRead) {
             m_infoRead = true;
             try {
-                m_info = findDocumentInfo(pdf(), m_document.bytes);
+                m_info = findDocumentInfo(pdf(), objects(), m_document.bytes);
             } catch (const std::bad_alloc&) {
                 throw;
             } catch (const std::exception&) {
@@ -140,7 +149,7 @@ public:
     const XmpDetails& xmp()
     {
         if (!m_xmp)
-            m_xmp = xmpOf(pdf());
+            m_xmp = xmpOf(catalog());
         return *m_xmp;
     }
 
@@ -193,7 +202,7 @@ public:
     const PageFindings& pageFindings()
     {
         if (!m_pages)
-            m_pages = findOnPages(pdf(), m_seekScript && writes(JavaScriptName),
+            m_pages = findOnPages(pdf(), objects(), m_seekScript && writes(JavaScriptName),
                 m_seekAttachment && writes(FileAttachmentName));
         return *m_pages;
     }
@@ -205,10 +214,11 @@ private:
     const WrittenNames& names()
     {
         if (!m_names)
-            m_names = namesWritten(pdf(), m_document.bytes, kSoughtNames);
+            m_names = namesWritten(pdf(), objects(), m_document.bytes, kSoughtNames);
         return *m_names;
     }
 
+    std::optional<QPDFObjectHandle> m_catalog;
     std::optional<WrittenNames> m_names;
     std::optional<PageFindings> m_pages;
     bool m_infoRead = false;
@@ -340,7 +350,7 @@ QString sizeText(const PageExtent& size)
 // The first page's size: the page readers name a document's size by.
 QString pageSizeOf(DocumentReading& document)
 {
-    const std::optional<PageExtent> size = readFirstPageSize(document.pdf());
+    const std::optional<PageExtent> size = readFirstPageSize(document.pdf(), document.objects());
     if (!size)
         throw std::runtime_error("the first page has no size");
     return sizeText(*size);
@@ -358,7 +368,8 @@ QString pageCount(long long pages)
 // each other counted as one size.
 QString pageSizesOf(DocumentReading& document)
 {
-    const DistinctPageSizes distinct = readDistinctPageSizes(document.pdf(), kPageSizesListed);
+    const DistinctPageSizes distinct
+        = readDistinctPageSizes(document.pdf(), document.objects(), kPageSizesListed);
     if (distinct.sizes.empty())
         throw std::runtime_error("no page has a size");
     QStringList sizes;
@@ -399,7 +410,7 @@ QString yesOrNo(bool yes)
 
 QPDFObjectHandle catalogEntry(DocumentReading& document, const char* key)
 {
-    return entryOf(document.pdf().getTrailer().getKey("/Root"), key);
+    return document.objects().read(entryOf(document.catalog(), key));
 }
 
 // How many objects a search of the document's structure visits at most: a document that holds
@@ -471,20 +482,23 @@ template <typename Visit> bool findField(DocumentReading& document, Visit visit)
     };
     Visits visits;
     std::vector<Field> fields;
-    QPDFObjectHandle top = entryOf(catalogEntry(document, "/AcroForm"), "/Fields");
+    SingleObjects& objects = document.objects();
+    QPDFObjectHandle top = objects.read(entryOf(catalogEntry(document, "/AcroForm"), "/Fields"));
     for (int i = itemCount(top) - 1; i >= 0; --i)
         fields.push_back({ top.getArrayItem(i), QPDFObjectHandle::newNull() });
     while (!fields.empty()) {
         Field next = fields.back();
         fields.pop_back();
-        if (!next.field.isDictionary() || !visits.first(next.field))
+        QPDFObjectHandle read = objects.read(next.field);
+        if (!read.isDictionary() || !visits.first(next.field))
             continue;
+        next.field = read;
         QPDFObjectHandle type = entryOf(next.field, "/FT");
         if (type.isNull())
             type = next.type;
         if (visit(next.field, type))
             return true;
-        QPDFObjectHandle kids = entryOf(next.field, "/Kids");
+        QPDFObjectHandle kids = objects.read(entryOf(next.field, "/Kids"));
         for (int i = itemCount(kids) - 1; i >= 0; --i)
             fields.push_back({ kids.getArrayItem(i), type });
     }
@@ -577,9 +591,9 @@ bool listsObject(QPDFObjectHandle array, QPDFObjectHandle object)
 
 // Whether the page lies in the page tree: each node from it up its /Parent chain is listed among
 // its parent's /Kids, up to the root.
-bool inPageTree(QPDF& pdf, QPDFObjectHandle page)
+bool inPageTree(QPDF& pdf, SingleObjects& objects, QPDFObjectHandle page)
 {
-    QPDFObjectHandle root = pageTreeRoot(pdf);
+    QPDFObjectHandle root = pageTreeRoot(pdf, objects);
     Visits visits;
     for (QPDFObjectHandle node = page; node.isIndirect() && visits.first(node);) {
         if (root.isIndirect() && node.getObjGen() == root.getObjGen())
@@ -596,10 +610,10 @@ bool inPageTree(QPDF& pdf, QPDFObjectHandle page)
 // among them names as its own (/P), lists such an annotation and lies in the page tree. Writers
 // put a page beside its annotations, so the stream that writes the name usually tells, without a
 // walk of every page.
-bool attachedBeside(QPDF& pdf, int objectStream)
+bool attachedBeside(QPDF& pdf, SingleObjects& objects, int objectStream)
 {
     std::vector<QPDFObjectHandle> pages;
-    for (const auto& [object, entry] : pdf.getXRefTable()) {
+    for (const auto& [object, entry] : objects.xref()) {
         if (entry.getType() != 2 || entry.getObjStreamNumber() != objectStream)
             continue;
         QPDFObjectHandle item = pdf.getObject(object);
@@ -611,7 +625,7 @@ bool attachedBeside(QPDF& pdf, int objectStream)
     for (QPDFObjectHandle page : pages) {
         QPDFObjectHandle annotations = entryOf(page, "/Annots");
         for (int i = 0; i < itemCount(annotations) && i < kObjectsSearched; ++i)
-            if (isFileAttachment(annotations.getArrayItem(i)) && inPageTree(pdf, page))
+            if (isFileAttachment(annotations.getArrayItem(i)) && inPageTree(pdf, objects, page))
                 return true;
     }
     return false;
@@ -626,17 +640,17 @@ QString attachmentsOf(DocumentReading& document)
     if (!document.writes(FileAttachmentName))
         return yesOrNo(false);
     const int beside = document.firstObjectStream(FileAttachmentName);
-    if (beside >= 0 && attachedBeside(document.pdf(), beside))
+    if (beside >= 0 && attachedBeside(document.pdf(), document.objects(), beside))
         return yesOrNo(true);
     return yesOrNo(document.pageFindings().fileAttachment);
 }
 
-PageFindings findOnPages(QPDF& pdf, bool seekScript, bool seekAttachment)
+PageFindings findOnPages(QPDF& pdf, SingleObjects& objects, bool seekScript, bool seekAttachment)
 {
     PageFindings found;
-    QPDFObjectHandle root = pageTreeRoot(pdf);
-    if ((!seekScript && !seekAttachment) || !root.isDictionary())
+    if (!seekScript && !seekAttachment)
         return found;
+    QPDFObjectHandle root = pageTreeRoot(pdf, objects);
     const auto done = [&] {
         return (found.script || !seekScript) && (found.fileAttachment || !seekAttachment);
     };
@@ -646,7 +660,7 @@ PageFindings findOnPages(QPDF& pdf, bool seekScript, bool seekAttachment)
     {
     };
     walkPages(
-        root, Nothing {}, [](Nothing, QPDFObjectHandle) { return Nothing {}; },
+        objects, root, Nothing {}, [](Nothing, QPDFObjectHandle) { return Nothing {}; },
         [&](QPDFObjectHandle page, Nothing) {
             if (seekScript && !found.script)
                 found.script = anyRunsScript(entryOf(page, "/AA"), actions);

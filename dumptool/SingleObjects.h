@@ -1,0 +1,52 @@
+#pragma once
+
+#include <qpdf/QPDFObjGen.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFXRefEntry.hh>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QPDF;
+class WholeStreams;
+
+// Reads an object of an object stream by itself. qpdf, asked for one object of an object stream,
+// parses every object the stream holds: for the page count or the first page's size that is most
+// of the time a document costs, since writers pack a hundred objects or more into a stream. Here
+// the stream is decoded as qpdf decodes it and only the one object is parsed, as a direct copy
+// whose references still lead into the document. Wherever the stream is not as it should be, the
+// object is left to qpdf, which repairs what it can.
+class SingleObjects
+{
+public:
+    explicit SingleObjects(QPDF& pdf);
+    ~SingleObjects();
+    SingleObjects(const SingleObjects&) = delete;
+    SingleObjects& operator=(const SingleObjects&) = delete;
+
+    // The object `object` refers to, read alone when it lies in an object stream; `object` itself
+    // when it is direct, not in an object stream, or its stream cannot be read this way.
+    QPDFObjectHandle read(QPDFObjectHandle object);
+
+    // qpdf's cross-reference table of the document, taken again after qpdf has met damage.
+    // Valid until the next call.
+    const std::map<QPDFObjGen, QPDFXRefEntry>& xref();
+
+private:
+    struct Stream
+    {
+        std::optional<std::string> data; // nothing: left to qpdf
+        std::map<int, std::pair<size_t, size_t>> objects; // number -> [begin, end) in data
+    };
+    const Stream& stream(int number);
+
+    QPDF& m_pdf;
+    std::optional<std::map<QPDFObjGen, QPDFXRefEntry>> m_xref;
+    size_t m_warnings = 0; // qpdf's warnings when the table was taken
+    std::map<int, Stream> m_streams;
+    std::unique_ptr<WholeStreams> m_whole;
+};
