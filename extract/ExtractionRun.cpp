@@ -279,19 +279,21 @@ ToolResult ExtractionRun::runTool(FileRecord& record, Steps& steps)
 // The details a protected file gave when it was read with its password, before its dump's values
 // as for any file.
 bool ExtractionRun::copyDocumentDetails(
-    FileRecord& record, const QHash<QString, QString>& details, QString& unread)
+    FileRecord& record, const DocumentInfo& details, QString& unread)
 {
-    unread = details.value(DetailsProtocol::Unread);
-    for (auto detail = details.cbegin(); detail != details.cend(); ++detail) {
+    unread = details.texts.value(DetailsProtocol::Unread);
+    for (auto detail = details.texts.cbegin(); detail != details.texts.cend(); ++detail) {
         const Property* property = propertyWithHeader(detail.key());
-        if (!property || !fedBy(*property, FromDetails) || detail.value().isEmpty())
-            continue;
-        if (property->kind == ValueKind::DocumentTime)
-            setDocumentTime(record, detail.key(), detail.value());
-        else
+        if (property && fedBy(*property, FromDetails) && property->kind != ValueKind::DocumentTime
+            && !detail.value().isEmpty())
             setCell(record, detail.key(), detail.value());
     }
-    return !details.value(DetailsProtocol::Cut).isEmpty();
+    for (auto time = details.times.cbegin(); time != details.times.cend(); ++time) {
+        const Property* property = propertyWithHeader(time.key());
+        if (property && fedBy(*property, FromDetails) && property->kind == ValueKind::DocumentTime)
+            setDocumentTime(record, time.key(), *time);
+    }
+    return !details.texts.value(DetailsProtocol::Cut).isEmpty();
 }
 
 void ExtractionRun::copyDumpValues(FileRecord& record, Steps& steps, const QByteArray& dump)
@@ -374,9 +376,8 @@ void ExtractionRun::setFileTime(
 }
 
 void ExtractionRun::setDocumentTime(
-    FileRecord& record, const QString& header, const QString& isoText) const
+    FileRecord& record, const QString& header, const QDateTime& time) const
 {
-    const QDateTime time = QDateTime::fromString(isoText, Qt::ISODate);
     if (!time.isValid())
         return;
     setCell(record, header, QLocale().toString(time.toLocalTime(), QLocale::ShortFormat));

@@ -34,7 +34,7 @@ enum class ValueKind
     // A point in time; the run carries the time itself beside the cell's locale text.
     Time,
     // A time as the document states it, with its offset from UTC or without one; the details
-    // carry it as ISO 8601 text, the cell shows it in the locale's text like a file date, and the
+    // carry the time itself, the cell shows it in the locale's text like a file date, and the
     // machine formats keep the document's own offset.
     DocumentTime,
 };
