@@ -340,7 +340,6 @@ QHash<QString, QString> readDocumentFields(
             return values;
         }
     }
-    for (auto value = details.cbegin(); value != details.cend(); ++value)
-        values.insert(value.key(), value.value());
+    values.insert(detailsValues(details));
     return values;
 }

@@ -290,7 +290,7 @@ QString DetailsHelper::timedOut() const
 
 DocumentInfo DetailsHelper::readDocumentInfo(const QString& path, const QStringList& fields)
 {
-    return read(path, fields.isEmpty() ? documentFields() : fields);
+    return DetailsProtocol::detailsOf(read(path, fields.isEmpty() ? documentFields() : fields));
 }
 
 void DetailsHelper::readDocumentInfoAhead(const QString& path, const QStringList& fields)

@@ -1,6 +1,7 @@
 #include "extract/DetailsProtocol.h"
 
 #include "core/NativePath.h"
+#include "extract/PropertyCatalogue.h"
 
 #include <QFile>
 
@@ -50,6 +51,59 @@ std::optional<quint64> idOf(QByteArrayView field)
     const quint64 id = field.toULongLong(&ok);
     return ok ? std::optional<quint64>(id) : std::nullopt;
 }
+
+bool isTimeField(const QString& field)
+{
+    const Property* property = propertyWithHeader(field);
+    return property && property->kind == ValueKind::DocumentTime;
+}
+
+// A decimal number, "-" before it when negative, of at most `digits` digits; nothing else.
+std::optional<qint64> signedNumber(QStringView text, int digits)
+{
+    const QStringView magnitude = text.startsWith(u'-') ? text.mid(1) : text;
+    if (magnitude.isEmpty() || magnitude.size() > digits)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : magnitude) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return magnitude.size() < text.size() ? -value : value;
+}
+
+// Seconds as far as year 9999 and back to year 1, either side of 1970, and offsets within a day.
+constexpr int kSecondsDigits = 12;
+constexpr int kOffsetDigits = 4;
+constexpr qint64 kMinutesInADay = 24 * 60;
+
+QString timeText(const QDateTime& time)
+{
+    if (time.timeSpec() == Qt::LocalTime)
+        return QString::number(QDateTime(time.date(), time.time(), Qt::UTC).toSecsSinceEpoch());
+    return QString::number(time.toSecsSinceEpoch()) + QLatin1Char('@')
+        + QString::number(time.offsetFromUtc() / 60);
+}
+
+// The time of timeText, or an invalid one for any other text.
+QDateTime timeOfText(const QString& text)
+{
+    const qsizetype at = text.indexOf(QLatin1Char('@'));
+    const std::optional<qint64> seconds
+        = signedNumber(QStringView(text).first(at < 0 ? text.size() : at), kSecondsDigits);
+    if (!seconds)
+        return {};
+    if (at < 0) {
+        const QDateTime stated = QDateTime::fromSecsSinceEpoch(*seconds, Qt::UTC);
+        return QDateTime(stated.date(), stated.time(), Qt::LocalTime);
+    }
+    const std::optional<qint64> minutes
+        = signedNumber(QStringView(text).sliced(at + 1), kOffsetDigits);
+    if (!minutes || *minutes <= -kMinutesInADay || *minutes >= kMinutesInADay)
+        return {};
+    return QDateTime::fromSecsSinceEpoch(*seconds, Qt::OffsetFromUTC, int(*minutes * 60));
+}
 } // namespace
 
 QString infoField(const QString& key)
@@ -76,7 +130,7 @@ std::optional<SummaryValues> summaryOf(const QHash<QString, QString>& values)
     return summary;
 }
 
-QHash<QString, QString> detailsOf(QHash<QString, QString> values)
+DocumentInfo detailsOf(QHash<QString, QString> values)
 {
     static const QString prefix = infoField(QString());
     const auto ofTheSummary = [](const QString& field) {
@@ -88,6 +142,33 @@ QHash<QString, QString> detailsOf(QHash<QString, QString> values)
     cut.removeIf(ofTheSummary);
     if (!cut.isEmpty())
         values.insert(Cut, cut.join(QLatin1Char(',')));
+    DocumentInfo details;
+    QStringList unread;
+    for (auto value = values.cbegin(); value != values.cend(); ++value) {
+        if (!isTimeField(value.key())) {
+            details.texts.insert(value.key(), value.value());
+            continue;
+        }
+        const QDateTime time = timeOfText(value.value());
+        if (time.isValid())
+            details.times.insert(value.key(), time);
+        else
+            unread.append(QStringLiteral("%1: the file details program gave no time but \"%2\"")
+                              .arg(value.key(), value.value().left(64)));
+    }
+    if (!unread.isEmpty()) {
+        unread.sort();
+        QString& said = details.texts[Unread];
+        said += (said.isEmpty() ? QString() : QStringLiteral("\n")) + unread.join(u'\n');
+    }
+    return details;
+}
+
+QHash<QString, QString> detailsValues(const DocumentInfo& details)
+{
+    QHash<QString, QString> values = details.texts;
+    for (auto time = details.times.cbegin(); time != details.times.cend(); ++time)
+        values.insert(time.key(), timeText(*time));
     return values;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "extract/PdfDocumentInfo.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -24,6 +26,11 @@
 // a value for and leaves out the rest (a field it does not know, a document without that entry),
 // so one reading of a file serves whatever a caller asks: the file details, and the values our
 // dump program would dump (producer, creator, title, author, page count) as typed fields.
+//
+// A time a document states (the document fields of the properties of ValueKind::DocumentTime)
+// travels as a number: the instant in seconds since 1970-01-01T00:00:00Z, "@" and the document's
+// offset from UTC in minutes ("1710491400@60", "1712074365@0"), or, where the document gives no
+// offset, the seconds alone, counting its date and time of day as if they were UTC.
 namespace DetailsProtocol
 {
 // The document fields are named by the headers of the properties they are for (see
@@ -109,8 +116,11 @@ struct SummaryValues
 };
 std::optional<SummaryValues> summaryOf(const QHash<QString, QString>& values);
 // The values of the answer that are no part of its summary or version: the document fields, with
-// Cut naming only those among them.
-QHash<QString, QString> detailsOf(QHash<QString, QString> values);
+// Cut naming only those among them, and each time as the time itself; a time that cannot be read
+// is left out, and Unread says why.
+DocumentInfo detailsOf(QHash<QString, QString> values);
+// The document details as an answer's values: the texts as they are, the times as numbers.
+QHash<QString, QString> detailsValues(const DocumentInfo& details);
 
 QByteArray answerLine(const Answer& answer);
 std::optional<Answer> parseAnswer(const QByteArray& line);

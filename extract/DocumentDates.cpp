@@ -48,7 +48,6 @@ private:
     qsizetype m_at = 0;
 };
 
-// The ISO text of a date, a time and an offset sign ('Z', '+', '-', or none).
 // A date's parts as a date text gives them; what it leaves out keeps its default.
 struct DateParts
 {
@@ -63,27 +62,25 @@ struct DateParts
     int offsetMinutes = 0;
 };
 
-QString isoText(const DateParts& d)
+// The time the parts give, or none when they give no date.
+QDateTime timeOf(const DateParts& d)
 {
     const auto& [year, month, day, hour, minute, second, sign, offsetHours, offsetMinutes] = d;
     const QDate date(year, month, day);
     const QTime time(hour, minute, second);
     if (!date.isValid() || !time.isValid() || offsetHours > 23 || offsetMinutes > 59)
         return {};
-    QString text = date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T')
-        + time.toString(QStringLiteral("HH:mm:ss"));
-    if (sign == u'Z' || ((sign == u'+' || sign == u'-') && offsetHours == 0 && offsetMinutes == 0))
-        return text + QLatin1Char('Z');
-    if (sign == u'+' || sign == u'-')
-        text += sign
-            + QStringLiteral("%1:%2")
-                  .arg(offsetHours, 2, 10, QLatin1Char('0'))
-                  .arg(offsetMinutes, 2, 10, QLatin1Char('0'));
-    return text;
+    if (sign == u'Z')
+        return QDateTime(date, time, Qt::UTC);
+    if (sign != u'+' && sign != u'-')
+        return QDateTime(date, time, Qt::LocalTime);
+    const int offset = (offsetHours * 60 + offsetMinutes) * 60;
+    // A zero offset reads as UTC, as "Z" does.
+    return QDateTime(date, time, Qt::OffsetFromUTC, sign == u'-' ? -offset : offset);
 }
 } // namespace
 
-QString isoOfPdfDate(const QString& text)
+QDateTime pdfDate(const QString& text)
 {
     QStringView view = QStringView(text).trimmed();
     if (view.startsWith(u"D:"))
@@ -113,10 +110,10 @@ QString isoOfPdfDate(const QString& text)
     // Readers take a date whole to its day and ignore what follows it.
     if (!parts.atEnd() && !wholeDay)
         return {};
-    return isoText(d);
+    return timeOf(d);
 }
 
-QString isoOfXmpDate(const QString& text)
+QDateTime xmpDate(const QString& text)
 {
     Parts parts(QStringView(text).trimmed());
     DateParts d;
@@ -155,5 +152,5 @@ QString isoOfXmpDate(const QString& text)
     }
     if (!parts.atEnd())
         return {};
-    return isoText(d);
+    return timeOf(d);
 }

@@ -1,17 +1,19 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
-// The times a document states, made ISO 8601 text with seconds: "2024-03-05T14:30:00+01:00",
-// "…Z" for UTC, and no offset where the document gives none. Empty for a text that is no such
-// date (a month 13, a day the month lacks, letters where digits belong).
+// The times a document states, to the second, as values: with the document's offset from UTC
+// (Qt::UTC for "Z" or a zero offset), or in local time (Qt::LocalTime) where the document gives
+// none. Invalid for a text that is no such date (a month 13, a day the month lacks, letters where
+// digits belong).
 
 // A date string of the document information dictionary: "D:YYYYMMDDHHmmSSOHH'mm'", every part
 // after the year optional (month and day then 1, the time 0), "D:" and the apostrophes too, the
 // offset's hour in one digit or two; as readers take it, what follows a date given to its day
 // (a stray character, a second offset) is ignored.
-QString isoOfPdfDate(const QString& text);
+QDateTime pdfDate(const QString& text);
 
 // An XMP date: "YYYY", "YYYY-MM", "YYYY-MM-DD", or a date with "Thh:mm", "Thh:mm:ss" or
 // "Thh:mm:ss.s…" and "Z", "+hh:mm" or "-hh:mm" or nothing; fractions of a second are dropped.
-QString isoOfXmpDate(const QString& text);
+QDateTime xmpDate(const QString& text);

@@ -81,6 +81,23 @@ bool fedBy(const Property& property, unsigned sources)
     return (property.sources & sources) != 0;
 }
 
+// The steps of reading one file, numbered as the error reports of the extracting handler show
+// them. The steps that write the dump's values are the catalogue's (DumpStep).
+namespace FileStep
+{
+enum : int
+{
+    LetEventsRun = 144,
+    ListFolder = 164,
+    CopyFileDetails = 180,
+    AskPassword = 244,
+    // The dump program's reading, and the document details read again with a password.
+    ReadDump = 258,
+    ReadHeaderVersion = 320,
+    TakeHelperVersion = 328,
+};
+}
+
 // What a run was doing when a step failed, as its failures name it.
 const QString kSelectingColumns = QStringLiteral("property selection");
 const QString kReadingDetails = QStringLiteral("file details");
@@ -138,7 +155,7 @@ FileRecord ExtractionRun::extractFile(int position, const QString& path)
     Steps steps;
     steps.setPath(record.cells[0]);
     steps.setSource(kReadingDetails);
-    steps(144, [&] { m_events.whenDue(); });
+    steps(FileStep::LetEventsRun, [&] { m_events.whenDue(); });
     if (m_stopping)
         return record;
     const QString name = FileNameOfPath(path);
@@ -147,11 +164,12 @@ FileRecord ExtractionRun::extractFile(int position, const QString& path)
     bool cut = false;
     QString unread;
     if (!listing.failure.isEmpty()) {
-        steps.fail(164, listing.failure);
-    } else if (steps(180, [&] { cut = copyFileDetails(record, folder, listing, name, unread); })) {
+        steps.fail(FileStep::ListFolder, listing.failure);
+    } else if (steps(FileStep::CopyFileDetails,
+                   [&] { cut = copyFileDetails(record, folder, listing, name, unread); })) {
         if (cut)
-            sayValueCut(steps, 180);
-        sayUnread(record, steps, 180, unread);
+            sayValueCut(steps, FileStep::CopyFileDetails);
+        sayUnread(record, steps, FileStep::CopyFileDetails, unread);
     }
     const ToolResult read = runTool(record, steps);
     readVersion(record, steps, read);
@@ -234,22 +252,24 @@ ToolResult ExtractionRun::runTool(FileRecord& record, Steps& steps)
     const QString& path = record.path();
     steps.setSource(kDumping);
     ToolResult result;
-    if (!steps(258, [&] { result = m_setup.tool.run({ path, QString() }); }))
+    if (!steps(FileStep::ReadDump, [&] { result = m_setup.tool.run({ path, QString() }); }))
         return {};
     // A protected file is read again, its dump and its details, with each password given for it,
     // until one opens it.
     bool noneGiven = false;
     for (int refused = 0; needsPassword(result) && m_setup.password && !m_stopping; ++refused) {
         std::optional<QString> password;
-        if (!steps(244, [&] { password = m_setup.password(path, refused); }) || !password
-            || m_stopping)
+        if (!steps(FileStep::AskPassword, [&] { password = m_setup.password(path, refused); })
+            || !password || m_stopping)
             break;
         noneGiven = password->isEmpty();
         if (noneGiven)
             break;
         // A program that holds a password cannot be dumped or traced by another user.
         holdSecrets();
-        if (!steps(258, [&] { result = m_setup.tool.readAgain({ path, *password }); }))
+        if (!steps(FileStep::ReadDump, [&] {
+                result = m_setup.tool.readAgain({ path, *password });
+            }))
             return {};
     }
     QString unread;
@@ -257,8 +277,8 @@ ToolResult ExtractionRun::runTool(FileRecord& record, Steps& steps)
         const bool cut = copyDocumentDetails(record, result.details, unread);
         steps.setSource(kReadingDetails);
         if (cut)
-            sayValueCut(steps, 258);
-        sayUnread(record, steps, 258, unread);
+            sayValueCut(steps, FileStep::ReadDump);
+        sayUnread(record, steps, FileStep::ReadDump, unread);
         steps.setSource(kDumping);
     }
     if (!result.succeeded()) {
@@ -279,19 +299,21 @@ ToolResult ExtractionRun::runTool(FileRecord& record, Steps& steps)
 // The details a protected file gave when it was read with its password, before its dump's values
 // as for any file.
 bool ExtractionRun::copyDocumentDetails(
-    FileRecord& record, const QHash<QString, QString>& details, QString& unread)
+    FileRecord& record, const DocumentInfo& details, QString& unread)
 {
-    unread = details.value(DetailsProtocol::Unread);
-    for (auto detail = details.cbegin(); detail != details.cend(); ++detail) {
+    unread = details.texts.value(DetailsProtocol::Unread);
+    for (auto detail = details.texts.cbegin(); detail != details.texts.cend(); ++detail) {
         const Property* property = propertyWithHeader(detail.key());
-        if (!property || !fedBy(*property, FromDetails) || detail.value().isEmpty())
-            continue;
-        if (property->kind == ValueKind::DocumentTime)
-            setDocumentTime(record, detail.key(), detail.value());
-        else
+        if (property && fedBy(*property, FromDetails) && property->kind != ValueKind::DocumentTime
+            && !detail.value().isEmpty())
             setCell(record, detail.key(), detail.value());
     }
-    return !details.value(DetailsProtocol::Cut).isEmpty();
+    for (auto time = details.times.cbegin(); time != details.times.cend(); ++time) {
+        const Property* property = propertyWithHeader(time.key());
+        if (property && fedBy(*property, FromDetails) && property->kind == ValueKind::DocumentTime)
+            setDocumentTime(record, time.key(), *time);
+    }
+    return !details.texts.value(DetailsProtocol::Cut).isEmpty();
 }
 
 void ExtractionRun::copyDumpValues(FileRecord& record, Steps& steps, const QByteArray& dump)
@@ -347,9 +369,9 @@ void ExtractionRun::readVersion(FileRecord& record, Steps& steps, const ToolResu
         if (read.version)
             setCell(record, property.headerText(), *read.version);
         else if (!read.versionFailure.isEmpty())
-            steps.fail(328, read.versionFailure);
+            steps.fail(FileStep::TakeHelperVersion, read.versionFailure);
         else
-            steps(320,
+            steps(FileStep::ReadHeaderVersion,
                 [&] { setCell(record, property.headerText(), readPdfVersion(record.path())); });
     }
 }
@@ -374,9 +396,8 @@ void ExtractionRun::setFileTime(
 }
 
 void ExtractionRun::setDocumentTime(
-    FileRecord& record, const QString& header, const QString& isoText) const
+    FileRecord& record, const QString& header, const QDateTime& time) const
 {
-    const QDateTime time = QDateTime::fromString(isoText, Qt::ISODate);
     if (!time.isValid())
         return;
     setCell(record, header, QLocale().toString(time.toLocalTime(), QLocale::ShortFormat));

@@ -75,8 +75,7 @@ private:
     // details' fields left unread (see DetailsProtocol::Unread).
     bool copyFileDetails(FileRecord& record, const QString& folder, const Folder& listing,
         const QString& name, QString& unread);
-    bool copyDocumentDetails(
-        FileRecord& record, const QHash<QString, QString>& details, QString& unread);
+    bool copyDocumentDetails(FileRecord& record, const DocumentInfo& details, QString& unread);
     void sayValueCut(Steps& steps, int step) const;
     // Fails the step once for each chosen property left empty whose field was unread.
     void sayUnread(const FileRecord& record, Steps& steps, int step, const QString& unread) const;
@@ -93,9 +92,9 @@ private:
         std::optional<QString> value = std::nullopt) const;
     // A file's time: the locale's text in the cell, the time itself beside it.
     void setFileTime(FileRecord& record, const QString& header, const QDateTime& time) const;
-    // A time the document states, from its ISO 8601 text: the locale's text in the cell, like a
-    // file date, and the time with the document's own offset beside it.
-    void setDocumentTime(FileRecord& record, const QString& header, const QString& isoText) const;
+    // A time the document states: the locale's text in the cell, like a file date, and the time
+    // with the document's own offset beside it.
+    void setDocumentTime(FileRecord& record, const QString& header, const QDateTime& time) const;
     // Puts the value itself beside a cell a source filled (a time).
     void setValue(FileRecord& record, const QString& header, const QVariant& value) const;
 

@@ -21,8 +21,13 @@ ItemDetails detailsFromColumns(const QStringList& columnNames, const QStringList
         else if (column == QLatin1String("Date Accessed"))
             details.accessed = locale.toDateTime(text, QLocale::ShortFormat);
         else if (const Property* property = propertyWithHeader(column);
-                 property && (property->sources & FromDetails))
-            details.document.insert(column, text);
+                 property && (property->sources & FromDetails)) {
+            if (property->kind != ValueKind::DocumentTime)
+                details.document.texts.insert(column, text);
+            else if (const QDateTime time = QDateTime::fromString(text, Qt::ISODate);
+                     time.isValid())
+                details.document.times.insert(column, time);
+        }
     }
     return details;
 }

@@ -24,8 +24,9 @@ struct ItemDetails
     QDateTime modified;
     QDateTime created;
     QDateTime accessed;
-    // The document details by field name, with the fields cut and those unread (see
-    // DetailsProtocol::Cut and DetailsProtocol::Unread); none for a file that is no readable PDF.
+    // The document details by field name, the times the document states as times, with the
+    // fields cut and those unread (see DetailsProtocol::Cut and DetailsProtocol::Unread); none
+    // for a file that is no readable PDF.
     DocumentInfo document;
 };
 
@@ -50,6 +51,7 @@ public:
 // The details of a provider that gives numbered detail texts under column names, as a desktop
 // shell does (a nameless column reads "Others"): each non-empty text whose column name is exactly
 // "Date Modified", "Date Created" or "Date Accessed" (read in the locale's short date-and-time
-// format) or the header of a document field goes to that field, a later column winning over an
-// earlier one of the same name; any other column is not read.
+// format) or the header of a document field (a document's time read as ISO 8601) goes to that
+// field, a later column winning over an earlier one of the same name; any other column is not
+// read.
 ItemDetails detailsFromColumns(const QStringList& columnNames, const QStringList& texts);

@@ -71,7 +71,7 @@ void AheadFileDetails::documentRead(const HelperToolRunner::Reading& reading)
         taken->second.failure = reading.failure;
         return;
     }
-    taken->second.details.document = reading.values;
+    taken->second.details.document = reading.document;
 }
 
 void AheadFileDetails::chooseColumns(const QStringList& headers)
@@ -81,11 +81,12 @@ void AheadFileDetails::chooseColumns(const QStringList& headers)
         m_columnsChosen(headers);
 }
 
-QHash<QString, QString> AheadFileDetails::readWithPassword(const ToolRequest& request)
+DocumentInfo AheadFileDetails::readWithPassword(const ToolRequest& request)
 {
     if (!m_passwordHelper)
         m_passwordHelper = std::make_unique<DetailsHelper>(m_helperProgram, m_limits);
-    return m_passwordHelper->read(request.path, m_fields, request.password);
+    return DetailsProtocol::detailsOf(
+        m_passwordHelper->read(request.path, m_fields, request.password));
 }
 
 FileReader::FileReader(

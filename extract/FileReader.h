@@ -46,7 +46,7 @@ public:
 
     // The document details of a protected file, read with its password by a helper of their own,
     // beside the files read ahead.
-    QHash<QString, QString> readWithPassword(const ToolRequest& request);
+    DocumentInfo readWithPassword(const ToolRequest& request);
     // Asks only for the document details the run's columns show.
     void chooseColumns(const QStringList& headers) override;
     // Told the run's column headers, when it says.

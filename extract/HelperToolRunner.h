@@ -39,7 +39,7 @@ public:
     struct Reading
     {
         QString path;
-        QHash<QString, QString> values;
+        DocumentInfo document;
         QString failure;
     };
 

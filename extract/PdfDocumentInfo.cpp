@@ -153,17 +153,17 @@ public:
         return *m_xmp;
     }
 
-    // The information dictionary's date, else the XMP one, as ISO 8601 text. A date written in
-    // either that reads as none, with no other to take its place, fails the field.
-    QString date(const char* infoKey, QString XmpDetails::*xmpDate)
+    // The information dictionary's date, else the XMP one. A date written in either that reads
+    // as none, with no other to take its place, fails the field.
+    QDateTime date(const char* infoKey, QString XmpDetails::*xmpEntry)
     {
         const QString infoDate = infoText(infoKey).value_or(QString()).trimmed();
-        const QString fromInfo = isoOfPdfDate(infoDate);
-        if (!fromInfo.isEmpty())
+        const QDateTime fromInfo = pdfDate(infoDate);
+        if (fromInfo.isValid())
             return fromInfo;
-        const QString xmpText = xmp().*xmpDate;
-        const QString fromXmp = isoOfXmpDate(xmpText);
-        if (!fromXmp.isEmpty())
+        const QString xmpText = xmp().*xmpEntry;
+        const QDateTime fromXmp = xmpDate(xmpText);
+        if (fromXmp.isValid())
             return fromXmp;
         const QString unread = infoDate.isEmpty() ? xmpText.trimmed() : infoDate;
         if (!unread.isEmpty())
@@ -700,11 +700,13 @@ QString pdfIdOf(DocumentReading& document)
     return QString::fromLatin1(QByteArray(bytes.data(), qsizetype(bytes.size())).toHex());
 }
 
-// The code that reads each document field, by the header of its property in the catalogue.
+// The code that reads each document field, by the header of its property in the catalogue: its
+// text, or the time a document states.
 struct FieldReader
 {
     const char* field;
     QString (*read)(DocumentReading& document);
+    QDateTime (*readTime)(DocumentReading& document) = nullptr;
     // Read from the trailer alone, so also of a document opened locked.
     bool fromTrailer = false;
 };
@@ -715,11 +717,11 @@ const FieldReader kFieldReaders[] = {
     { "Subject", [](DocumentReading& d) { return d.infoOrXmp("/Subject", &XmpDetails::subject); } },
     { "Keywords",
         [](DocumentReading& d) { return d.infoOrXmp("/Keywords", &XmpDetails::keywords); } },
-    { "Document Created",
+    { "Document Created", nullptr,
         [](DocumentReading& d) { return d.date("/CreationDate", &XmpDetails::createDate); } },
-    { "Document Modified",
+    { "Document Modified", nullptr,
         [](DocumentReading& d) { return d.date("/ModDate", &XmpDetails::modifyDate); } },
-    { "Encryption", encryptionOf, true },
+    { "Encryption", encryptionOf, nullptr, true },
     { "Page Size", pageSizeOf },
     { "PDF/A", pdfaClaim },
     { "PDF/UA", pdfuaClaim },
@@ -732,10 +734,23 @@ const FieldReader kFieldReaders[] = {
     { "JavaScript", javaScriptOf },
     { "Page Sizes", pageSizesOf },
     { "Language", languageOf },
-    { "PDF ID", pdfIdOf, true },
+    { "PDF ID", pdfIdOf, nullptr, true },
 };
 
 } // namespace
+
+bool DocumentInfo::operator==(const DocumentInfo& other) const
+{
+    if (texts != other.texts || times.size() != other.times.size())
+        return false;
+    for (auto time = times.cbegin(); time != times.cend(); ++time) {
+        const QDateTime theirs = other.times.value(time.key());
+        if (theirs != *time || theirs.timeSpec() != time->timeSpec()
+            || theirs.offsetFromUtc() != time->offsetFromUtc())
+            return false;
+    }
+    return true;
+}
 
 DocumentInfo readDocumentInfo(const OpenDocument& document, const QStringList& fields)
 {
@@ -748,8 +763,12 @@ DocumentInfo readDocumentInfo(const OpenDocument& document, const QStringList& f
             || (document.locked && !reader.fromTrailer))
             continue;
         QString value;
+        QDateTime time;
         try {
-            value = reader.read(reading);
+            if (reader.readTime)
+                time = reader.readTime(reading);
+            else
+                value = reader.read(reading);
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception& e) {
@@ -757,10 +776,12 @@ DocumentInfo readDocumentInfo(const OpenDocument& document, const QStringList& f
             unread << field + QStringLiteral(": ") + QString::fromUtf8(e.what()).simplified();
         }
         if (!value.isEmpty())
-            read.insert(field, value);
+            read.texts.insert(field, value);
+        if (time.isValid())
+            read.times.insert(field, time);
     }
     if (!unread.isEmpty())
-        read.insert(DetailsProtocol::Unread, unread.join(QLatin1Char('\n')));
+        read.texts.insert(DetailsProtocol::Unread, unread.join(QLatin1Char('\n')));
     return read;
 }
 

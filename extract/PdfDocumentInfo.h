@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -7,7 +8,18 @@
 // The document details of a PDF, by field name: the header of the property each is for (see
 // documentFields()), such as "Title" or "Page Size". A field the document gives no value for is
 // absent.
-using DocumentInfo = QHash<QString, QString>;
+struct DocumentInfo
+{
+    // The details read as text, with the fields cut and those unread (see DetailsProtocol::Cut
+    // and DetailsProtocol::Unread).
+    QHash<QString, QString> texts;
+    // The times the document states ("Document Created", "Document Modified"), with the
+    // document's offset from UTC, or in local time where it gives none (see pdfDate).
+    QHash<QString, QDateTime> times;
+
+    // The same texts, and the same times with the same offsets.
+    bool operator==(const DocumentInfo& other) const;
+};
 
 // Reads the named document details of the PDF at the path with qpdf; every document field when
 // none are named. Title, author, subject and keywords come from the document information

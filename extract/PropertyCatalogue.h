@@ -34,7 +34,7 @@ enum class ValueKind
     // A point in time; the run carries the time itself beside the cell's locale text.
     Time,
     // A time as the document states it, with its offset from UTC or without one; the details
-    // carry it as ISO 8601 text, the cell shows it in the locale's text like a file date, and the
+    // carry the time itself, the cell shows it in the locale's text like a file date, and the
     // machine formats keep the document's own offset.
     DocumentTime,
 };
@@ -49,6 +49,20 @@ enum class DumpLine
     // The line starts with the dumpKey; the value is the rest of it.
     KeyAndValue,
 };
+
+// The run's steps that write the dump's values, one a property, numbered as the error reports of
+// the extracting handler show them.
+namespace DumpStep
+{
+enum : int
+{
+    WriteCreator = 278,
+    WriteProducer = 286,
+    WriteTitle = 294,
+    WriteAuthor = 302,
+    WritePageCount = 310,
+};
+}
 
 // One document property the program can extract. Its header addresses its column in every
 // output; its setting key says whether the user wants it; its caption labels its box in the
@@ -66,7 +80,7 @@ struct Property
     unsigned sources;
     DumpLine dumpLine = DumpLine::None;
     const char* dumpKey = nullptr;
-    int dumpStep = 0; // the run's step that writes the dump's value
+    int dumpStep = 0; // the run's step that writes the dump's value (see DumpStep)
 
     QString headerText() const { return QString::fromLatin1(header); }
     // The first eleven are chosen until the user chooses; the others are not.
@@ -82,17 +96,17 @@ struct Property
 inline constexpr std::array<Property, 28> kPropertyCatalogue { {
     { 1, "Column1", "PDF Version", "PDF Version", "pdf_version", ValueKind::Version, FromHeader },
     { 2, "Column2", "Producer", "Producer", "producer", ValueKind::Text, FromDump,
-        DumpLine::KeyThenValue, "Producer", 286 },
+        DumpLine::KeyThenValue, "Producer", DumpStep::WriteProducer },
     { 3, "Column3", "Creator", "Creator", "creator", ValueKind::Text, FromDump,
-        DumpLine::KeyThenValue, "Creator", 278 },
+        DumpLine::KeyThenValue, "Creator", DumpStep::WriteCreator },
     { 4, "Column4", "Title", "Title", "title", ValueKind::Text, FromDetails | FromDump,
-        DumpLine::KeyThenValue, "Title", 294 },
+        DumpLine::KeyThenValue, "Title", DumpStep::WriteTitle },
     { 5, "Column5", "Author", "Author", "author", ValueKind::Text, FromDetails | FromDump,
-        DumpLine::KeyThenValue, "Author", 302 },
+        DumpLine::KeyThenValue, "Author", DumpStep::WriteAuthor },
     { 6, "Column6", "Subject", "Subject", "subject", ValueKind::Text, FromDetails },
     { 7, "Column7", "Keywords", "Keywords", "keywords", ValueKind::Text, FromDetails },
     { 8, "Column8", "Number Of Pages", "Number of Pages", "pages", ValueKind::Count, FromDump,
-        DumpLine::KeyAndValue, "NumberOfPages:", 310 },
+        DumpLine::KeyAndValue, "NumberOfPages:", DumpStep::WritePageCount },
     { 9, "Column9", "Date Modified", "Date Modified", "file_modified", ValueKind::Time,
         FromFileSystem },
     { 10, "Column10", "Date Created", "Date Created", "file_created", ValueKind::Time,

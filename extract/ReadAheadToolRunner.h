@@ -20,7 +20,7 @@ class ReadAheadToolRunner : public ToolRunner
 {
 public:
     // The document details of a file, read with the request's password.
-    using DetailsReader = std::function<QHash<QString, QString>(const ToolRequest& request)>;
+    using DetailsReader = std::function<DocumentInfo(const ToolRequest& request)>;
 
     // `beforeStart` is told each file just before its dump is started ahead of its turn;
     // `readDetails` reads the details of a file read again with its password.

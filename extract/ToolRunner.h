@@ -48,10 +48,10 @@ struct ToolResult
     std::optional<QByteArray> dump {};
     // In place of a dump: the dump's values as a file details helper read them, typed.
     std::optional<DetailsProtocol::SummaryValues> summary {};
-    // The document details (by DetailsProtocol field: title, author, subject, keywords) read
-    // with the password of a file read again with it (ToolRunner::readAgain); the details taken
-    // before the file's turn had none of a protected document.
-    QHash<QString, QString> details {};
+    // The document details (by DetailsProtocol field: title, author, subject, keywords, dates)
+    // read with the password of a file read again with it (ToolRunner::readAgain); the details
+    // taken before the file's turn had none of a protected document.
+    DocumentInfo details {};
     // The header's version text, read by a file details helper from the bytes it read the
     // document from, or why the header holds none (versionFailure); neither when the result does
     // not say, and the run reads the header itself.

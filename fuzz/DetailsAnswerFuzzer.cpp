@@ -1,5 +1,5 @@
 // The details helper's answer parser over arbitrary bytes taken as one answer line, and the
-// answer split into its summary and its details.
+// answer split into its summary and its details, the document's times read.
 #include "extract/DetailsProtocol.h"
 
 #include <cstddef>
@@ -23,13 +23,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::optional<SummaryValues> summary = summaryOf(answer->values);
     if (summary.has_value() != answer->values.contains(Summary))
         std::abort();
-    const QHash<QString, QString> details = detailsOf(answer->values);
-    for (auto value = details.cbegin(); value != details.cend(); ++value)
-        if (value.key() == Summary || value.key() == PageCount || value.key() == Version
-            || value.key().startsWith(infoField(QString())))
+    const DocumentInfo details = detailsOf(answer->values);
+    const auto ofTheSummary = [](const QString& field) {
+        return field == Summary || field == PageCount || field == Version
+            || field.startsWith(infoField(QString()));
+    };
+    for (auto value = details.texts.cbegin(); value != details.texts.cend(); ++value)
+        if (ofTheSummary(value.key()))
             std::abort();
-    for (const QString& cut : details.value(Cut).split(QLatin1Char(',')))
+    for (const QString& cut : details.texts.value(Cut).split(QLatin1Char(',')))
         if (cut.startsWith(infoField(QString())))
             std::abort();
+    // Every time read is a time, and the details as an answer's values read as the same details:
+    // each time with its offset, or without one.
+    for (auto time = details.times.cbegin(); time != details.times.cend(); ++time)
+        if (!time->isValid() || details.texts.contains(time.key()) || ofTheSummary(time.key()))
+            std::abort();
+    if (!(detailsOf(detailsValues(details)) == details))
+        std::abort();
     return 0;
 }

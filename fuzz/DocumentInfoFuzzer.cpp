@@ -19,11 +19,11 @@ namespace
     std::abort();
 }
 
-// Every entry is a document field with a value, or the fields left unread, one a line with why;
-// a field left unread has no value.
+// Every entry is a document field with a value (a text, or a time), or the fields left unread,
+// one a line with why; a field left unread has no value.
 void checkEntries(const DocumentInfo& info, const QStringList& fields)
 {
-    for (auto it = info.cbegin(); it != info.cend(); ++it) {
+    for (auto it = info.texts.cbegin(); it != info.texts.cend(); ++it) {
         if (it.value().isEmpty())
             fail("an empty value", it.key());
         if (it.key() == DetailsProtocol::Unread)
@@ -31,12 +31,29 @@ void checkEntries(const DocumentInfo& info, const QStringList& fields)
         if (!fields.contains(it.key()))
             fail("not a document field", it.key());
     }
+    for (auto it = info.times.cbegin(); it != info.times.cend(); ++it) {
+        if (!it.value().isValid())
+            fail("an invalid time", it.key());
+        if (!fields.contains(it.key()) || info.texts.contains(it.key()))
+            fail("a time that is no document time field", it.key());
+    }
     for (const QString& line :
-        info.value(DetailsProtocol::Unread).split(u'\n', Qt::SkipEmptyParts)) {
+        info.texts.value(DetailsProtocol::Unread).split(u'\n', Qt::SkipEmptyParts)) {
         const QString field = line.section(QStringLiteral(": "), 0, 0);
-        if (!fields.contains(field) || info.contains(field))
+        if (!fields.contains(field) || info.texts.contains(field) || info.times.contains(field))
             fail("left unread, yet not a field without a value", line);
     }
+}
+
+// The field's value alone: its text, or its time, with its offset.
+DocumentInfo valueOf(const DocumentInfo& info, const QString& field)
+{
+    DocumentInfo value;
+    if (info.texts.contains(field))
+        value.texts.insert(field, info.texts.value(field));
+    if (info.times.contains(field))
+        value.times.insert(field, info.times.value(field));
+    return value;
 }
 } // namespace
 
@@ -54,10 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QString field = fields.at(qsizetype(size / 2 % size_t(fields.size())));
         const DocumentInfo alone = readDocumentInfo(path, { field }, password);
         checkEntries(alone, fields);
-        if (alone.value(field) != info.value(field))
+        if (!(valueOf(alone, field) == valueOf(info, field)))
             fail("a value that differs when asked alone", field);
-        for (auto it = alone.cbegin(); it != alone.cend(); ++it) {
+        for (auto it = alone.texts.cbegin(); it != alone.texts.cend(); ++it) {
             if (it.key() != field && it.key() != DetailsProtocol::Unread)
+                fail("a value not asked for", it.key());
+        }
+        for (auto it = alone.times.cbegin(); it != alone.times.cend(); ++it) {
+            if (it.key() != field)
                 fail("a value not asked for", it.key());
         }
     } catch (const std::bad_alloc&) {

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-TEST(DocumentDates, InfoAndXmpDatesBecomeIsoTextWithTheirOwnOffset)
+// Each time as ISO 8601 text, which shows its offset: none for a local time, "Z" for UTC.
+TEST(DocumentDates, InfoAndXmpDatesBecomeTimesWithTheirOwnOffset)
 {
-    const auto info = isoOfPdfDate;
-    const auto xmp = isoOfXmpDate;
+    const auto info = pdfDate;
+    const auto xmp = xmpDate;
     const struct
     {
-        QString (*read)(const QString&);
+        QDateTime (*read)(const QString&);
         const char* text;
         const char* iso; // empty: no date
     } cases[] = {
@@ -49,7 +50,9 @@ TEST(DocumentDates, InfoAndXmpDatesBecomeIsoTextWithTheirOwnOffset)
         { xmp, "20230506", "" },
         { xmp, "", "" },
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.read(QString::fromLatin1(c.text)), QLatin1String(c.iso))
+    for (const auto& c : cases) {
+        const QDateTime time = c.read(QString::fromLatin1(c.text));
+        EXPECT_EQ(time.isValid() ? time.toString(Qt::ISODate) : QString(), QLatin1String(c.iso))
             << (c.read == info ? "info " : "xmp ") << c.text;
+    }
 }

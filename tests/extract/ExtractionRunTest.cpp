@@ -95,10 +95,10 @@ private:
     RecordSink& m_next;
 };
 
-ItemDetails documentDetails(const DocumentInfo& document)
+ItemDetails documentDetails(const QHash<QString, QString>& texts)
 {
     ItemDetails details;
-    details.document = document;
+    details.document.texts = texts;
     return details;
 }
 } // namespace
@@ -385,28 +385,28 @@ TEST_F(HeadlessRun, FailedStepsSayWhichFileAndWhatWasBeingDone)
     EXPECT_EQ(failed.at(3).source, "PDF version");
 }
 
-// A time the document states arrives as ISO 8601 text: the cell shows it as a file date is shown,
-// and the value keeps the document's offset.
+// A time the document states arrives as the time itself: the cell shows it as a file date is
+// shown, and the value keeps the document's offset, or its lack of one.
 TEST_F(HeadlessRun, DocumentTimesShowInTheLocalesTextAndKeepTheirOffset)
 {
     showOnly({ "Document Created" });
-    details.itemsOf["/d/"] = QStringList { "a.pdf", "b.pdf", "c.pdf" };
-    details.details["a.pdf"]
-        = documentDetails({ { "Document Created", "2024-03-15T09:30:00+01:00" } });
-    details.details["b.pdf"] = documentDetails({ { "Document Created", "2024-03-15T09:30:00" } });
-    details.details["c.pdf"] = documentDetails({ { "Document Created", "not a time" } });
-    run({ "/d/a.pdf", "/d/b.pdf", "/d/c.pdf" });
-    ASSERT_EQ(sink.records.size(), 3u);
     const QDateTime offset(QDate(2024, 3, 15), QTime(9, 30), Qt::OffsetFromUTC, 3600);
     const QDateTime unstated(QDate(2024, 3, 15), QTime(9, 30));
+    details.itemsOf["/d/"] = QStringList { "a.pdf", "b.pdf" };
+    details.details["a.pdf"].document.times.insert("Document Created", offset);
+    details.details["b.pdf"].document.times.insert("Document Created", unstated);
+    run({ "/d/a.pdf", "/d/b.pdf" });
+    ASSERT_EQ(sink.records.size(), 2u);
     EXPECT_EQ(cell(0, "Document Created"),
         QLocale().toString(offset.toLocalTime(), QLocale::ShortFormat));
     EXPECT_EQ(cell(1, "Document Created"), QLocale().toString(unstated, QLocale::ShortFormat));
-    EXPECT_EQ(cell(2, "Document Created"), "");
-    const QDateTime value = sink.records.at(0).values.at(1).toDateTime();
-    EXPECT_EQ(value, offset);
-    EXPECT_EQ(value.offsetFromUtc(), 3600);
-    EXPECT_FALSE(sink.records.at(2).values.at(1).isValid());
+    const QDateTime times[] = { offset, unstated };
+    for (size_t i = 0; i < std::size(times); ++i) {
+        const QDateTime value = sink.records.at(i).values.at(1).toDateTime();
+        EXPECT_EQ(value, times[i]);
+        EXPECT_EQ(value.timeSpec(), times[i].timeSpec());
+        EXPECT_EQ(value.offsetFromUtc(), times[i].offsetFromUtc());
+    }
 }
 
 // The first eleven, which a fresh window shows, come from an empty store; the others only when

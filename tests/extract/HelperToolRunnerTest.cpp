@@ -133,10 +133,10 @@ TEST_F(HelperRunner, GivesTheDumpProgramsResultsAndDumpsAtAnyNumberOfJobs)
             }
             // The details of every file but the missing one come from the same reading, each
             // after its file was announced.
-            EXPECT_EQ(readings.value(paths.at(0)).values.value("Title"), "Alpha");
-            EXPECT_EQ(readings.value(paths.at(0)).values.value("Author"), "Ann");
-            EXPECT_EQ(readings.value(paths.at(1)).values.value("Keywords"), "one, two");
-            EXPECT_EQ(readings.value(paths.at(5)).values.value("Subject"), "Last");
+            EXPECT_EQ(readings.value(paths.at(0)).document.texts.value("Title"), "Alpha");
+            EXPECT_EQ(readings.value(paths.at(0)).document.texts.value("Author"), "Ann");
+            EXPECT_EQ(readings.value(paths.at(1)).document.texts.value("Keywords"), "one, two");
+            EXPECT_EQ(readings.value(paths.at(5)).document.texts.value("Subject"), "Last");
             EXPECT_EQ(readings.size(), paths.size());
             for (const QString& path : paths) {
                 EXPECT_TRUE(readings.value(path).failure.isEmpty()) << path.toStdString();
@@ -212,7 +212,7 @@ TEST(HelperRunnerLimits, AFileThatHangsCostsOnlyItsOwnDetails)
     for (int i = 1; i < paths.size(); ++i) {
         EXPECT_TRUE(readings.value(paths.at(i)).failure.isEmpty())
             << readings.value(paths.at(i)).failure.toStdString();
-        EXPECT_EQ(readings.value(paths.at(i)).values.value("Title"), "Bee");
+        EXPECT_EQ(readings.value(paths.at(i)).document.texts.value("Title"), "Bee");
     }
     // Two helpers, and one more for the one that was stopped; the other was kept.
     EXPECT_EQ(readAll(dir.filePath("starts.log")).count('\n'), 3);

@@ -42,11 +42,11 @@ TEST(LocalFileDetails, PdfGivesItsDocumentInformationAndDates)
             { "/Subject", "Sales" }, { "/Keywords", "q1, q2" } });
     LocalFileDetails details;
     const ItemDetails item = details.detailsOf(dir.path() + "/", "a.pdf");
-    EXPECT_EQ(
-        item.document.value("Title"), QString::fromUtf8("Jahresbericht \xc3\xbc\xe2\x82\xac"));
-    EXPECT_EQ(item.document.value("Author"), "Ann");
-    EXPECT_EQ(item.document.value("Subject"), "Sales");
-    EXPECT_EQ(item.document.value("Keywords"), "q1, q2");
+    EXPECT_EQ(item.document.texts.value("Title"),
+        QString::fromUtf8("Jahresbericht \xc3\xbc\xe2\x82\xac"));
+    EXPECT_EQ(item.document.texts.value("Author"), "Ann");
+    EXPECT_EQ(item.document.texts.value("Subject"), "Sales");
+    EXPECT_EQ(item.document.texts.value("Keywords"), "q1, q2");
     const QFileInfo info(dir.filePath("a.pdf"));
     EXPECT_EQ(item.name, "a.pdf");
     EXPECT_EQ(item.size, info.size());
@@ -55,11 +55,11 @@ TEST(LocalFileDetails, PdfGivesItsDocumentInformationAndDates)
 
     // The fields a reader cut come in their own column, for the run to name the file.
     LocalFileDetails cutting([](const QString&) {
-        return DocumentInfo { { "Title", "Start" }, { DetailsProtocol::Cut, "Title" } };
+        return DocumentInfo { { { "Title", "Start" }, { DetailsProtocol::Cut, "Title" } }, {} };
     });
     const DocumentInfo cut = cutting.detailsOf(dir.path() + "/", "a.pdf").document;
-    EXPECT_EQ(cut.value("Title"), "Start");
-    EXPECT_EQ(cut.value(DetailsProtocol::Cut), "Title");
+    EXPECT_EQ(cut.texts.value("Title"), "Start");
+    EXPECT_EQ(cut.texts.value(DetailsProtocol::Cut), "Title");
 }
 
 TEST(LocalFileDetails, FilesThatAreNoReadablePdfHaveNoDocumentDetails)
@@ -75,11 +75,11 @@ TEST(LocalFileDetails, FilesThatAreNoReadablePdfHaveNoDocumentDetails)
     for (const char* name :
         { "text.pdf", "broken.pdf", "locked.pdf", "missing.pdf", "fifo.pdf", "zero.pdf" }) {
         const DocumentInfo document = details.detailsOf(dir.path(), name).document;
-        EXPECT_EQ(document.value("Title"), "") << name;
-        EXPECT_EQ(document.value("Author"), "") << name;
+        EXPECT_EQ(document.texts.value("Title"), "") << name;
+        EXPECT_EQ(document.texts.value("Author"), "") << name;
     }
     EXPECT_TRUE(details.detailsOf(dir.path(), "text.pdf").modified.isValid());
-    EXPECT_EQ(readDocumentInfo(dir.filePath("locked.pdf")).value("Title"), "");
+    EXPECT_EQ(readDocumentInfo(dir.filePath("locked.pdf")).texts.value("Title"), "");
 }
 
 TEST(LocalFileDetails, FileDetailsAreOnlyARegularFilesDetails)
@@ -94,7 +94,7 @@ TEST(LocalFileDetails, FileDetailsAreOnlyARegularFilesDetails)
     for (const char* name : { "a.pdf", "link.pdf" }) {
         const std::optional<ItemDetails> item = details.fileDetailsOf(dir.path(), name);
         ASSERT_TRUE(item) << name;
-        EXPECT_EQ(item->document.value("Title"), "Alpha") << name;
+        EXPECT_EQ(item->document.texts.value("Title"), "Alpha") << name;
         EXPECT_TRUE(item->modified.isValid()) << name;
     }
     for (const char* name : { "missing.pdf", "dangling.pdf", "fifo.pdf", "folder.pdf" })
@@ -111,7 +111,7 @@ TEST(FileDetailsFromColumns, TakeExactNamesTheLaterColumnWinning)
         "Author", "Producer" };
     const ItemDetails item = detailsFromColumns(
         names, { "first", "never", shown, "other", "second", "", "not a detail" });
-    EXPECT_EQ(item.document, (DocumentInfo { { "Title", "second" } }));
+    EXPECT_EQ(item.document, (DocumentInfo { { { "Title", "second" } }, {} }));
     EXPECT_EQ(QLocale().toString(item.modified, QLocale::ShortFormat), shown);
     EXPECT_FALSE(item.created.isValid());
 }

@@ -106,10 +106,10 @@ struct InfoCase
 
 void expectInfo(const DocumentInfo& info, const TextDetails& expected, const char* name)
 {
-    EXPECT_EQ(info.value("Title"), expected.title) << name;
-    EXPECT_EQ(info.value("Author"), expected.author) << name;
-    EXPECT_EQ(info.value("Subject"), expected.subject) << name;
-    EXPECT_EQ(info.value("Keywords"), expected.keywords) << name;
+    EXPECT_EQ(info.texts.value("Title"), expected.title) << name;
+    EXPECT_EQ(info.texts.value("Author"), expected.author) << name;
+    EXPECT_EQ(info.texts.value("Subject"), expected.subject) << name;
+    EXPECT_EQ(info.texts.value("Keywords"), expected.keywords) << name;
 }
 } // namespace
 
@@ -206,7 +206,7 @@ TEST(PdfDocumentInfo, OnlyRegularFilesAreRead)
     QTemporaryDir dir;
     writeTestPdf(dir.filePath("a.pdf"), { { "/Title", "Linked" } });
     ASSERT_TRUE(QFile::link(dir.filePath("a.pdf"), dir.filePath("link.pdf")));
-    EXPECT_EQ(readDocumentInfo(dir.filePath("link.pdf")).value("Title"), "Linked");
+    EXPECT_EQ(readDocumentInfo(dir.filePath("link.pdf")).texts.value("Title"), "Linked");
 
     const QString fifo = dir.filePath("fifo.pdf");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -387,8 +387,12 @@ TEST(PdfDocumentInfo, FurtherValuesAsReadersSeeThem)
         const QString path = dir.filePath(QString::fromLatin1(c.name) + ".pdf");
         writeBytes(path.toStdString(), c.bytes);
         const DocumentInfo info = readDocumentInfo(path, {}, QString::fromLatin1(c.password));
-        EXPECT_EQ(info.value(c.field), QString::fromUtf8(c.value)) << c.name;
-        const QString unread = info.value(DetailsProtocol::Unread);
+        // A time as ISO 8601 text with the document's offset.
+        const QString value = info.times.contains(c.field)
+            ? info.times.value(c.field).toString(Qt::ISODate)
+            : info.texts.value(c.field);
+        EXPECT_EQ(value, QString::fromUtf8(c.value)) << c.name;
+        const QString unread = info.texts.value(DetailsProtocol::Unread);
         if (c.unread)
             EXPECT_TRUE(unread.contains(QString::fromUtf8(c.unread)))
                 << c.name << ": " << unread.toStdString();

@@ -191,9 +191,9 @@ TEST_F(HelperLimits, OneHelperServesFileAfterFileWhateverTheirNames)
         = { "a.pdf", "with space.pdf", "line\nbreak.pdf", "100% = 1,2.pdf", "Zürich – 東京.pdf" };
     for (const char* name : names) {
         const DocumentInfo info = helper.readDocumentInfo(file(name, "Title of it"));
-        EXPECT_EQ(info.value("Title"), "Title of it") << name;
-        EXPECT_EQ(info.value("Author"), QString::fromUtf8(name));
-        EXPECT_EQ(info.value("Subject"), "");
+        EXPECT_EQ(info.texts.value("Title"), "Title of it") << name;
+        EXPECT_EQ(info.texts.value("Author"), QString::fromUtf8(name));
+        EXPECT_EQ(info.texts.value("Subject"), "");
     }
     EXPECT_EQ(starts(), 1);
     // A field it does not know is left out of the answer.
@@ -248,7 +248,7 @@ TEST_F(HelperLimits, EveryEndingGivesItsReason)
         EXPECT_EQ(
             toolFailureReason(DumpProgram(tool, limits).run({ path, {} })), ending.toolReason);
         EXPECT_EQ(failureOf(helper, path), ending.helperReason);
-        EXPECT_EQ(helper.readDocumentInfo(file("next.pdf", "Next")).value("Title"), "Next");
+        EXPECT_EQ(helper.readDocumentInfo(file("next.pdf", "Next")).texts.value("Title"), "Next");
         EXPECT_EQ(starts() - before, ending.starts);
         const QList<qint64> pids = loggedPids(dir.filePath("starts.log"));
         helper.stop();
@@ -272,16 +272,16 @@ TEST_F(HelperLimits, EveryRequestIsHeldToItsOwnLimit)
         waitForAnswers(helper);
         helper.readDocumentInfoAhead(slow);
         helper.readDocumentInfoAhead(a);
-        EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
-        EXPECT_EQ(helper.readDocumentInfo(b).value("Title"), "B");
+        EXPECT_EQ(helper.readDocumentInfo(a).texts.value("Title"), "A");
+        EXPECT_EQ(helper.readDocumentInfo(b).texts.value("Title"), "B");
         EXPECT_EQ(failureOf(helper, slow), "the file details program was stopped after 0.5 s");
-        EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
+        EXPECT_EQ(helper.readDocumentInfo(a).texts.value("Title"), "A");
         EXPECT_EQ(starts(), 2);
         // Answers to requests no one asks for any more are dropped.
         helper.readDocumentInfoAhead(a);
         helper.readDocumentInfoAhead(b);
-        EXPECT_EQ(helper.readDocumentInfo(c).value("Title"), "C");
-        EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
+        EXPECT_EQ(helper.readDocumentInfo(c).texts.value("Title"), "C");
+        EXPECT_EQ(helper.readDocumentInfo(a).texts.value("Title"), "A");
         EXPECT_EQ(starts(), 2);
     }
     // A helper stopped by a signal before it starts on a request sent while an answer waits.
@@ -293,9 +293,9 @@ TEST_F(HelperLimits, EveryRequestIsHeldToItsOwnLimit)
         ::kill(pid_t(stopped), SIGSTOP);
         helper.readDocumentInfoAhead(b);
         helper.readDocumentInfoAhead(a);
-        EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
+        EXPECT_EQ(helper.readDocumentInfo(a).texts.value("Title"), "A");
         EXPECT_EQ(failureOf(helper, b), "the file details program was stopped after 0.5 s");
-        EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
+        EXPECT_EQ(helper.readDocumentInfo(a).texts.value("Title"), "A");
         EXPECT_TRUE(allGone({ stopped }));
     }
     // A program that was busy elsewhere for longer than the limit finds the answer, not a
@@ -305,7 +305,7 @@ TEST_F(HelperLimits, EveryRequestIsHeldToItsOwnLimit)
         helper.readDocumentInfoAhead(a);
         QThread::msleep(1200);
         QCoreApplication::processEvents();
-        EXPECT_EQ(helper.readDocumentInfo(a).value("Title"), "A");
+        EXPECT_EQ(helper.readDocumentInfo(a).texts.value("Title"), "A");
     }
 }
 
@@ -349,11 +349,11 @@ TEST_F(HelperLimits, WhatAFileBringsIsBounded)
 {
     DetailsHelper helper(program, ProcessLimits::withTimeoutSeconds(60));
     const DocumentInfo cut = helper.readDocumentInfo(file("long.pdf", "title 3"));
-    EXPECT_EQ(cut.value("Title"), QString(DetailsProtocol::kMaxValueChars, QChar(0x80)));
-    EXPECT_EQ(cut.value(DetailsProtocol::Cut), DetailsProtocol::Title);
+    EXPECT_EQ(cut.texts.value("Title"), QString(DetailsProtocol::kMaxValueChars, QChar(0x80)));
+    EXPECT_EQ(cut.texts.value(DetailsProtocol::Cut), DetailsProtocol::Title);
     EXPECT_EQ(failureOf(helper, file("flood.pdf", "raw 130")),
         "the file details program's answer was over 128 MiB");
-    EXPECT_EQ(helper.readDocumentInfo(file("a.pdf", "A")).value("Title"), "A");
+    EXPECT_EQ(helper.readDocumentInfo(file("a.pdf", "A")).texts.value("Title"), "A");
 }
 
 TEST_F(HelperLimits, AHelperThatCannotStartFailsEveryFileWithThatReason)
@@ -370,11 +370,11 @@ TEST_F(HelperLimits, TheRealHelperReadsTheDocumentInformation)
     const QString path = dir.filePath("odd %20 name\n.pdf");
     writeTestPdf(path, { { "/Title", "Jahresbericht \xc3\xbc" }, { "/Keywords", "q1" } });
     const DocumentInfo info = helper.readDocumentInfo(path);
-    EXPECT_EQ(info.value("Title"), QString::fromUtf8("Jahresbericht \xc3\xbc"));
-    EXPECT_EQ(info.value("Keywords"), "q1");
-    EXPECT_EQ(info.value("Author"), "");
+    EXPECT_EQ(info.texts.value("Title"), QString::fromUtf8("Jahresbericht \xc3\xbc"));
+    EXPECT_EQ(info.texts.value("Keywords"), "q1");
+    EXPECT_EQ(info.texts.value("Author"), "");
     writeBytes(dir.filePath("text.pdf"), "not a document");
-    EXPECT_EQ(helper.readDocumentInfo(dir.filePath("text.pdf")).value("Title"), "");
+    EXPECT_EQ(helper.readDocumentInfo(dir.filePath("text.pdf")).texts.value("Title"), "");
 }
 
 TEST(DetailsProtocol, RequestsAndAnswersSurviveAnyText)
@@ -405,6 +405,46 @@ TEST(DetailsProtocol, RequestsAndAnswersSurviveAnyText)
     for (const char* line : { "", "x ok", "1 maybe", "1 ok Title", "1 failed a b" })
         EXPECT_FALSE(parseAnswer(line)) << line;
     EXPECT_FALSE(parseRequest("1 Title"));
+}
+
+// A document's time travels as the time itself, its offset or its lack of one kept; a time field
+// that reads as no time leaves the field unread, saying why.
+TEST(DetailsProtocol, DocumentTimesArriveAsTimesWithTheirOffset)
+{
+    using namespace DetailsProtocol;
+    const QDate day(2024, 3, 15);
+    const QTime time(9, 30, 5);
+    const QDateTime times[] = {
+        QDateTime(day, time, Qt::OffsetFromUTC, 3600),
+        QDateTime(day, time, Qt::OffsetFromUTC, -(4 * 60 + 30) * 60),
+        QDateTime(day, time, Qt::OffsetFromUTC, (23 * 60 + 59) * 60),
+        QDateTime(day, time, Qt::UTC),
+        QDateTime(day, time, Qt::LocalTime),
+        QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::OffsetFromUTC, -5 * 3600),
+        QDateTime(QDate(1969, 7, 20), QTime(20, 17), Qt::LocalTime),
+    };
+    for (const QDateTime& sent : times) {
+        DocumentInfo details;
+        details.texts.insert(Title, "T");
+        details.times.insert("Document Modified", sent);
+        const std::optional<Answer> answer
+            = parseAnswer(answerLine({ 1, true, detailsValues(details), {} }));
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(detailsOf(answer->values), details) << sent.toString(Qt::ISODate).toStdString();
+    }
+    const char* notTimes[] = { "", "x", "12@", "@60", "1@1440", "1@-1440", "+5", "1@+60", "1 2",
+        "2024-03-15T09:30:00+01:00", "1234567890123", "1@12345", "--1" };
+    for (const char* text : notTimes) {
+        const DocumentInfo details
+            = detailsOf({ { "Document Created", text }, { Unread, "Language: unreadable" } });
+        EXPECT_TRUE(details.times.isEmpty()) << text;
+        EXPECT_EQ(details.texts.value(Unread),
+            QStringLiteral("Language: unreadable\nDocument Created: the file details program "
+                           "gave no time but \"%1\"")
+                .arg(QLatin1String(text)))
+            << text;
+    }
 }
 
 // A file the helper failed on keeps its row, and its details failure is one failed step.
