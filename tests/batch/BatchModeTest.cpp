@@ -946,8 +946,10 @@ TEST_F(BatchFailureLines, AStoppedRunKeepsTheLinesOfTheFilesItFinished)
     const QStringList files { file("a.pdf", "fail no title here"),
         file("b.pdf", "Beta", "b is damaged"), file("c.pdf", "Gamma"), file("d.pdf", "Delta"),
         file("e.pdf", "fail never reached") };
-    // The dump program never ends on d, so the run is still under way when the signal comes.
+    // The dump program never ends on d or e, so the run is still under way when the signal
+    // comes, whichever of them each job takes.
     writeBytes(files.at(3) + QStringLiteral(".sleep"), "");
+    writeBytes(files.at(4) + QStringLiteral(".sleep"), "");
     const QString expected = files.at(0) + QStringLiteral(": file details: no title here\n")
         + files.at(1) + QStringLiteral(": metadata dump: b is damaged\n");
     // A file the text layout would replace stays as it was; the rows go beside it.
