@@ -37,7 +37,7 @@ def main():
     with open(jsonl, encoding="utf-8") as f:
         for line in f:
             row = json.loads(line)
-            ours[row["Filename"]] = row
+            ours[row["path"]] = row
     n = dict.fromkeys(("files", "differ", "pages", "titles", "no_info_title", "trimmed",
                        "reader_failed", "ours_failed", "missing"), 0)
     with open(reader_output, encoding="utf-8", errors="replace") as f, \
@@ -53,7 +53,7 @@ def main():
                 n["differ"] += 1
                 out.write(f"{cells[0]}\tmissing from folioscope's output\t\t\n")
                 continue
-            reader_failed, ours_failed = len(cells) != len(FIELDS), "error" in row
+            reader_failed, ours_failed = len(cells) != len(FIELDS), bool(row.get("error"))
             n["reader_failed"] += reader_failed
             n["ours_failed"] += ours_failed
             if reader_failed or ours_failed:
@@ -61,14 +61,15 @@ def main():
                 if reader_failed != ours_failed:
                     n["differ"] += 1
                     out.write(f"{cells[0]}\tonly one read it\t{cells[-1] if reader_failed else ''}"
-                              f"\t{row.get('error', '')}\n")
+                              f"\t{row.get('error') or ''}\n")
                 continue
             read = dict(zip(FIELDS, cells))
             wrong = []
-            if read["pages"] != row.get("Number Of Pages", ""):
+            our_pages = "" if row.get("pages") is None else str(row["pages"])
+            if read["pages"] != our_pages:
                 n["pages"] += 1
-                wrong.append(("pages", read["pages"], row.get("Number Of Pages", "")))
-            title, our_title = read["title"], row.get("Title", "")
+                wrong.append(("pages", read["pages"], our_pages))
+            title, our_title = read["title"], row.get("title") or ""
             if title != our_title:
                 if title.strip() == our_title.strip():
                     n["trimmed"] += 1
