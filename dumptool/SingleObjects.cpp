@@ -12,7 +12,9 @@
 namespace
 {
 // Decoded streams kept at once: a page tree's path from its root to the first page crosses few.
+// Their bytes are bounded too, so that a document of huge object streams holds one at a time.
 constexpr size_t kStreamsKept = 8;
+constexpr size_t kBytesKept = 16 << 20;
 
 // The object stream's header: /N pairs of an object number and the offset of its object after
 // /First. Empty when the header is not plain numbers.
@@ -50,8 +52,10 @@ const SingleObjects::Stream& SingleObjects::stream(int number)
     auto known = m_streams.find(number);
     if (known != m_streams.end())
         return known->second;
-    if (m_streams.size() >= kStreamsKept)
+    if (m_streams.size() >= kStreamsKept || m_bytesKept > kBytesKept) {
         m_streams.clear();
+        m_bytesKept = 0;
+    }
     Stream& stream = m_streams[number];
     try {
         QPDFObjectHandle object = m_pdf.getObject(number, 0);
@@ -95,6 +99,7 @@ const SingleObjects::Stream& SingleObjects::stream(int number)
             stream.objects.emplace(
                 int(object_number), std::pair { begin, next == begins.end() ? size : *next });
         }
+        m_bytesKept += data.size();
         stream.data = std::move(data);
     } catch (const std::bad_alloc&) {
         throw;

@@ -48,5 +48,6 @@ private:
     std::optional<std::map<QPDFObjGen, QPDFXRefEntry>> m_xref;
     size_t m_warnings = 0; // qpdf's warnings when the table was taken
     std::map<int, Stream> m_streams;
+    size_t m_bytesKept = 0; // the decoded bytes of m_streams
     std::unique_ptr<WholeStreams> m_whole;
 };
