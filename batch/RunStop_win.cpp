@@ -8,8 +8,9 @@
 
 #include <windows.h>
 
-// The console's stops come to a handler on a thread of their own: the first one that a run can
-// take sets an event, which the event loop sees; any other ends the program at once.
+// The console's stops come to a handler on a thread of their own: the first Ctrl+C or Ctrl+Break
+// that a run can take sets an event, which the event loop sees; any other ends the program at
+// once.
 
 namespace
 {
@@ -17,9 +18,12 @@ HANDLE g_wake = nullptr;
 std::atomic<bool> g_stoppable { false };
 std::atomic<bool> g_asked { false };
 
-BOOL WINAPI onConsoleStop(DWORD)
+BOOL WINAPI onConsoleStop(DWORD event)
 {
-    if (g_stoppable.load() && !g_asked.exchange(true)) {
+    // A closed console, a logoff or a shutdown ends the program as soon as this returns: only a
+    // key asks the run to stop.
+    const bool key = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+    if (key && g_stoppable.load() && !g_asked.exchange(true)) {
         ::SetEvent(g_wake);
         return TRUE;
     }
