@@ -208,6 +208,11 @@ void ToolProcess::start(const QString& program, const QStringList& arguments, bo
         return;
     }
     m_clock.start();
+    if (m_job) {
+        // The job of an earlier start, with whatever it still holds.
+        removeJob(m_job);
+        ::CloseHandle(m_job);
+    }
     // A program that serves several requests keeps their time itself: its job has no CPU limit.
     m_cpuLimit = timed && m_limits.timeoutMs > 0 ? allowedMs * 10000 : 0;
     m_job = newJob(m_limits.dataBytes, m_cpuLimit);
