@@ -8,8 +8,9 @@
 #include <io.h>
 #include <windows.h>
 
-// On Windows the lock is a byte-range lock far beyond any byte the file will hold: a range lock
-// there is enforced, so one on the file's bytes would keep the run itself from writing them.
+// On Windows a file that is open cannot be replaced, so the lock is not on the output itself but
+// on a file beside it, "<output>.lock", which goes when its last handle closes, also when the
+// program dies. The range locked lies far beyond any byte, since a range lock is enforced.
 
 namespace
 {
@@ -20,10 +21,9 @@ HANDLE handleOf(int descriptor)
     return HANDLE(::_get_osfhandle(descriptor));
 }
 
-qint64 sizeOf(HANDLE file)
+const wchar_t* wide(const QString& text)
 {
-    LARGE_INTEGER size {};
-    return ::GetFileSizeEx(file, &size) ? size.QuadPart : -1;
+    return reinterpret_cast<const wchar_t*>(text.utf16());
 }
 } // namespace
 
@@ -33,17 +33,12 @@ OutputLock::OutputLock(const QString& path)
     if (target.inPlace)
         return;
     const QString name = QDir::toNativeSeparators(target.path);
-    m_path = name.toUtf8();
-    HANDLE file = ::CreateFileW(reinterpret_cast<const wchar_t*>(name.utf16()), GENERIC_READ,
+    m_made = ::GetFileAttributesW(wide(name)) == INVALID_FILE_ATTRIBUTES;
+    HANDLE file = ::CreateFileW(wide(name + QStringLiteral(".lock")), GENERIC_READ | DELETE,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
+        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         throw Failure(qt_error_string(int(::GetLastError())));
-    m_made = ::GetLastError() != ERROR_ALREADY_EXISTS;
-    if (::GetFileType(file) != FILE_TYPE_DISK) {
-        ::CloseHandle(file);
-        return;
-    }
     OVERLAPPED at {};
     at.OffsetHigh = kLockOffsetHigh;
     if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
@@ -60,12 +55,8 @@ OutputLock::OutputLock(const QString& path)
 
 OutputLock::~OutputLock()
 {
-    if (m_descriptor < 0)
-        return;
-    const bool empty = m_made && sizeOf(handleOf(m_descriptor)) == 0;
-    ::_close(m_descriptor);
-    if (empty)
-        ::DeleteFileW(reinterpret_cast<const wchar_t*>(QString::fromUtf8(m_path).utf16()));
+    if (m_descriptor >= 0)
+        ::_close(m_descriptor);
 }
 
 bool readerGone(std::FILE* stream)

@@ -3,6 +3,7 @@
 #include "core/NativePath.h"
 #include "dumptool/DocumentFile.h"
 #include "tests/dumptool/TestDocument.h"
+#include "tests/support/Wine.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,17 @@
 TEST(FileNames, EveryNameReachesTheSameFile)
 {
     QTemporaryDir dir;
-    const QString names[] = {
+    QStringList names {
         QStringLiteral(u"caf\u00E9.pdf"),
         QStringLiteral(u"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC.pdf"),
         QStringLiteral(u"\u65E5\u672C\u8A9E.pdf"),
         QStringLiteral(u"\U0001F4C4 page.pdf"),
-#ifdef _WIN32
-        // Half a surrogate pair: no text, but a name Windows keeps.
-        QString(QChar(0xD800)) + QStringLiteral(" half.pdf"),
-#endif
     };
+#ifdef _WIN32
+    // Half a surrogate pair: no text, but a name Windows keeps (Wine cannot).
+    if (!underWine())
+        names.append(QString(QChar(0xD800)) + QStringLiteral(" half.pdf"));
+#endif
     TestDocument document;
     document.info = { { "Title", "Named" } };
     const std::string bytes = document.bytes();

@@ -11,15 +11,10 @@
 #include <QTimer>
 
 #ifdef _WIN32
-#include <windows.h>
+#include "tests/support/Wine.h"
 
 namespace
 {
-// Wine keeps a job's programs together and kills them with it, but holds them to no limit.
-bool underWine()
-{
-    return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
 
 // Runs the program until it ends, delivering events so that its time limit counts.
 void runToTheEnd(ToolProcess& tool)
