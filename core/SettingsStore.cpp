@@ -19,10 +19,12 @@ namespace
 {
 const QString kSection = QStringLiteral("Folioscope/");
 
+#ifdef Q_OS_UNIX
 QString systemMessage(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
+#endif
 } // namespace
 
 QString settingsReadProblem(const QString& file)
