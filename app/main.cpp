@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
+#include "app/ProgramArguments.h"
 #include "app/QtServices.h"
 #include "batch/BatchJob.h"
-#include "core/NativePath.h"
 #include "core/SettingsStore.h"
 #include "extract/ToolProcess.h"
 #include "output/XlsxSpreadsheet.h"
@@ -40,13 +40,12 @@ std::optional<QStringList> startPaths(const QStringList& arguments, QString& unk
 
 int main(int argc, char* argv[])
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(pathFromNative(argv[i]));
+    const QStringList arguments = programArguments(argc, argv);
     // The batch mode, help and version need no display: they run on a plain core application.
     BatchJob job;
     job.initializeFromArguments(arguments);
     if (!job.wantsWindow()) {
+        useStartingConsole();
         QCoreApplication app(argc, argv);
         job.run();
         return job.exitCode();
@@ -60,13 +59,12 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Quorvane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.quorvane.Folioscope"));
 
-    // Qt has taken its own options out of argv; the rest is read as the file system's bytes.
-    QStringList remaining;
-    for (int i = 1; i < argc; ++i)
-        remaining.append(pathFromNative(argv[i]));
+    // Qt has taken its own options out of argv; the rest are paths.
+    const QStringList remaining = argumentsLeftByQt(argc, argv);
     QString unknownOption;
     const std::optional<QStringList> paths = startPaths(remaining, unknownOption);
     if (!paths) {
+        useStartingConsole();
         std::fprintf(stderr, "folioscope: %s: options need --batch\nTry 'folioscope --help'.\n",
             unknownOption.toLocal8Bit().constData());
         return 2;

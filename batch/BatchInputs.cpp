@@ -18,7 +18,10 @@
 #include <sys/stat.h>
 #endif
 
-#ifdef PATH_MAX
+#if defined(Q_OS_WIN)
+// The longest path the wide calls take, in UTF-8 (MinGW's PATH_MAX is the narrow calls' 260).
+const RecordBounds kListBounds { 32767 * 3, qint64(1) << 30, true };
+#elif defined(PATH_MAX)
 const RecordBounds kListBounds { PATH_MAX, qint64(1) << 30, true };
 #else
 const RecordBounds kListBounds { 32767, qint64(1) << 30, true };

@@ -556,8 +556,7 @@ void BatchJob::writeResults(const BatchSink& sink, RowStream* rows, bool stopped
         if (rows) {
             rows->close();
         } else if (!options.xlsxFile.isEmpty()) {
-            const WorkbookLosses losses = writeWorkbook(headers, fields,
-                target == QLatin1String("-") ? QStringLiteral("/dev/stdout") : target);
+            const WorkbookLosses losses = writeWorkbook(headers, fields, target);
             if (losses.cut > 0)
                 printLine(m_err,
                     failureLine(target, QStringLiteral("workbook"),

@@ -20,14 +20,6 @@
 #include <cstring>
 #include <filesystem>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace
 {
 // A workbook written by the batch mode is only saved, never opened.
@@ -47,7 +39,7 @@ RowStream::RowStream(std::FILE* standardOutput, const QString& outputFile, bool 
     // Written in place through the path, never renamed over, so the system's own checks on the
     // links it follows apply; ours refuses what they would, whether or not the system does.
     saveTargetOf(outputFile);
-    m_stream = std::fopen(nativePath(outputFile).constData(), append ? "ab" : "wb");
+    m_stream = openFileStream(outputFile, append ? "ab" : "wb");
     if (!m_stream)
         throw Failure(QString::fromLocal8Bit(std::strerror(errno)));
     m_owned = true;
@@ -87,84 +79,12 @@ void RowStream::close()
         throw Failure(m_failure);
 }
 
-#ifdef Q_OS_UNIX
-OutputLock::OutputLock(const QString& path)
-{
-    const SaveTarget target = saveTargetOf(path);
-    if (target.inPlace)
-        return;
-    m_path = nativePath(target.path);
-    // Opened again when the file it opened was replaced or removed before the lock was had: the
-    // lock must be on the file the path names.
-    for (;;) {
-        m_descriptor = ::open(m_path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        m_made = m_descriptor >= 0;
-        if (!m_made && errno == EEXIST)
-            m_descriptor = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
-        if (m_descriptor < 0)
-            throw Failure(QString::fromLocal8Bit(std::strerror(errno)));
-        struct stat opened;
-        struct stat named;
-        if (::fstat(m_descriptor, &opened) == 0 && !S_ISREG(opened.st_mode)) {
-            ::close(m_descriptor);
-            m_descriptor = -1;
-            return;
-        }
-        if (::flock(m_descriptor, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            ::close(m_descriptor);
-            m_descriptor = -1;
-            if (error == EWOULDBLOCK)
-                throw OutputBusy();
-            throw Failure(QString::fromLocal8Bit(std::strerror(error)));
-        }
-        if (::stat(m_path.constData(), &named) == 0 && named.st_dev == opened.st_dev
-            && named.st_ino == opened.st_ino)
-            return;
-        ::close(m_descriptor);
-    }
-}
-
-OutputLock::~OutputLock()
-{
-    if (m_descriptor < 0)
-        return;
-    struct stat opened;
-    struct stat named;
-    if (m_made && ::fstat(m_descriptor, &opened) == 0 && opened.st_size == 0
-        && ::stat(m_path.constData(), &named) == 0 && named.st_ino == opened.st_ino
-        && named.st_dev == opened.st_dev)
-        ::unlink(m_path.constData());
-    ::close(m_descriptor);
-}
-#else
-OutputLock::OutputLock(const QString&)
-{ }
-OutputLock::~OutputLock() = default;
-#endif
-
-bool readerGone(std::FILE* stream)
-{
-#ifdef Q_OS_UNIX
-    // The write end of a pipe whose reader has gone polls as an error.
-    pollfd end { fileno(stream), POLLOUT, 0 };
-    return ::poll(&end, 1, 0) == 1 && (end.revents & POLLERR) != 0;
-#else
-    Q_UNUSED(stream);
-    return false;
-#endif
-}
-
 ProgressLine::Style ProgressLine::styleFor(std::FILE* stream, bool wanted, bool quiet)
 {
     if (quiet)
         return Style::Off;
-#ifdef Q_OS_UNIX
-    if (isatty(fileno(stream)) != 0)
+    if (isTerminal(stream))
         return Style::Terminal;
-#else
-    Q_UNUSED(stream);
-#endif
     return wanted ? Style::Lines : Style::Off;
 }
 
@@ -274,14 +194,18 @@ void writeTextLayout(const ResultsData& data, std::FILE* stream)
 
 namespace
 {
-// The finished workbook written into a device or a pipe, and then removed.
+// The finished workbook written into a device or a pipe ("-": standard output), and then removed.
 void copyInPlace(const QString& workbook, const QString& target)
 {
     QFile from(workbook);
     QFile to(target);
-    const bool copied = from.open(QIODevice::ReadOnly)
-        && to.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-        && to.write(from.readAll()) == from.size();
+    const auto openTarget = [&] {
+        if (target == QLatin1String("-"))
+            return to.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
+        return to.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    };
+    const bool copied
+        = from.open(QIODevice::ReadOnly) && openTarget() && to.write(from.readAll()) == from.size();
     const QString failure
         = from.error() != QFileDevice::NoError ? from.errorString() : to.errorString();
     from.close();
@@ -325,7 +249,8 @@ WorkbookLosses writeWorkbook(
 {
     // The workbook is made beside the file it replaces, so that it is renamed within one file
     // system; one copied into a device is made in the private temporary folder.
-    const SaveTarget target = saveTargetOf(path);
+    const SaveTarget target
+        = path == QLatin1String("-") ? SaveTarget { path, true } : saveTargetOf(path);
     const QString folder
         = target.inPlace ? privateTempFolder() : QFileInfo(target.path).absolutePath();
     NoDesktop desktop;
@@ -355,8 +280,7 @@ WorkbookLosses writeWorkbook(
     if (replaced.exists())
         QFile::setPermissions(sheet.path(), replaced.permissions());
     std::error_code error;
-    std::filesystem::rename(
-        nativePath(sheet.path()).toStdString(), nativePath(target.path).toStdString(), error);
+    std::filesystem::rename(fileSystemPath(sheet.path()), fileSystemPath(target.path), error);
     if (error) {
         QFile::remove(sheet.path());
         throw Failure(QString::fromStdString(error.message()));

@@ -81,6 +81,8 @@ private:
 
 // True when the stream is a pipe that nothing reads any more.
 bool readerGone(std::FILE* stream);
+// True when the stream is a terminal (a console on Windows).
+bool isTerminal(std::FILE* stream);
 
 // Shows files done, speed and time left: on a terminal as one line rewritten at most ten times a
 // second; elsewhere, when asked for, as a line of its own every few seconds (the first once the
@@ -179,6 +181,6 @@ struct WorkbookLosses
 
 // Writes the rows into a workbook beside its final name and moves it there, the header row first:
 // numbers as number cells, times as date cells (the time as its text gives it), yes/no as
-// booleans, the rest as text. Throws Failure.
+// booleans, the rest as text; the path "-" is standard output. Throws Failure.
 WorkbookLosses writeWorkbook(
     const QStringList& headers, const std::vector<std::vector<Field>>& rows, const QString& path);

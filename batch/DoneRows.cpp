@@ -8,7 +8,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#ifdef Q_OS_WIN
+#include <QFileInfo>
+#else
 #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -75,6 +79,28 @@ void DoneRows::take(const QByteArray& line)
         done);
 }
 
+namespace
+{
+// The file's size and last change in seconds since the epoch; false when it is not there.
+bool sizeAndTime(const QString& path, qint64& size, qint64& modifiedSeconds)
+{
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    size = info.size();
+    modifiedSeconds = info.lastModified().toSecsSinceEpoch();
+#else
+    struct stat status;
+    if (::stat(nativePath(path).constData(), &status) != 0)
+        return false;
+    size = qint64(status.st_size);
+    modifiedSeconds = qint64(status.st_mtime);
+#endif
+    return true;
+}
+} // namespace
+
 bool DoneRows::holds(const QString& path) const
 {
     const auto row = m_rows.constFind(nativePath(path));
@@ -82,13 +108,14 @@ bool DoneRows::holds(const QString& path) const
         return false;
     if (row->size < 0 && row->modified.isEmpty())
         return true;
-    struct stat status;
-    if (::stat(nativePath(path).constData(), &status) != 0)
+    qint64 size = 0;
+    qint64 modifiedSeconds = 0;
+    if (!sizeAndTime(path, size, modifiedSeconds))
         return true; // gone: reading it again would only say so
-    if (row->size >= 0 && row->size != qint64(status.st_size))
+    if (row->size >= 0 && row->size != size)
         return false;
     const QDateTime modified = QDateTime::fromString(row->modified, Qt::ISODate);
-    return !modified.isValid() || modified.toSecsSinceEpoch() == qint64(status.st_mtime);
+    return !modified.isValid() || modified.toSecsSinceEpoch() == modifiedSeconds;
 }
 
 DoneRows::State DoneRows::stateOf(const QString& path) const

@@ -1,18 +1,9 @@
 #include "batch/InputLines.h"
 
-#include "core/NativePath.h"
+#include "batch/InputWait.h"
 
 #include <cerrno>
 #include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-#else
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace
 {
@@ -20,86 +11,7 @@ QString systemMessage(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
-
-// Waits until the file has something to read; throws ReadingStopped when `stop` has first.
-void awaitInput(int descriptor, int stop)
-{
-#ifdef Q_OS_UNIX
-    if (stop < 0)
-        return;
-    for (;;) {
-        pollfd watched[2] = { { descriptor, POLLIN, 0 }, { stop, POLLIN, 0 } };
-        if (::poll(watched, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (watched[1].revents != 0)
-            throw ReadingStopped();
-        return;
-    }
-#else
-    Q_UNUSED(descriptor);
-    Q_UNUSED(stop);
-#endif
-}
-
-// True when nothing comes to read within the time.
-bool quietFor(int descriptor, int milliseconds)
-{
-#ifdef Q_OS_UNIX
-    pollfd watched { descriptor, POLLIN, 0 };
-    int ready;
-    while ((ready = ::poll(&watched, 1, milliseconds)) < 0 && errno == EINTR) { }
-    return ready == 0;
-#else
-    Q_UNUSED(descriptor);
-    Q_UNUSED(milliseconds);
-    return false;
-#endif
-}
-
-qint64 readSome(int descriptor, char* buffer, qint64 size)
-{
-    for (;;) {
-#ifdef Q_OS_UNIX
-        const qint64 got = ::read(descriptor, buffer, size_t(size));
-#else
-        const qint64 got = ::_read(descriptor, buffer, unsigned(size));
-#endif
-        if (got >= 0 || errno != EINTR)
-            return got;
-    }
-}
 } // namespace
-
-InputFile::InputFile(const QString& path)
-{
-    if (path == QLatin1String("-")) {
-        m_descriptor = 0;
-        return;
-    }
-#ifdef Q_OS_UNIX
-    // By its bytes, as its name need not be text; a pipe (a shell's <(...)) is read as well.
-    m_descriptor = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
-#else
-    m_descriptor = ::_wopen(reinterpret_cast<const wchar_t*>(path.utf16()), _O_RDONLY | _O_BINARY);
-#endif
-    if (m_descriptor < 0)
-        throw Failure(systemMessage(errno));
-    m_owned = true;
-}
-
-InputFile::~InputFile()
-{
-    if (!m_owned)
-        return;
-#ifdef Q_OS_UNIX
-    ::close(m_descriptor);
-#else
-    ::_close(m_descriptor);
-#endif
-}
 
 QByteArray readRecords(int descriptor, char separator, const RecordBounds& bounds,
     const std::function<void(QByteArray record, qint64 line)>& take, int stop,
@@ -124,8 +36,11 @@ QByteArray readRecords(int descriptor, char separator, const RecordBounds& bound
         const qint64 got = readSome(descriptor, chunk.data(), kChunk);
         if (got < 0)
             throw Failure(systemMessage(errno));
-        if (got == 0)
+        if (got == 0) {
+            if (separator == '\n')
+                dropLineEnd(pending);
             return pending;
+        }
         total += got;
         if (bounds.whole > 0 && total > bounds.whole)
             throw Failure(QStringLiteral("the file is longer than %1 (at line %2)")
@@ -148,6 +63,8 @@ QByteArray readRecords(int descriptor, char separator, const RecordBounds& bound
             pending.append(start + from, end - from);
             if (!found)
                 break;
+            if (separator == '\n')
+                dropLineEnd(pending);
             if (!pending.isEmpty() || !bounds.skipEmpty) {
                 take(std::move(pending), line);
                 taken = true;

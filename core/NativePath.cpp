@@ -11,13 +11,20 @@ namespace
 {
 constexpr char16_t kRawByteBase = 0xDC00;
 
-// A raw byte is an unpaired surrogate: U+DC80..U+DCFF is also the second half of many emoji.
+// A raw byte is an unpaired surrogate: U+DC80..U+DCFF is also the second half of many emoji. On
+// Windows names are UTF-16 and hold no raw bytes; a lone surrogate there is a character.
 bool isRawByte(const QString& path, qsizetype i)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    Q_UNUSED(i);
+    return false;
+#endif
     const char16_t c = path.at(i).unicode();
     return c >= 0xDC80 && c <= 0xDCFF && (i == 0 || !path.at(i - 1).isHighSurrogate());
 }
 
+#ifndef Q_OS_WIN
 // The length of the UTF-8 character that starts at `at`, or 0 when the bytes there are not one
 // (a stray continuation byte, a cut or overlong sequence, a surrogate, a code point past U+10FFFF).
 int characterLength(QByteArrayView bytes, qsizetype at)
@@ -51,8 +58,10 @@ int characterLength(QByteArrayView bytes, qsizetype at)
             return 0;
     return length;
 }
+#endif
 } // namespace
 
+#ifndef Q_OS_WIN
 QString pathFromNative(QByteArrayView bytes)
 {
     QString path;
@@ -96,6 +105,16 @@ QByteArray nativePath(const QString& path)
     return bytes;
 }
 
+std::FILE* openFileStream(const QString& path, const char* mode)
+{
+    return std::fopen(nativePath(path).constData(), mode);
+}
+
+std::filesystem::path fileSystemPath(const QString& path)
+{
+    return nativePath(path).toStdString();
+}
+
 bool holdsRawBytes(const QString& path)
 {
     for (qsizetype i = 0; i < path.size(); ++i)
@@ -103,6 +122,8 @@ bool holdsRawBytes(const QString& path)
             return true;
     return false;
 }
+
+#endif
 
 namespace
 {

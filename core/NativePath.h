@@ -4,6 +4,9 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstdio>
+#include <filesystem>
+
 // File names as the file system holds them. On Unix a name is a string of bytes; nearly every one
 // is UTF-8 and reads as text, but one that is not (an archive unpacked from an older system) must
 // still reach open() as the very same bytes. Such a path is carried as text in which each byte that
@@ -16,6 +19,12 @@ QString pathFromNative(QByteArrayView bytes);
 
 // The bytes to hand the system for the path.
 QByteArray nativePath(const QString& path);
+
+// The file opened as a C stream (fopen's modes), by its bytes; by its UTF-16 name on Windows.
+std::FILE* openFileStream(const QString& path, const char* mode);
+
+// The path for std::filesystem: its bytes; its UTF-16 name on Windows.
+std::filesystem::path fileSystemPath(const QString& path);
 
 // Whether the path holds bytes that are not text.
 bool holdsRawBytes(const QString& path);

@@ -19,10 +19,12 @@ namespace
 {
 const QString kSection = QStringLiteral("Folioscope/");
 
+#ifdef Q_OS_UNIX
 QString systemMessage(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
+#endif
 } // namespace
 
 QString settingsReadProblem(const QString& file)
@@ -108,7 +110,8 @@ QString settingsFileProblem(const QString& file)
 }
 
 // On Unix the user's store is a file in the user's configuration folder, as QSettings would
-// choose it; naming it here lets the store look at it before QSettings opens it.
+// choose it; naming it here lets the store look at it before QSettings opens it. On Windows it is
+// the registry.
 SettingsStore::SettingsStore()
 #ifdef Q_OS_UNIX
     : m_file(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
@@ -136,10 +139,12 @@ QSettings* SettingsStore::settings() const
             return nullptr;
         }
     }
+    // Not a file: the registry, where the application Quorvane's section Folioscope is the key
+    // HKEY_CURRENT_USER\Software\Quorvane\Folioscope.
     if (!m_settings)
         m_settings = m_file.isEmpty()
-            ? std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                QStringLiteral("Quorvane"), QStringLiteral("Folioscope"))
+            ? std::make_unique<QSettings>(
+                QStringLiteral("HKEY_CURRENT_USER\\Software\\Quorvane"), QSettings::NativeFormat)
             : std::make_unique<QSettings>(m_file, QSettings::IniFormat);
     return m_settings.get();
 }

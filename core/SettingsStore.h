@@ -30,7 +30,8 @@ class SettingsStore
 public:
     static constexpr qint64 kFileLimit = 1 << 20;
 
-    // The user's own store (the registry on Windows, ~/.config/Quorvane/Folioscope.conf here).
+    // The user's own store: ~/.config/Quorvane/Folioscope.conf here, the registry key
+    // HKEY_CURRENT_USER\Software\Quorvane\Folioscope on Windows.
     SettingsStore();
     // A store in an INI file at the given path (used by tests and tools).
     explicit SettingsStore(const QString& iniPath);

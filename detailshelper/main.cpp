@@ -5,7 +5,17 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 int main()
 {
+#ifdef _WIN32
+    // Lines end in LF both ways, as the program reads and writes them.
+    ::_setmode(::_fileno(stdin), _O_BINARY);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+#endif
     return serveDetails(stdin, stdout, readDocumentFields);
 }

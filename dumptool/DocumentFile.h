@@ -6,8 +6,9 @@
 
 // The bytes of the document to dump. Only a regular file (or a link to one) is read: a FIFO,
 // device, socket or folder is refused without blocking, even when it is swapped in for the file
-// after its name was checked. On POSIX systems the bytes are mapped into memory: qpdf then reads
-// them without a system call per read, and a large file costs address space, not memory.
+// after its name was checked. The bytes are mapped into memory: qpdf then reads them without a
+// system call per read, and a large file costs address space, not memory. The path is UTF-8 on
+// Windows (see SystemFiles.h).
 class DocumentFile
 {
 public:
@@ -22,7 +23,6 @@ public:
 private:
     const char* m_data = nullptr;
     size_t m_size = 0;
-    std::string m_copy; // where the bytes are read rather than mapped
 };
 
 // Where the document's "%PDF-" header starts, found in either letter case within the first

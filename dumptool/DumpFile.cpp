@@ -1,6 +1,7 @@
 #include "dumptool/DumpFile.h"
 
 #include "dumptool/DumpError.h"
+#include "dumptool/SystemFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,7 +29,7 @@ FILE* createTemporary(const std::string& path, std::string& temporary)
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = path + ".part" + std::to_string(random() % 1000000);
-        if (FILE* file = std::fopen(temporary.c_str(), "wbx"))
+        if (FILE* file = openForWriting(temporary, true))
             return file;
         if (errno != EEXIST)
             break;
@@ -40,7 +41,7 @@ FILE* createTemporary(const std::string& path, std::string& temporary)
 // a new file over it would put a plain file in the place of a device or of the link.
 void writeInPlace(const std::string& path, const std::string& text)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
+    FILE* file = openForWriting(path, false);
     if (!file)
         throw DumpError(DumpFailed, path + ": cannot write the dump: " + systemMessage());
     const bool written
@@ -55,7 +56,7 @@ void writeInPlace(const std::string& path, const std::string& text)
 bool isReplaceable(const std::string& path)
 {
     std::error_code error;
-    const auto type = std::filesystem::symlink_status(path, error).type();
+    const auto type = std::filesystem::symlink_status(std::filesystem::u8path(path), error).type();
     return type == std::filesystem::file_type::not_found
         || type == std::filesystem::file_type::regular;
 }
@@ -69,12 +70,13 @@ void writeThroughTemporary(const std::string& path, const std::string& text)
     const bool closed = std::fclose(file) == 0;
     std::error_code renameError;
     if (written && closed)
-        std::filesystem::rename(temporary, path, renameError);
+        std::filesystem::rename(
+            std::filesystem::u8path(temporary), std::filesystem::u8path(path), renameError);
     if (!written || !closed || renameError) {
         const std::string reason = !written ? writeError
             : !closed                       ? systemMessage()
                                             : renameError.message();
-        std::remove(temporary.c_str());
+        std::filesystem::remove(std::filesystem::u8path(temporary), renameError);
         throw DumpError(DumpFailed, path + ": cannot write the dump: " + reason);
     }
 }

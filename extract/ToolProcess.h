@@ -4,7 +4,6 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdint>
@@ -40,7 +39,10 @@ inline constexpr double kDefaultTimeoutSeconds = 30;
 // One program run by the extraction: started without a shell in a process group of its own,
 // with its data limited, and killed together with everything it started when its time runs out,
 // when it is stopped or destroyed, and when the batch mode is ended by a signal. The time limit
-// is kept by a timer, so it counts whenever events are delivered, whoever waits.
+// is kept by a timer, so it counts whenever events are delivered, whoever waits. On Windows the
+// group is a Job Object, which also holds the program to its memory and to the time limit in CPU
+// time, and kills what it holds when its last handle closes, so that nothing outlives the program
+// that started it.
 class ToolProcess
 {
 public:
@@ -70,7 +72,7 @@ public:
     void stop();
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     // True once the time limit has stopped the program.
-    bool timedOut() const { return m_timedOut; }
+    bool timedOut() const;
     // True when start() was refused because every program was being stopped.
     bool refused() const { return m_refused; }
 
@@ -83,6 +85,10 @@ private:
     QElapsedTimer m_clock;
     qint64 m_spentMs = 0;
     qint64 m_group = 0;
+#ifdef Q_OS_WIN
+    void* m_job = nullptr; // the Job Object that bounds the program and what it starts
+    qint64 m_cpuLimit = 0; // the job's CPU time in 100 ns units; 0 for none
+#endif
     bool m_timedOut = false;
     bool m_refused = false;
 };
@@ -97,8 +103,10 @@ void allowToolStarts();
 // ending in XXXXXX, held by a descriptor for as long as it lives, and removed with what it holds
 // when destroyed or when the batch mode is ended by a signal. Files in it are opened and removed
 // through the descriptor without following links, so a folder renamed away and another put in
-// its place never has its files read or removed. Programs given a path into it resolve that path
-// themselves: stillAtItsPath() tells whether it still leads here.
+// its place never has its files read or removed. On Windows the folder is made in the user's own
+// temporary folder and held open without leave to rename or remove it, so its path keeps naming
+// it; files in it that are links are neither read nor followed. Programs given a path into it
+// resolve that path themselves: stillAtItsPath() tells whether it still leads here.
 class GuardedTemporaryDir
 {
 public:
@@ -131,8 +139,8 @@ private:
     QString m_error;
     int m_descriptor = -1;
     int m_slot = -1;
-#ifndef Q_OS_UNIX
-    std::unique_ptr<QTemporaryDir> m_made;
+#ifdef Q_OS_WIN
+    void* m_handle = nullptr; // the folder, held open so that it cannot be renamed or removed
 #endif
 };
 

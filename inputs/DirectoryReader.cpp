@@ -51,7 +51,10 @@ QString systemErrorText(int error)
 
 bool pathTooLong(const QString& path)
 {
-#ifdef PATH_MAX
+#if defined(Q_OS_WIN)
+    // The longest path the wide calls take (MinGW's PATH_MAX is the old 260 of the narrow ones).
+    return path.size() >= 32767;
+#elif defined(PATH_MAX)
     // A UTF-16 unit takes at most three bytes: most paths need no conversion to tell.
     if (path.size() * 3 < PATH_MAX)
         return false;

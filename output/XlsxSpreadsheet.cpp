@@ -23,6 +23,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace
 {
@@ -120,6 +123,27 @@ void giveUsualPermissions(const QString& path)
 #endif
 }
 
+// The folder for the library's row files as the bytes its C calls take: the file system's on
+// Unix; on Windows the ANSI code page, through the folder's short name when its own name holds
+// characters beyond that page (the library names the workbook itself in UTF-8).
+QByteArray rowsFolderBytes(const QString& folder)
+{
+#ifdef Q_OS_WIN
+    const QString native = QDir::toNativeSeparators(folder);
+    const QByteArray ansi = native.toLocal8Bit();
+    if (QString::fromLocal8Bit(ansi) == native)
+        return ansi;
+    std::wstring shortName(32768, L'\0');
+    const DWORD length = ::GetShortPathNameW(reinterpret_cast<const wchar_t*>(native.utf16()),
+        shortName.data(), DWORD(shortName.size()));
+    if (length == 0 || length >= shortName.size())
+        return ansi;
+    return QString::fromWCharArray(shortName.data(), int(length)).toLocal8Bit();
+#else
+    return nativePath(folder);
+#endif
+}
+
 // The text cut to what a cell holds, without splitting a surrogate pair.
 QStringView fitted(QStringView text)
 {
@@ -186,7 +210,7 @@ void XlsxSpreadsheet::addWorkbook()
     options.constant_memory = LXW_TRUE;
     // The library keeps the rows in files of its own until the workbook is closed: in the
     // workbook's folder, not the system's, so that a disk without room fails the workbook.
-    m_rowsFolder = nativePath(m_folder);
+    m_rowsFolder = rowsFolderBytes(m_folder);
     options.tmpdir = m_rowsFolder.data();
     LibraryMessages messages;
     m_workbook = workbook_new_opt(nativePath(m_path).constData(), &options);

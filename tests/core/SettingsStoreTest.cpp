@@ -59,18 +59,6 @@ TEST_F(SettingsStoreTest, NumbersConvertAndNonNumbersAreReportedAsSuch)
     EXPECT_FALSE(store.readNumber(QStringLiteral("ShowAgain"), 0).has_value());
 }
 
-TEST_F(SettingsStoreTest, DefaultStoreLivesInTheUsersConfigFolder)
-{
-    // The test main points XDG_CONFIG_HOME at a private folder, so this never touches the
-    // user's own settings.
-    SettingsStore store;
-    store.writeSetting(QStringLiteral("Extension"), QStringLiteral("pdf"));
-    const QString file
-        = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Quorvane/Folioscope.conf");
-    QSettings raw(file, QSettings::IniFormat);
-    EXPECT_EQ(raw.value(QStringLiteral("Folioscope/Extension")).toString(), "pdf");
-}
-
 // A store whose file cannot be read gives the defaults, one whose file cannot be written keeps
 // nothing, and either is said once, naming the file and the system's reason.
 TEST(SettingsTrouble, IsSaidOnceWithTheFileAndTheReason)

@@ -21,5 +21,9 @@ TEST(ToolCommand, APasswordGoesToStandardInputNeverOnTheCommandLine)
 
 TEST(ToolCommand, ProgramAtTheRootHasOneSeparator)
 {
+#ifdef _WIN32
+    EXPECT_EQ(toolProgram("/"), "/pdftk.exe");
+#else
     EXPECT_EQ(toolProgram("/"), "/pdftk");
+#endif
 }

@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#ifdef _WIN32
+#include "tests/support/PrivateRegistry.h"
+#endif
+
 #ifdef FOLIOSCOPE_GUI_TESTS
 #include <QApplication>
 #include <QDialog>
@@ -29,6 +33,10 @@ int main(int argc, char** argv)
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_CONFIG_HOME", config.toUtf8());
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+#ifdef _WIN32
+    // The registry's settings go to a key of this run's own, removed at its end.
+    const PrivateRegistry registry;
+#endif
 
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);

@@ -9,10 +9,8 @@
 #include <csignal>
 #include <cstring>
 
-#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
-#endif
 
 namespace
 {
@@ -22,7 +20,6 @@ int g_wake[2] = { -1, -1 };
 std::atomic<bool> g_stoppable { false };
 std::atomic<bool> g_asked { false };
 
-#ifdef Q_OS_UNIX
 void onStopSignal(int)
 {
     const int savedErrno = errno;
@@ -35,12 +32,10 @@ void onStopSignal(int)
     cleanUpForTermination();
     ::_exit(RunStop::kExitStatus);
 }
-#endif
 } // namespace
 
 void RunStop::handleStopSignals()
 {
-#ifdef Q_OS_UNIX
     if (g_wake[0] < 0 && ::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0)
         g_wake[0] = g_wake[1] = -1;
     struct sigaction action;
@@ -53,12 +48,10 @@ void RunStop::handleStopSignals()
         sigaddset(&action.sa_mask, signalNumber);
     for (int signalNumber : { SIGINT, SIGTERM, SIGHUP })
         ::sigaction(signalNumber, &action, nullptr);
-#endif
 }
 
 RunStop::RunStop()
 {
-#ifdef Q_OS_UNIX
     if (g_wake[0] < 0)
         return;
     m_notifier = std::make_unique<QSocketNotifier>(g_wake[0], QSocketNotifier::Read);
@@ -74,7 +67,6 @@ RunStop::RunStop()
         m_stop();
     });
     g_stoppable.store(true);
-#endif
 }
 
 RunStop::~RunStop()
