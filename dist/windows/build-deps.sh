@@ -91,7 +91,16 @@ step_googletest() {
 # build is as short as it can be: no SQL, network, D-Bus, OpenGL, printing, concurrent, XML
 # module, no tests, examples or tools (moc, rcc and uic come from the host's Qt).
 step_qt() {
-  cross_cmake qt "$(debian_source qt6-base)" \
+  local src
+  src=$(debian_source qt6-base) || return 1
+  # Fixes for a build with what Debian's sources hold and without OpenGL, each applied once.
+  local fix
+  for fix in "$here"/qt-*.patch; do
+    if patch -d "$src" -p1 -N --dry-run -s <"$fix" >/dev/null 2>&1; then
+      patch -d "$src" -p1 -N -s <"$fix" || return 1
+    fi
+  done
+  cross_cmake qt "$src" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
     -DQT_BUILD_BENCHMARKS=OFF -DQT_BUILD_MANUAL_TESTS=OFF \
