@@ -11,7 +11,6 @@ export WINEPATH
 export WINEPREFIX=${WINEPREFIX:-$cache/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-# Qt's plugins (the Windows platform, styles, image formats) from the cache, unless a program
-# ships its own beside itself.
-export QT_PLUGIN_PATH=${QT_PLUGIN_PATH:-$(winpath "$cache/prefix/plugins")}
+# Wine hands no QT_* variable to Windows programs (QT_QPA_PLATFORM included): a test program
+# chooses its platform itself. Qt finds its plugins in the cache's prefix beside Qt6Core.dll.
 exec wine "$@"

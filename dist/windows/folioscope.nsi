@@ -3,10 +3,11 @@
 ; installed. The user's settings in the registry stay.
 ; makensis -DVERSION=1.0.0 -DFILES=files.nsh -DOUTFILE=setup.exe -DPROGRAM=folioscope.exe
 ;          -DSIZE_KB=... folioscope.nsi
-Unicode true
+; A 64-bit installer, like the program: it runs where the program runs, and writes the
+; 64-bit registry view and Program Files.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
-!include "x64.nsh"
 !include "${FILES}"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Folioscope"
@@ -20,6 +21,7 @@ VIAddVersionKey "ProductName" "Folioscope"
 VIAddVersionKey "CompanyName" "Quorvane"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "FileDescription" "Folioscope installer"
+VIAddVersionKey "LegalCopyright" "Quorvane"
 
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -28,18 +30,6 @@ VIAddVersionKey "FileDescription" "Folioscope installer"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
-
-Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_OK|MB_ICONSTOP "Folioscope needs a 64-bit Windows."
-    Abort
-  ${EndIf}
-  SetRegView 64
-FunctionEnd
-
-Function un.onInit
-  SetRegView 64
-FunctionEnd
 
 Section "Folioscope"
   SetShellVarContext all

@@ -11,7 +11,7 @@
 # import, found by reading their import tables; Windows' own DLLs are not shipped.
 set -euo pipefail
 
-bin=$1 out=$2 version=$3 program=${4:-folioscope.exe}
+bin=$(realpath "$1") out=$(realpath -m "$2") version=$3 program=${4:-folioscope.exe}
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${FOLIOSCOPE_WINDOWS_CACHE:-$HOME/.cache/folioscope-windows}
 prefix=$cache/prefix
