@@ -175,7 +175,7 @@ case "$mode" in
     cmake -S dist/windows/smoke -B build-windows-smoke -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build-windows-smoke
-    cmake/wine-run.sh build-windows-smoke/bin/folioscope-smoke.exe --check
+    cmake/wine-run.sh build-windows-smoke/bin/folioscope-smoke.exe -platform offscreen --check
     dist/windows/package.sh build-windows-smoke/bin build-windows-smoke/dist "$version" \
       folioscope-smoke.exe
     ;;
