@@ -22,7 +22,8 @@
 #include <stdexcept>
 #include <thread>
 
-namespace {
+namespace
+{
 
 QString beside(const QString& name)
 {
@@ -78,11 +79,11 @@ QString settingsLine()
 
 QStringList checks()
 {
-    return {QStringLiteral("Qt %1 on %2").arg(qVersion(), QSysInfo::prettyProductName()),
-            qpdfLine(), xlsxLine(), threadLine(), settingsLine()};
+    return { QStringLiteral("Qt %1 on %2").arg(qVersion(), QSysInfo::prettyProductName()),
+        qpdfLine(), xlsxLine(), threadLine(), settingsLine() };
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
