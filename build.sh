@@ -9,6 +9,13 @@
 #                               installed batch mode on the installed samples
 #   ./build.sh fuzz             build the libFuzzer targets with clang into build-fuzz/ and run
 #                               each for FUZZ_SECONDS (default 30); fails on any finding
+#   ./build.sh windows          cross-build for 64-bit Windows into build-windows/ and make the
+#                               installer and a zip (build-windows/dist/). Qt, qpdf and
+#                               libxlsxwriter are cross-built once into a cache outside the tree,
+#                               $FOLIOSCOPE_WINDOWS_CACHE (default ~/.cache/folioscope-windows)
+#   ./build.sh windows-test     the same build, then its tests under Wine
+#   ./build.sh windows-smoke    the cache and a small Windows program that uses it, packaged and
+#                               run under Wine: checks the chain without the project's sources
 # Run as root, or as a user who may use sudo (only the package installation needs it).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -33,6 +40,15 @@ package_packages=(
   lintian desktop-file-utils appstream man-db
 )
 
+# Cross-building for Windows: the MinGW-w64 compilers (POSIX threads, for std::thread), zlib for
+# MinGW, NSIS for the installer, Wine to run tests, GoogleTest's sources, and what `apt-get
+# source` needs to unpack Debian's sources of Qt, qpdf, libxlsxwriter and libjpeg.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
+  nsis wine wine64 googletest dpkg-dev bc zip
+)
+windows_cache=${FOLIOSCOPE_WINDOWS_CACHE:-$HOME/.cache/folioscope-windows}
+
 install_packages() {
   local missing=()
   for p in "${packages[@]}" "$@"; do
@@ -45,6 +61,33 @@ install_packages() {
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+# `apt-get source` needs deb-src entries: a source twin of each binary one.
+enable_source_packages() {
+  if grep -rqsE '^(deb-src |Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    return 0
+  fi
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      "${sudo[@]}" tee /etc/apt/sources.list.d/folioscope-deb-src.sources >/dev/null
+  else
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
+      "${sudo[@]}" tee /etc/apt/sources.list.d/folioscope-deb-src.list >/dev/null
+  fi
+  "${sudo[@]}" apt-get update -qq
+}
+
+# Everything a Windows build needs in place: the packages and the cross-built libraries.
+windows_dependencies() {
+  install_packages "${windows_packages[@]}"
+  enable_source_packages
+  dist/windows/build-deps.sh "$windows_cache"
+  export FOLIOSCOPE_WINDOWS_CACHE=$windows_cache
+}
+
+version=$(sed -n 's/^project(Folioscope VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 build() {
   local dir=$1; shift
@@ -117,8 +160,27 @@ case "$mode" in
     ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
     fuzz/run.sh build-fuzz
     ;;
+  windows | windows-test)
+    windows_dependencies
+    build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+      -DFOLIOSCOPE_TESTS="${FOLIOSCOPE_WINDOWS_TESTS:-ON}" -DFOLIOSCOPE_BENCH=OFF
+    if [ "$mode" = windows-test ]; then
+      ctest --test-dir build-windows --output-on-failure -j "$jobs"
+    else
+      dist/windows/package.sh build-windows/bin build-windows/dist "$version"
+    fi
+    ;;
+  windows-smoke)
+    windows_dependencies
+    cmake -S dist/windows/smoke -B build-windows-smoke -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build-windows-smoke
+    cmake/wine-run.sh build-windows-smoke/bin/folioscope-smoke.exe -platform offscreen --check
+    dist/windows/package.sh build-windows-smoke/bin build-windows-smoke/dist "$version" \
+      folioscope-smoke.exe
+    ;;
   *)
-    echo "usage: $0 run|test|test-sanitized|format-check|package|fuzz" >&2
+    echo "usage: $0 run|test|test-sanitized|format-check|package|fuzz|windows|windows-test|windows-smoke" >&2
     exit 2
     ;;
 esac
