@@ -42,7 +42,7 @@ package_packages=(
 
 # Cross-building for Windows: the MinGW-w64 compilers (POSIX threads, for std::thread), zlib for
 # MinGW, NSIS for the installer, Wine to run tests, GoogleTest's sources, and what `apt-get
-# source` needs to unpack Debian's sources of Qt, qpdf, libxlsxwriter and libjpeg.
+# source` needs to unpack Debian's sources of Qt, qpdf, libdeflate, libxlsxwriter and libjpeg.
 windows_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
   nsis wine wine64 googletest dpkg-dev bc zip

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds for Windows, with MinGW-w64, the libraries Folioscope needs that Debian does not
 # package for MinGW, from Debian's own sources (`apt-get source`, which needs a deb-src entry):
-#   libjpeg-turbo (static, for qpdf), qpdf, libxlsxwriter, GoogleTest (static, for the tests) and
+#   libjpeg-turbo (static, for qpdf), qpdf, libdeflate, libxlsxwriter, GoogleTest (static, for
+#   the tests) and
 #   Qt 6.4 base with Core, Gui, Widgets and Test only, release, against the host's Qt tools.
 # Usage: dist/windows/build-deps.sh CACHE [STEP...]
 #   CACHE/src      downloaded and unpacked sources
@@ -13,7 +14,7 @@ set -euo pipefail
 
 cache=$(realpath -m "$1"); shift
 steps=("$@")
-[ ${#steps[@]} -gt 0 ] || steps=(jpeg qpdf xlsxwriter googletest qt)
+[ ${#steps[@]} -gt 0 ] || steps=(jpeg qpdf deflate xlsxwriter googletest qt)
 here=$(cd "$(dirname "$0")" && pwd)
 toolchain=$(realpath "$here/../../cmake/mingw-w64.cmake")
 prefix=$cache/prefix
@@ -76,6 +77,29 @@ step_qpdf() {
     -DREQUIRE_CRYPTO_NATIVE=ON -DUSE_IMPLICIT_CRYPTO=OFF -DINSTALL_EXAMPLES=OFF \
     -DLIBJPEG_H_PATH="$prefix/include" -DLIBJPEG_LIB_PATH="$prefix/lib/libjpeg.a" \
     -DCMAKE_EXE_LINKER_FLAGS="-L$alias" -DCMAKE_SHARED_LINKER_FLAGS="-L$alias"
+}
+
+# libdeflate 1.14 builds with its own Makefile, which knows MinGW: the DLL and its import
+# library, and a pkg-config file as the project looks for it.
+step_deflate() {
+  local src
+  src=$(debian_source libdeflate) || return 1
+  make -C "$src" -j "$jobs" CC=x86_64-w64-mingw32-gcc-posix libdeflate.dll || return 1
+  install -D -m 644 "$src/libdeflate.h" "$prefix/include/libdeflate.h"
+  install -D -m 755 "$src/libdeflate.dll" "$prefix/bin/libdeflate.dll"
+  install -D -m 644 "$src/libdeflate.lib" "$prefix/lib/libdeflate.dll.a"
+  mkdir -p "$prefix/lib/pkgconfig"
+  cat >"$prefix/lib/pkgconfig/libdeflate.pc" <<PC
+prefix=$prefix
+includedir=\${prefix}/include
+libdir=\${prefix}/lib
+
+Name: libdeflate
+Description: Fast implementation of DEFLATE, zlib and gzip
+Version: $(sed -n 's/^#define LIBDEFLATE_VERSION_STRING[^"]*"\(.*\)"/\1/p' "$src/libdeflate.h")
+Libs: -L\${libdir} -ldeflate
+Cflags: -I\${includedir}
+PC
 }
 
 step_xlsxwriter() {

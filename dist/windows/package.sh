@@ -23,7 +23,11 @@ plugins=(platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qico.
 stage=$out/Folioscope
 rm -rf "$stage"
 mkdir -p "$stage"
-cp "$bin"/*.exe "$stage"/
+# The programs, and folioscope.com, the console's way into folioscope.exe: cmd.exe and
+# PowerShell pick it first for "folioscope --batch".
+for program in "$bin"/*.exe "$bin"/*.com; do
+  if [ -e "$program" ]; then cp "$program" "$stage/"; fi
+done
 for extra in HAND-M.CUR Samples Splash; do
   if [ -e "$bin/$extra" ]; then cp -r "$bin/$extra" "$stage/"; fi
 done
@@ -53,7 +57,8 @@ while [ ${#queue[@]} -gt 0 ]; do
     fi
   done
 done
-x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll
+x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll \
+  $(find "$stage" -maxdepth 1 -name '*.com')
 
 # The installer lists every file it installs, so that the uninstaller removes exactly those.
 files=$out/files.nsh

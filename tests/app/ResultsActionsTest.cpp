@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -85,7 +86,11 @@ TEST_F(ResultsActions, TheRowsMenuActsOnTheSelectedRows)
         QStringList left;
     } cases[] = {
         { "Open", { QUrl("file:///docs/a.pdf"), QUrl("file:///other/c.pdf") }, {}, {} },
-        { "Show in Folder", { QUrl("file:///docs"), QUrl("file:///other") }, {}, {} },
+        // The folder as the platform names it ("C:/docs" on Windows).
+        { "Show in Folder",
+            { QUrl::fromLocalFile(QFileInfo("/docs/a.pdf").absolutePath()),
+                QUrl::fromLocalFile(QFileInfo("/other/c.pdf").absolutePath()) },
+            {}, {} },
         { "Copy Path", {}, "/docs/a.pdf\n/other/c.pdf", {} },
         { "Copy Rows", {}, "/docs/a.pdf \tAlpha\r\n/other/c.pdf\tGamma\r\n", {} },
         { "Ctrl+C", {}, "/docs/a.pdf \tAlpha\r\n/other/c.pdf\tGamma\r\n", {} },

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -316,9 +317,16 @@ TEST_F(StartUp, SettingsTroubleIsSaidInANoticeAndTheWindowGoesOnWithTheDefaults)
         chooser.findChild<QCheckBox*>(QStringLiteral("Check1"))->click();
         w.close();
         ASSERT_EQ(notices().size(), 1) << notices().join('\n').toStdString();
+#ifdef _WIN32
+        // Windows gives no reason of its own for these: the notice names the file.
+        const QString shown = QDir::toNativeSeparators(file);
+        const QString said = unreadable ? "Folioscope cannot read its settings from " + shown + ": "
+                                        : "Folioscope cannot keep its settings in " + shown + ": ";
+#else
         const QString said = unreadable
             ? "Folioscope cannot read its settings from " + file + ": Is a directory."
             : "Folioscope cannot keep its settings in " + file + ": Not a directory.";
+#endif
         EXPECT_TRUE(notices().first().startsWith(said)) << notices().first().toStdString();
     }
 }

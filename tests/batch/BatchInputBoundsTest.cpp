@@ -27,6 +27,9 @@ void writeFile(const QString& path, const QByteArray& start, qint64 filler, cons
 
 TEST(BatchInputBounds, AFilePastItsBoundsStopsTheRunBeforeAnyDocumentIsRead)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the endless inputs are /dev/zero and a FIFO, which Windows has not";
+#endif
     QTemporaryDir temp;
     const QString pdf = temp.filePath(QStringLiteral("doc.pdf"));
     writeTestPdf(pdf, { { "/Title", "Doc" } });

@@ -215,6 +215,9 @@ TEST(PasswordFile, AFilesOwnPasswordsComeFirstThenEveryLineInTurnEachOnce)
 
 TEST(SkipDone, WholeRowsWithAPathAreDoneMatchedByTheBytesOfTheirName)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows' names are text: no name is bytes that are not UTF-8";
+#endif
     QTemporaryDir temp;
     const QString file = temp.filePath("run.jsonl");
     const auto write = [&](const QByteArray& rows) {

@@ -5,6 +5,8 @@
 #include "tests/output/SheetReader.h"
 #include "tests/support/WindowFixture.h"
 
+#include "tests/support/Wine.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -18,6 +20,19 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
+
+// A report's first line: the file, then the system's reason for a missing folder, which Windows
+// words its own way (and names the file with its own separators).
+static bool namesFileAndReason(const QString& line, const QString& file)
+{
+#ifdef _WIN32
+    return (line.startsWith(file + QStringLiteral(": "))
+               || line.startsWith(QDir::toNativeSeparators(file) + QStringLiteral(": ")))
+        && line.size() > file.size() + 2;
+#else
+    return line == file + QStringLiteral(": No such file or directory");
+#endif
+}
 
 namespace
 {
@@ -131,8 +146,7 @@ TEST_F(OutputWindowTest, FailedSaveIsReportedAndThePointerRestored)
     ASSERT_EQ(prompts.errors().size(), 1);
     // The report names the file first, once, then the platform's reason.
     const QString report = prompts.errors().front();
-    EXPECT_EQ(report.section(QStringLiteral("\r\n"), 0, 0),
-        path + QStringLiteral(": No such file or directory"));
+    EXPECT_PRED2(namesFileAndReason, report.section(QStringLiteral("\r\n"), 0, 0), path);
     EXPECT_EQ(report.count(path), 1);
     EXPECT_TRUE(report.contains("Form1.PushButton1_Click at line 116\r\r"));
     EXPECT_EQ(window->kind(), PointerKind::Default);
@@ -229,6 +243,10 @@ TEST_F(OutputWindowTest, ExportReportsAFailureOnceAndStops)
 // and the file's error beside the values.
 TEST_F(OutputWindowTest, ExportIntoARealWorkbook)
 {
+#ifdef _WIN32
+    if (underWine())
+        GTEST_SKIP() << "the workbook is read back with the unzip program, which Wine has not";
+#endif
     const QString folder = temp.filePath(QStringLiteral("sheets"));
     QDir().mkpath(folder);
     makeSpreadsheet = [this, folder] { return std::make_unique<XlsxSpreadsheet>(desktop, folder); };
@@ -267,8 +285,8 @@ TEST_F(OutputWindowTest, WorkbookFailuresNameTheFile)
     fill({ { "/a.pdf", "A" } });
     window->PushButton13_Click();
     ASSERT_EQ(prompts.errors().size(), 1);
-    EXPECT_EQ(prompts.errors().at(0).section(QStringLiteral("\r\n"), 0, 0),
-        folder + QStringLiteral(": No such file or directory"));
+    EXPECT_PRED2(
+        namesFileAndReason, prompts.errors().at(0).section(QStringLiteral("\r\n"), 0, 0), folder);
     EXPECT_TRUE(prompts.errors().at(0).contains("Form1.PushButton13_Click at line 104\r\r"));
 }
 
@@ -411,6 +429,11 @@ TEST_F(OutputWindowTest, ANewRunDuringAnExportDoesNotDisturbIt)
 // back; the outputs take the rows in the order shown. A row whose file failed carries a mark.
 TEST_F(OutputWindowTest, HeaderClicksSortByWhatTheColumnHoldsAndTheOutputsFollow)
 {
+#ifdef _WIN32
+    if (underWine())
+        GTEST_SKIP() << "Wine's collation (Qt for Windows is built without ICU) orders the "
+                        "texts otherwise";
+#endif
     makeWindow();
     results().setHeaders({ "Filename", "Number Of Pages", "Date Modified", "Title" });
     const auto date = [](int day) {
