@@ -1,5 +1,7 @@
 #include "extract/ToolProcess.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 // The parts of ToolProcess and GuardedTemporaryDir that are the same everywhere; how a program is
@@ -68,6 +70,28 @@ void ToolProcess::timeOut()
         return;
     m_timedOut = true;
     killGroup();
+}
+
+std::optional<qint64> ToolProcess::beginStart(bool held, bool timed)
+{
+    m_timedOut = false;
+    m_refused = held;
+    if (m_refused)
+        return std::nullopt;
+    const qint64 allowedMs = m_limits.timeoutMs - m_spentMs;
+    if (timed && m_limits.timeoutMs > 0 && allowedMs <= 0) {
+        // The file's time is used up: this program would be stopped before it read anything.
+        m_timedOut = true;
+        return std::nullopt;
+    }
+    m_clock.start();
+    return allowedMs;
+}
+
+void ToolProcess::armDeadline(bool timed, qint64 allowedMs)
+{
+    if (timed && m_limits.timeoutMs > 0)
+        m_deadline.start(int(std::min<qint64>(allowedMs, INT_MAX)));
 }
 
 qint64 ToolProcess::elapsedMs() const

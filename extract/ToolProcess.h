@@ -77,6 +77,11 @@ public:
     bool refused() const { return m_refused; }
 
 private:
+    // Readies a start: nothing where no program is to start (`held`: every start is refused; or
+    // the file's time is used up), else the milliseconds the program may take, the clock started.
+    std::optional<qint64> beginStart(bool held, bool timed);
+    // The time limit counts from now, when the start is timed.
+    void armDeadline(bool timed, qint64 allowedMs);
     void killGroup();
 
     ProcessLimits m_limits;

@@ -199,17 +199,10 @@ sigset_t terminationSignals()
 
 void ToolProcess::start(const QString& program, const QStringList& arguments, bool timed)
 {
-    m_timedOut = false;
-    m_refused = g_startsHeld.load();
-    if (m_refused)
+    const std::optional<qint64> allowed = beginStart(g_startsHeld.load(), timed);
+    if (!allowed)
         return;
-    const qint64 allowedMs = m_limits.timeoutMs - m_spentMs;
-    if (timed && m_limits.timeoutMs > 0 && allowedMs <= 0) {
-        // The file's time is used up: this program would be stopped before it read anything.
-        m_timedOut = true;
-        return;
-    }
-    m_clock.start();
+    const qint64 allowedMs = *allowed;
 #ifdef Q_OS_LINUX
     // The signals that clean up wait until the new group is known, so none is left behind.
     const sigset_t cleanupSignals = terminationSignals();
@@ -240,8 +233,7 @@ void ToolProcess::start(const QString& program, const QStringList& arguments, bo
 #else
     m_process.start(program, arguments);
 #endif
-    if (timed && m_limits.timeoutMs > 0)
-        m_deadline.start(int(std::min<qint64>(allowedMs, INT_MAX)));
+    armDeadline(timed, allowedMs);
 }
 
 void ToolProcess::stop()

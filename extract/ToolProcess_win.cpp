@@ -197,17 +197,10 @@ QString randomName(const QString& templatePath)
 
 void ToolProcess::start(const QString& program, const QStringList& arguments, bool timed)
 {
-    m_timedOut = false;
-    m_refused = g_startsHeld.load();
-    if (m_refused)
+    const std::optional<qint64> allowed = beginStart(g_startsHeld.load(), timed);
+    if (!allowed)
         return;
-    const qint64 allowedMs = m_limits.timeoutMs - m_spentMs;
-    if (timed && m_limits.timeoutMs > 0 && allowedMs <= 0) {
-        // The file's time is used up: this program would be stopped before it read anything.
-        m_timedOut = true;
-        return;
-    }
-    m_clock.start();
+    const qint64 allowedMs = *allowed;
     if (m_job) {
         // The job of an earlier start, with whatever it still holds.
         removeJob(m_job);
@@ -233,8 +226,7 @@ void ToolProcess::start(const QString& program, const QStringList& arguments, bo
         }
         ::ResumeThread(created->hThread);
     }
-    if (timed && m_limits.timeoutMs > 0)
-        m_deadline.start(int(std::min<qint64>(allowedMs, INT_MAX)));
+    armDeadline(timed, allowedMs);
 }
 
 bool ToolProcess::timedOut() const
