@@ -32,6 +32,9 @@ public:
     // when it is direct, not in an object stream, or its stream cannot be read this way.
     QPDFObjectHandle read(QPDFObjectHandle object);
 
+    // The document's decoder of whole streams, for every reader of its object streams.
+    WholeStreams& wholeStreams() { return *m_whole; }
+
     // qpdf's cross-reference table of the document, taken again after qpdf has met damage.
     // Valid until the next call.
     const std::map<QPDFObjGen, QPDFXRefEntry>& xref();

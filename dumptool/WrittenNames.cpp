@@ -190,7 +190,7 @@ WrittenNames namesWritten(QPDF& pdf, SingleObjects& objects, std::string_view by
     for (const auto& [object, entry] : objects.xref())
         if (entry.getType() == 2)
             objectStreams.insert(entry.getObjStreamNumber());
-    WholeStreams streams;
+    WholeStreams& streams = objects.wholeStreams();
     for (int number : objectStreams) {
         if (searchObjectStream(pdf, streams, number, search)) {
             for (size_t i = 0; i < names.size(); ++i)
