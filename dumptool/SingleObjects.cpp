@@ -121,7 +121,9 @@ const std::map<QPDFObjGen, QPDFXRefEntry>& SingleObjects::xref()
 
 QPDFObjectHandle SingleObjects::read(QPDFObjectHandle object)
 {
-    if (!object.isIndirect() || object.getGeneration() != 0)
+    // A document qpdf has had to mend is read as qpdf reads it, so that what one value reads
+    // does not hang on which others were read before it.
+    if (!object.isIndirect() || object.getGeneration() != 0 || m_pdf.anyWarnings())
         return object;
     const auto entry = xref().find(object.getObjGen());
     if (entry == xref().end() || entry->second.getType() != 2)
