@@ -25,7 +25,7 @@ mode=${1:-run}
 packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev libgl-dev
-  libqpdf-dev libxlsxwriter-dev libdeflate-dev
+  libqpdf-dev libxlsxwriter-dev libdeflate-dev libmimalloc-dev
   libgnutls28-dev libgmp-dev libunistring-dev
   libgtest-dev libgmock-dev
   fonts-liberation2 unzip

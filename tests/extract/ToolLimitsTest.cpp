@@ -11,6 +11,7 @@
 #include "extract/ReadAheadToolRunner.h"
 #include "extract/ResultColumns.h"
 #include "extract/ToolRunner.h"
+#include "tests/dumptool/TestDocument.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestPdf.h"
 
@@ -375,6 +376,23 @@ TEST_F(HelperLimits, TheRealHelperReadsTheDocumentInformation)
     EXPECT_EQ(info.texts.value("Author"), "");
     writeBytes(dir.filePath("text.pdf"), "not a document");
     EXPECT_EQ(helper.readDocumentInfo(dir.filePath("text.pdf")).texts.value("Title"), "");
+}
+
+// Whatever allocator the real helper links, an allocation its limit refuses is the file's answer,
+// not a crash of the helper, and the next file is read.
+TEST_F(HelperLimits, TheRealHelperSaysItRanOutOfMemoryAndReadsOn)
+{
+    if (ProcessLimits::defaultDataBytes() == 0)
+        GTEST_SKIP() << "no memory limit in a build with AddressSanitizer";
+    ProcessLimits limits = ProcessLimits::withTimeoutSeconds(20);
+    limits.dataBytes = 128 << 20;
+    DetailsHelper helper(QStringLiteral(FOLIOSCOPE_RUNTIME_DIR "/folioscope-details"), limits);
+    const QString bomb = dir.filePath("bomb.pdf");
+    writeBytes(bomb, QByteArray::fromStdString(objectStreamBomb(size_t(512) << 20)));
+    const QString plain = dir.filePath("plain.pdf");
+    writeTestPdf(plain, { { "/Title", "After" } });
+    EXPECT_EQ(failureOf(helper, bomb), "out of memory (limit 128 MiB)");
+    EXPECT_EQ(helper.readDocumentInfo(plain).texts.value("Title"), "After");
 }
 
 TEST(DetailsProtocol, RequestsAndAnswersSurviveAnyText)
