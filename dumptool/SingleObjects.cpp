@@ -109,6 +109,14 @@ const SingleObjects::Stream& SingleObjects::stream(int number)
     return stream;
 }
 
+std::optional<std::string_view> SingleObjects::keptStream(int number) const
+{
+    const auto kept = m_streams.find(number);
+    if (kept == m_streams.end() || !kept->second.data)
+        return std::nullopt;
+    return std::string_view(*kept->second.data);
+}
+
 const std::map<QPDFObjGen, QPDFXRefEntry>& SingleObjects::xref()
 {
     // qpdf rebuilds the table of a damaged file when it meets the damage, and says so.

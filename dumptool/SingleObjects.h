@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
 
     // The document's decoder of whole streams, for every reader of its object streams.
     WholeStreams& wholeStreams() { return *m_whole; }
+    // The object stream's data as decoded for the objects read alone, while it is kept; nothing
+    // where it is not kept or could not be read this way.
+    std::optional<std::string_view> keptStream(int number) const;
 
     // qpdf's cross-reference table of the document, taken again after qpdf has met damage.
     // Valid until the next call.

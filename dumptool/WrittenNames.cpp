@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <set>
+#include <optional>
 
 namespace
 {
@@ -186,13 +186,22 @@ WrittenNames namesWritten(QPDF& pdf, SingleObjects& objects, std::string_view by
     WrittenNames written { search.found(), std::vector<int>(names.size(), -1) };
     if (search.foundAll())
         return written;
-    std::set<int> objectStreams;
+    std::vector<int> objectStreams;
     for (const auto& [object, entry] : objects.xref())
         if (entry.getType() == 2)
-            objectStreams.insert(entry.getObjStreamNumber());
+            objectStreams.push_back(entry.getObjStreamNumber());
+    std::sort(objectStreams.begin(), objectStreams.end());
+    objectStreams.erase(
+        std::unique(objectStreams.begin(), objectStreams.end()), objectStreams.end());
     WholeStreams& streams = objects.wholeStreams();
     for (int number : objectStreams) {
-        if (searchObjectStream(pdf, streams, number, search)) {
+        // A stream the objects read alone came from is decoded already.
+        const std::optional<std::string_view> kept = objects.keptStream(number);
+        if (kept) {
+            search.search(*kept);
+            search.finish();
+        }
+        if (kept || searchObjectStream(pdf, streams, number, search)) {
             for (size_t i = 0; i < names.size(); ++i)
                 if ((search.found() & ~written.found) & (1u << i))
                     written.firstObjectStream[i] = number;
