@@ -15,6 +15,8 @@ namespace
 // Their bytes are bounded too, so that a document of huge object streams holds one at a time.
 constexpr size_t kStreamsKept = 8;
 constexpr size_t kBytesKept = 16 << 20;
+// Objects kept as read: more than a walk of the first pages asks for, few enough to stay small.
+constexpr size_t kObjectsKept = 256;
 
 // The object stream's header: /N pairs of an object number and the offset of its object after
 // /First. Empty when the header is not plain numbers.
@@ -133,6 +135,9 @@ QPDFObjectHandle SingleObjects::read(QPDFObjectHandle object)
     // does not hang on which others were read before it.
     if (!object.isIndirect() || object.getGeneration() != 0 || m_pdf.anyWarnings())
         return object;
+    const auto known = m_read.find(object.getObjectID());
+    if (known != m_read.end())
+        return known->second;
     const auto entry = xref().find(object.getObjGen());
     if (entry == xref().end() || entry->second.getType() != 2)
         return object;
@@ -150,6 +155,9 @@ QPDFObjectHandle SingleObjects::read(QPDFObjectHandle object)
         // A stream cannot lie in an object stream; a bare reference is no object of its own.
         if (m_pdf.numWarnings() != warnings || alone.isStream() || alone.isIndirect())
             return object;
+        if (m_read.size() >= kObjectsKept)
+            m_read.clear();
+        m_read.emplace(object.getObjectID(), alone);
         return alone;
     } catch (const std::bad_alloc&) {
         throw;

@@ -56,5 +56,8 @@ private:
     size_t m_warnings = 0; // qpdf's warnings when the table was taken
     std::map<int, Stream> m_streams;
     size_t m_bytesKept = 0; // the decoded bytes of m_streams
+    // Objects read alone, by number: the catalog and the page tree's first nodes are asked for by
+    // several values, and parsing is most of what reading an object costs.
+    std::map<int, QPDFObjectHandle> m_read;
     std::unique_ptr<WholeStreams> m_whole;
 };
