@@ -46,8 +46,8 @@ min_distinct=400
 doc_packages=(texlive-latex-recommended-doc texlive-metapost-doc)
 # Goals: files per second against exiftool's, time against the reader's, peak memory of the
 # largest `--format jsonl` run.
-goal_exiftool=5
-goal_reader=1.5
+goal_exiftool=15
+goal_reader=1.1
 goal_memory_mb=64
 
 while (($#)); do
