@@ -160,7 +160,6 @@ std::pair<OpenDocument, std::string_view> documentToOpen(
     OpenDocument document;
     document.file = std::move(file);
     document.pdf = std::make_unique<QPDF>();
-    document.objects = std::make_unique<SingleObjects>(*document.pdf);
     const std::string_view bytes = document.file->bytes();
     const size_t header = findPdfHeader(bytes);
     if (header == std::string_view::npos)
@@ -172,6 +171,7 @@ std::pair<OpenDocument, std::string_view> documentToOpen(
     // is given the bytes from there on.
     const bool qpdfFindsHeader = header + 5 <= 1024 && bytes.compare(header, 5, "%PDF-") == 0;
     const std::string_view given = qpdfFindsHeader ? bytes : document.bytes;
+    document.objects = std::make_unique<SingleObjects>(*document.pdf, given);
     document.pdf->setSuppressWarnings(true);
     return { std::move(document), given };
 }

@@ -42,8 +42,9 @@ std::vector<std::pair<long long, long long>> headerPairs(
 }
 } // namespace
 
-SingleObjects::SingleObjects(QPDF& pdf)
+SingleObjects::SingleObjects(QPDF& pdf, std::string_view given)
     : m_pdf(pdf)
+    , m_given(given)
     , m_whole(std::make_unique<WholeStreams>())
 { }
 
@@ -60,29 +61,39 @@ const SingleObjects::Stream& SingleObjects::stream(int number)
     }
     Stream& stream = m_streams[number];
     try {
-        QPDFObjectHandle object = m_pdf.getObject(number, 0);
-        if (!object.isStream())
-            return stream;
-        QPDFObjectHandle dictionary = object.getDict();
-        QPDFObjectHandle count = dictionary.getKey("/N");
-        QPDFObjectHandle first = dictionary.getKey("/First");
-        if (!dictionary.getKey("/Type").isNameAndEquals("/ObjStm") || !count.isInteger()
-            || !first.isInteger() || count.getIntValue() < 0 || first.getIntValue() < 0)
-            return stream;
         std::string data;
-        if (const auto whole = m_whole->decode(object)) {
-            data = *whole;
+        long long count = 0;
+        long long start = 0;
+        const std::optional<PlainObjectStream> plain = plainStream(number);
+        if (const auto decoded = plain ? m_whole->decodeFlate(plain->raw) : std::nullopt) {
+            data = *decoded;
+            count = plain->count;
+            start = plain->first;
         } else {
-            const std::shared_ptr<Buffer> buffer = object.getStreamData(qpdf_dl_generalized);
-            data.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+            QPDFObjectHandle object = m_pdf.getObject(number, 0);
+            if (!object.isStream())
+                return stream;
+            QPDFObjectHandle dictionary = object.getDict();
+            QPDFObjectHandle n = dictionary.getKey("/N");
+            QPDFObjectHandle first = dictionary.getKey("/First");
+            if (!dictionary.getKey("/Type").isNameAndEquals("/ObjStm") || !n.isInteger()
+                || !first.isInteger() || n.getIntValue() < 0 || first.getIntValue() < 0)
+                return stream;
+            if (const auto whole = m_whole->decode(object)) {
+                data = *whole;
+            } else {
+                const std::shared_ptr<Buffer> buffer = object.getStreamData(qpdf_dl_generalized);
+                data.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+            }
+            count = n.getIntValue();
+            start = first.getIntValue();
         }
         const size_t size = data.size();
-        const long long start = first.getIntValue();
-        if (size_t(start) > size || count.getIntValue() > (long long)(size))
+        if (size_t(start) > size || count > (long long)(size))
             return stream;
-        const auto pairs = headerPairs(reinterpret_cast<const unsigned char*>(data.data()),
-            size_t(start), count.getIntValue());
-        if (pairs.empty() && count.getIntValue() > 0)
+        const auto pairs = headerPairs(
+            reinterpret_cast<const unsigned char*>(data.data()), size_t(start), count);
+        if (pairs.empty() && count > 0)
             return stream;
         // An object ends where the next one in the data begins.
         std::vector<size_t> begins;
@@ -109,6 +120,18 @@ const SingleObjects::Stream& SingleObjects::stream(int number)
         stream.objects.clear();
     }
     return stream;
+}
+
+std::optional<PlainObjectStream> SingleObjects::plainStream(int number)
+{
+    // An encrypted document's streams are decrypted by qpdf, and a mended one is read as qpdf
+    // reads it.
+    if (m_given.empty() || m_pdf.isEncrypted() || m_pdf.anyWarnings())
+        return std::nullopt;
+    const auto entry = xref().find(QPDFObjGen(number, 0));
+    if (entry == xref().end() || entry->second.getType() != 1)
+        return std::nullopt;
+    return plainObjectStream(m_given, entry->second.getOffset(), number);
 }
 
 std::optional<std::string_view> SingleObjects::keptStream(int number) const

@@ -14,6 +14,7 @@
 
 class QPDF;
 class WholeStreams;
+struct PlainObjectStream;
 
 // Reads an object of an object stream by itself. qpdf, asked for one object of an object stream,
 // parses every object the stream holds: for the page count or the first page's size that is most
@@ -24,7 +25,9 @@ class WholeStreams;
 class SingleObjects
 {
 public:
-    explicit SingleObjects(QPDF& pdf);
+    // `given`: the bytes qpdf was given, which its offsets count in; without them every object
+    // stream is asked of qpdf.
+    explicit SingleObjects(QPDF& pdf, std::string_view given = {});
     ~SingleObjects();
     SingleObjects(const SingleObjects&) = delete;
     SingleObjects& operator=(const SingleObjects&) = delete;
@@ -35,6 +38,9 @@ public:
 
     // The document's decoder of whole streams, for every reader of its object streams.
     WholeStreams& wholeStreams() { return *m_whole; }
+    // The object stream `number` read straight from the file where it is written plainly (see
+    // plainObjectStream); nothing where qpdf is to read it.
+    std::optional<PlainObjectStream> plainStream(int number);
     // The object stream's data as decoded for the objects read alone, while it is kept; nothing
     // where it is not kept or could not be read this way.
     std::optional<std::string_view> keptStream(int number) const;
@@ -52,6 +58,7 @@ private:
     const Stream& stream(int number);
 
     QPDF& m_pdf;
+    std::string_view m_given;
     std::optional<std::map<QPDFObjGen, QPDFXRefEntry>> m_xref;
     size_t m_warnings = 0; // qpdf's warnings when the table was taken
     std::map<int, Stream> m_streams;

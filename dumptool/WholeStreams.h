@@ -7,6 +7,25 @@
 #include <optional>
 #include <string_view>
 
+// An object stream as the file writes it, read from the bytes qpdf was given, without asking
+// qpdf for the stream object: parsing its dictionary costs qpdf about half as much as decoding
+// the data.
+struct PlainObjectStream
+{
+    std::string_view raw; // the data as written, /FlateDecode
+    long long count = 0; // /N
+    long long first = 0; // /First
+};
+
+// The object stream object `number` that lies at `offset` in `given`, when the file writes it as
+// writers do: "number 0 obj", a dictionary of /Type /ObjStm, /N, /First, a direct /Length,
+// /Filter /FlateDecode (alone or in an array) and at most /Extends, then "stream", a line end,
+// /Length bytes and "endstream". Nothing for anything else, and for an encrypted document: qpdf
+// is then to read the stream, as it would have read this one (the same bytes, /Length checked by
+// the same "endstream").
+std::optional<PlainObjectStream> plainObjectStream(
+    std::string_view given, long long offset, int number);
+
 struct libdeflate_decompressor;
 
 // Decodes streams written with /FlateDecode alone in one piece, with libdeflate, several times
@@ -27,6 +46,8 @@ public:
     // filters or parameters, and wherever libdeflate does not take the data as it is (damage that
     // qpdf may read past, or more than kLimit bytes): qpdf is then to decode it.
     std::optional<std::string_view> decode(QPDFObjectHandle stream);
+    // The same of data written with /FlateDecode alone.
+    std::optional<std::string_view> decodeFlate(std::string_view raw);
 
 private:
     libdeflate_decompressor* m_decompressor;

@@ -195,13 +195,17 @@ WrittenNames namesWritten(QPDF& pdf, SingleObjects& objects, std::string_view by
         std::unique(objectStreams.begin(), objectStreams.end()), objectStreams.end());
     WholeStreams& streams = objects.wholeStreams();
     for (int number : objectStreams) {
-        // A stream the objects read alone came from is decoded already.
-        const std::optional<std::string_view> kept = objects.keptStream(number);
-        if (kept) {
-            search.search(*kept);
+        // A stream the objects read alone came from is decoded already; one written plainly
+        // is decoded from the file's bytes.
+        std::optional<std::string_view> decoded = objects.keptStream(number);
+        if (!decoded)
+            if (const std::optional<PlainObjectStream> plain = objects.plainStream(number))
+                decoded = streams.decodeFlate(plain->raw);
+        if (decoded) {
+            search.search(*decoded);
             search.finish();
         }
-        if (kept || searchObjectStream(pdf, streams, number, search)) {
+        if (decoded || searchObjectStream(pdf, streams, number, search)) {
             for (size_t i = 0; i < names.size(); ++i)
                 if ((search.found() & ~written.found) & (1u << i))
                     written.firstObjectStream[i] = number;
