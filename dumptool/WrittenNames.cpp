@@ -186,9 +186,11 @@ WrittenNames namesWritten(QPDF& pdf, SingleObjects& objects, std::string_view by
     WrittenNames written { search.found(), std::vector<int>(names.size(), -1) };
     if (search.foundAll())
         return written;
+    // Writers fill one object stream with a run of objects: a stream is listed once a run.
     std::vector<int> objectStreams;
     for (const auto& [object, entry] : objects.xref())
-        if (entry.getType() == 2)
+        if (entry.getType() == 2
+            && (objectStreams.empty() || objectStreams.back() != entry.getObjStreamNumber()))
             objectStreams.push_back(entry.getObjStreamNumber());
     std::sort(objectStreams.begin(), objectStreams.end());
     objectStreams.erase(
