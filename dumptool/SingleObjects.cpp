@@ -122,11 +122,34 @@ const SingleObjects::Stream& SingleObjects::stream(int number)
     return stream;
 }
 
+bool SingleObjects::xrefStreamListed()
+{
+    // qpdf keeps the cross-reference streams it read as the objects their headers name, whatever
+    // its table says of those numbers: a stream read from the file by the table could then be
+    // another than qpdf's. So a document is read so only where it has one section, a stream the
+    // table lists where it lies.
+    if (!m_xrefStreamListed) {
+        QPDFObjectHandle trailer = m_pdf.getTrailer();
+        const std::optional<LastSection> last = lastSection(m_given);
+        bool listed = !trailer.hasKey("/Prev") && !trailer.hasKey("/XRefStm") && last
+            && last->object && last->object->first <= (1LL << 31) - 1
+            && last->object->second <= (1LL << 31) - 1;
+        if (listed) {
+            const auto entry
+                = xref().find(QPDFObjGen(int(last->object->first), int(last->object->second)));
+            listed = entry != xref().end() && entry->second.getType() == 1
+                && entry->second.getOffset() == last->offset;
+        }
+        m_xrefStreamListed = listed;
+    }
+    return *m_xrefStreamListed;
+}
+
 std::optional<PlainObjectStream> SingleObjects::plainStream(int number)
 {
     // An encrypted document's streams are decrypted by qpdf, and a mended one is read as qpdf
     // reads it.
-    if (m_given.empty() || m_pdf.isEncrypted() || m_pdf.anyWarnings())
+    if (m_given.empty() || m_pdf.isEncrypted() || m_pdf.anyWarnings() || !xrefStreamListed())
         return std::nullopt;
     const auto entry = xref().find(QPDFObjGen(number, 0));
     if (entry == xref().end() || entry->second.getType() != 1)

@@ -56,9 +56,12 @@ private:
         std::map<int, std::pair<size_t, size_t>> objects; // number -> [begin, end) in data
     };
     const Stream& stream(int number);
+    // Whether the document's one cross-reference stream is listed by qpdf's table where it lies.
+    bool xrefStreamListed();
 
     QPDF& m_pdf;
     std::string_view m_given;
+    std::optional<bool> m_xrefStreamListed;
     std::optional<std::map<QPDFObjGen, QPDFXRefEntry>> m_xref;
     size_t m_warnings = 0; // qpdf's warnings when the table was taken
     std::map<int, Stream> m_streams;

@@ -204,3 +204,22 @@ std::optional<PlainObjectStream> plainObjectStream(
     plain.raw = given.substr(start, size_t(*length));
     return plain;
 }
+
+std::optional<LastSection> lastSection(std::string_view given)
+{
+    const size_t tail = given.size() > 1024 ? given.size() - 1024 : 0;
+    const size_t keyword = given.rfind("startxref");
+    if (keyword == std::string_view::npos || keyword < tail)
+        return std::nullopt;
+    Tokens after(given, keyword + 9);
+    const std::optional<long long> offset = after.number();
+    if (!offset || *offset >= (long long)(given.size()))
+        return std::nullopt;
+    LastSection section { *offset, std::nullopt };
+    Tokens header(given, size_t(*offset));
+    const std::optional<long long> number = header.number();
+    const std::optional<long long> generation = number ? header.number() : std::nullopt;
+    if (generation && header.keyword("obj"))
+        section.object = std::pair { *number, *generation };
+    return section;
+}

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 // An object stream as the file writes it, read from the bytes qpdf was given, without asking
 // qpdf for the stream object: parsing its dictionary costs qpdf about half as much as decoding
@@ -25,6 +26,16 @@ struct PlainObjectStream
 // the same "endstream").
 std::optional<PlainObjectStream> plainObjectStream(
     std::string_view given, long long offset, int number);
+
+// Where the file's last cross-reference section starts by its "startxref" (looked for in the
+// last 1,024 bytes, as qpdf looks), and the number and generation of the object written there
+// when it is one (a cross-reference stream; a table starts with "xref").
+struct LastSection
+{
+    long long offset = 0;
+    std::optional<std::pair<long long, long long>> object;
+};
+std::optional<LastSection> lastSection(std::string_view given);
 
 struct libdeflate_decompressor;
 
