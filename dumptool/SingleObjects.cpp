@@ -157,12 +157,13 @@ std::optional<PlainObjectStream> SingleObjects::plainStream(int number)
     return plainObjectStream(m_given, entry->second.getOffset(), number);
 }
 
-std::optional<std::string_view> SingleObjects::keptStream(int number) const
+std::optional<std::string_view> SingleObjects::decodedStream(int number)
 {
     const auto kept = m_streams.find(number);
-    if (kept == m_streams.end() || !kept->second.data)
-        return std::nullopt;
-    return std::string_view(*kept->second.data);
+    if (kept != m_streams.end() && kept->second.data)
+        return std::string_view(*kept->second.data);
+    const std::optional<PlainObjectStream> plain = plainStream(number);
+    return plain ? m_whole->decodeFlate(plain->raw) : std::nullopt;
 }
 
 const std::map<QPDFObjGen, QPDFXRefEntry>& SingleObjects::xref()

@@ -38,12 +38,10 @@ public:
 
     // The document's decoder of whole streams, for every reader of its object streams.
     WholeStreams& wholeStreams() { return *m_whole; }
-    // The object stream `number` read straight from the file where it is written plainly (see
-    // plainObjectStream); nothing where qpdf is to read it.
-    std::optional<PlainObjectStream> plainStream(int number);
-    // The object stream's data as decoded for the objects read alone, while it is kept; nothing
-    // where it is not kept or could not be read this way.
-    std::optional<std::string_view> keptStream(int number) const;
+    // The object stream's data decoded without qpdf: as kept for the objects read alone, else
+    // read from the file where it is written plainly (see plainObjectStream). Valid until the
+    // next call of this or of read(); nothing where qpdf is to decode the stream.
+    std::optional<std::string_view> decodedStream(int number);
 
     // qpdf's cross-reference table of the document, taken again after qpdf has met damage.
     // Valid until the next call.
@@ -56,6 +54,9 @@ private:
         std::map<int, std::pair<size_t, size_t>> objects; // number -> [begin, end) in data
     };
     const Stream& stream(int number);
+    // The object stream `number` read straight from the file where it is written plainly;
+    // nothing where qpdf is to read it.
+    std::optional<PlainObjectStream> plainStream(int number);
     // Whether the document's one cross-reference stream is listed by qpdf's table where it lies.
     bool xrefStreamListed();
 

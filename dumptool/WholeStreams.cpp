@@ -23,8 +23,7 @@ std::optional<std::string_view> WholeStreams::decode(QPDFObjectHandle stream)
     QPDFObjectHandle filter = dictionary.getKey("/Filter");
     if (filter.isArray() && filter.getArrayNItems() == 1)
         filter = filter.getArrayItem(0);
-    if (!m_decompressor || !filter.isNameAndEquals("/FlateDecode")
-        || !dictionary.getKey("/DecodeParms").isNull())
+    if (!filter.isNameAndEquals("/FlateDecode") || !dictionary.getKey("/DecodeParms").isNull())
         return std::nullopt;
     const std::shared_ptr<Buffer> raw = stream.getRawStreamData();
     return decodeFlate({ reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize() });

@@ -21,9 +21,9 @@ struct PlainObjectStream
 // The object stream object `number` that lies at `offset` in `given`, when the file writes it as
 // writers do: "number 0 obj", a dictionary of /Type /ObjStm, /N, /First, a direct /Length,
 // /Filter /FlateDecode (alone or in an array) and at most /Extends, then "stream", a line end,
-// /Length bytes and "endstream". Nothing for anything else, and for an encrypted document: qpdf
-// is then to read the stream, as it would have read this one (the same bytes, /Length checked by
-// the same "endstream").
+// /Length bytes and "endstream". Nothing for anything else: qpdf is then to read the stream, as
+// it would have read this one (the same bytes, /Length checked by the same "endstream"). The
+// bytes are as written: an encrypted document's are for qpdf to read.
 std::optional<PlainObjectStream> plainObjectStream(
     std::string_view given, long long offset, int number);
 

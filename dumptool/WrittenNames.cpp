@@ -197,12 +197,7 @@ WrittenNames namesWritten(QPDF& pdf, SingleObjects& objects, std::string_view by
         std::unique(objectStreams.begin(), objectStreams.end()), objectStreams.end());
     WholeStreams& streams = objects.wholeStreams();
     for (int number : objectStreams) {
-        // A stream the objects read alone came from is decoded already; one written plainly
-        // is decoded from the file's bytes.
-        std::optional<std::string_view> decoded = objects.keptStream(number);
-        if (!decoded)
-            if (const std::optional<PlainObjectStream> plain = objects.plainStream(number))
-                decoded = streams.decodeFlate(plain->raw);
+        const std::optional<std::string_view> decoded = objects.decodedStream(number);
         if (decoded) {
             search.search(*decoded);
             search.finish();
